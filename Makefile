@@ -1,0 +1,40 @@
+# make test   set up, build both trees, run every native and Windows test
+# make build  set up and build both trees (lumo.exe: build/win64/lumo.exe)
+# make bench  run the benchmarks and print their figures
+# make fuzz   build the libFuzzer targets (clang) into build/fuzz
+SHELL := /bin/bash
+BUILD := build
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all setup build native win64 test bench fuzz clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+native: setup
+	@[ -f $(BUILD)/native/build.ninja ] || cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DLUMO_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)/native -j $(JOBS) | grep -v '^\[' || true; test $${PIPESTATUS[0]} -eq 0
+
+win64: setup
+	@[ -f $(BUILD)/win64/build.ninja ] || cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+	@cmake --build $(BUILD)/win64 -j $(JOBS) | grep -v '^\[' || true; test $${PIPESTATUS[0]} -eq 0
+
+build: native win64
+
+# One ctest run over both trees, so its summary lists native and Windows tests together.
+test: build
+	@printf 'subdirs("native" "win64")\n' > $(BUILD)/CTestTestfile.cmake
+	@scripts/test-rig.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/test-rig.sh scripts/wine-run.sh $(BUILD)/win64/bench/worker_bench.exe
+
+fuzz: setup
+	@[ -f $(BUILD)/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DLUMO_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)/native $(BUILD)/win64 $(BUILD)/fuzz $(BUILD)/CTestTestfile.cmake

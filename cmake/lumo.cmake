@@ -1,0 +1,92 @@
+# Build options and the helpers that every subsystem's CMakeLists uses.
+
+option(LUMO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer (native tree)" OFF)
+option(LUMO_FUZZ "Build the libFuzzer targets only (native tree, clang)" OFF)
+set(LUMO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(LUMO_WIN_JPEG_ROOT ${CMAKE_SOURCE_DIR}/build/deps/libjpeg-turbo-win64 CACHE PATH
+    "libjpeg-turbo cross-built for Windows (scripts/build-libjpeg-win64.sh)")
+
+# Warnings and language settings for our own targets only; GoogleTest and libjpeg keep theirs.
+add_library(lumo_options INTERFACE)
+target_compile_options(lumo_options INTERFACE -Wall -Wextra -Wshadow -Werror)
+if(LUMO_WINDOWS)
+  # ANSI Win32 (no UNICODE), Windows 10 API level.
+  target_compile_definitions(lumo_options INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX
+                                                    WIN32_LEAN_AND_MEAN
+                                                    STRICT)
+  target_link_options(lumo_options INTERFACE -static)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+
+  add_library(lumo_jpeg STATIC IMPORTED GLOBAL)
+  set_target_properties(lumo_jpeg PROPERTIES
+    IMPORTED_LOCATION ${LUMO_WIN_JPEG_ROOT}/lib/libjpeg.a
+    INTERFACE_INCLUDE_DIRECTORIES ${LUMO_WIN_JPEG_ROOT}/include)
+  if(NOT EXISTS ${LUMO_WIN_JPEG_ROOT}/lib/libjpeg.a)
+    message(FATAL_ERROR "libjpeg-turbo for Windows is missing: run scripts/build-libjpeg-win64.sh (make does)")
+  endif()
+else()
+  if(LUMO_FUZZ)
+    # Coverage for everything the fuzz targets reach; the targets themselves link libFuzzer.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  elseif(LUMO_SANITIZE)
+    set(LUMO_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${LUMO_SAN_FLAGS})
+    add_link_options(${LUMO_SAN_FLAGS})
+  endif()
+  find_package(JPEG REQUIRED)
+  add_library(lumo_jpeg INTERFACE)
+  target_link_libraries(lumo_jpeg INTERFACE JPEG::JPEG)
+endif()
+
+# A Windows GUI program: GUI subsystem, static runtime, resources compiled with windres.
+function(lumo_gui_executable name)
+  add_executable(${name} WIN32 ${ARGN})
+  target_link_libraries(${name} PRIVATE lumo_options)
+  target_link_options(${name} PRIVATE -mwindows)
+endfunction()
+
+# lumo_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [SPLIT] [RESOURCE_LOCK name])
+# One GoogleTest program. Its ctest name carries the tree ("native." or "win."); under Wine it
+# runs through the tree's emulator. SPLIT registers each TEST as its own ctest entry, so tests
+# that wait run in parallel.
+function(lumo_test name)
+  cmake_parse_arguments(T "SPLIT" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(LUMO_WINDOWS)
+    set(prefix win)
+  else()
+    set(prefix native)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE lumo_options gtest gtest_main ${T_LIBS})
+  if(T_SPLIT)
+    include(GoogleTest)
+    gtest_add_tests(TARGET ${name} TEST_PREFIX ${prefix}.${name}. TEST_LIST tests)
+  else()
+    add_test(NAME ${prefix}.${name} COMMAND ${name})
+    set(tests ${prefix}.${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${prefix})
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+endfunction()
+
+# lumo_fuzz_target(NAME SOURCES ...): a libFuzzer target under LUMO_FUZZ; otherwise the same
+# entry point linked with a small driver that replays the seed corpus, so every test run
+# exercises it.
+function(lumo_fuzz_target name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE lumo_core)
+  if(LUMO_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    add_test(NAME native.${name} COMMAND ${name} ${corpus})
+    set_tests_properties(native.${name} PROPERTIES TIMEOUT 60 LABELS native)
+  endif()
+endfunction()
