@@ -1,0 +1,71 @@
+// One camera's configuration, window geometry and run-time state, shared by its worker thread
+// and the GUI thread. No OS types here: the list code is compiled natively too.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CLumoDoc;
+class CLumoView;
+
+struct CameraRecord {
+    CameraRecord* Next = nullptr;
+    std::string Name;
+    std::string Description;
+    std::string IpAddr;
+    std::string Username;
+    std::string Password;
+    int16_t Port = 0;
+    int32_t Number = 0;
+    int32_t FlipV = 0;
+    int32_t FlipH = 0;
+    int32_t Active = 0;
+    int32_t EmbedStatistics = 0;
+    int32_t StatisticsTransparent = 0;
+    std::string StatisticsFormat;
+    uint32_t StatisticsBgColor = 0;
+    uint32_t StatisticsTextColor = 0;
+    int32_t Speed = 0;
+
+    // Run-time state. Fields both threads touch are atomics; each has one writer at a time.
+    void* Thread = nullptr; // the worker's thread handle while one exists
+    std::atomic<int32_t> Running{0};
+    std::atomic<int32_t> StopRequest{0};
+    std::atomic<int32_t> WindowOpen{0};
+    std::atomic<int32_t> Connecting{0};
+    std::atomic<int32_t> Suspended{0};
+    int32_t RestartCountdown = 0;
+    CLumoDoc* Document = nullptr;
+    CLumoView* View = nullptr;
+
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Cx = 0;
+    int32_t Cy = 0;
+    int32_t BorderLeft = 0;
+    int32_t BorderRight = 0;
+    int32_t BorderTop = 0;
+    int32_t BorderBottom = 0;
+    int32_t Maximized = 0;
+    std::atomic<int32_t> Minimized{0};
+    const char* StatusText = nullptr; // not owned: the camera view keeps the text alive
+    int32_t FrameRate = 0;
+    std::atomic<int32_t> FrameCount{0};
+    int32_t PrevFrameCount = 0;
+    int32_t KByteRate = 0;
+    std::atomic<int64_t> BytesReceived{0};
+    int64_t PrevBytesReceived = 0;
+};
+
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the byte total must be one atomic word");
+static_assert(std::atomic<int32_t>::is_always_lock_free);
+
+// The first record with this number, or null.
+CameraRecord* FindCamera(CameraRecord* list, int number);
+// Deletes every record and leaves the list empty.
+void FreeCameras(CameraRecord*& list);
+// Links the record behind the last one (or makes it the head of an empty list).
+void AppendCamera(CameraRecord*& list, CameraRecord* record);
+// Unlinks and deletes the record with this name; false when there is none.
+bool RemoveCamera(CameraRecord*& list, const std::string& name);
