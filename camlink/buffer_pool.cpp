@@ -1,0 +1,26 @@
+#include "camlink/buffer_pool.h"
+
+#include <cstddef>
+
+static_assert(offsetof(FrameBuffer, Link) == 0, "the free list links the buffer itself");
+
+CLumoBufMgr::CLumoBufMgr() {
+    ::InitializeSListHead(&Head);
+}
+
+CLumoBufMgr::~CLumoBufMgr() {
+    while (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
+        delete reinterpret_cast<FrameBuffer*>(entry);
+}
+
+FrameBuffer* CLumoBufMgr::Get() {
+    OutCount.fetch_add(1, std::memory_order_acq_rel);
+    if (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
+        return reinterpret_cast<FrameBuffer*>(entry);
+    return new FrameBuffer;
+}
+
+void CLumoBufMgr::Put(FrameBuffer* buffer) {
+    ::InterlockedPushEntrySList(&Head, &buffer->Link);
+    OutCount.fetch_sub(1, std::memory_order_acq_rel);
+}

@@ -1,0 +1,317 @@
+#include "camlink/cam_handle.h"
+
+#include "app/lumo_app.h"
+#include "camlink/buffer_pool.h"
+#include "camlink/camera_messages.h"
+#include "camlink/camera_record.h"
+#include "camlink/image_protocol.h"
+#include "camlink/status_text.h"
+#include "display/lumo_view.h"
+
+#include <ws2tcpip.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+using namespace lumo;
+
+namespace {
+
+constexpr int ReceiveTimeoutSeconds = 10;
+constexpr int IdlePauseMs = 500;
+constexpr int MaxIdlePauses = 240;
+// Short enough to pick up a handled picture at once, long enough not to spin.
+constexpr int InFlightPauseMs = 2;
+
+void Format(char* errorText, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(errorText, ERROR_TEXT_SIZE, format, args);
+    va_end(args);
+}
+
+void Set(char* errorText, const char* text) {
+    Format(errorText, "%s", text);
+}
+
+long ElapsedMs() {
+    return static_cast<long>(std::clock() * 1000L / CLOCKS_PER_SEC);
+}
+
+} // namespace
+
+DWORD WINAPI CameraThreadProc(LPVOID record) {
+    CCamHandle handle;
+    handle.Run(static_cast<CameraRecord*>(record));
+}
+
+CCamHandle::~CCamHandle() {
+    if (Socket != INVALID_SOCKET)
+        ::closesocket(Socket);
+}
+
+int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
+    if (count <= 0)
+        return 0;
+    fd_set readSet;
+    timeval timeout = {ReceiveTimeoutSeconds, 0};
+    int received = 0;
+    while (received < count) {
+        FD_ZERO(&readSet);
+        FD_SET(socket, &readSet);
+        int ready = ::select(0, &readSet, nullptr, nullptr, &timeout);
+        if (ready == SOCKET_ERROR)
+            return -1;
+        if (ready == 0)
+            return received;
+        if (!FD_ISSET(socket, &readSet))
+            continue;
+        int got = ::recv(socket, destination + received, count - received, 0);
+        if (got == SOCKET_ERROR)
+            return -1;
+        if (got == 0)
+            return received;
+        received += got;
+    }
+    return count;
+}
+
+bool CCamHandle::Greeting(char* errorText) {
+    uint8_t code[MESSAGE_PACKET_LENGTH];
+    int got = Receive(Socket, reinterpret_cast<char*>(code), sizeof code);
+    if (got == -1) {
+        Set(errorText, text::SocketError);
+        return false;
+    }
+    if (got < MESSAGE_PACKET_LENGTH) {
+        Set(errorText, text::Timeout);
+        return false;
+    }
+    int message = ParseMessageCode(code);
+    if (message == MAX_CLIENTS_EXCEEDED) {
+        Set(errorText, text::MaxClients);
+        return false;
+    }
+    if (message != USER_AUTH_REQUIRED) {
+        Format(errorText, text::UnexpectedGreeting, static_cast<unsigned>(message));
+        return false;
+    }
+    return true;
+}
+
+bool CCamHandle::UserAuthentication(CameraRecord* record, char* errorText) {
+    uint8_t packet[IMG_XFER_USER_AUTH_PKT_LEN];
+    if (!BuildAuthPacket(record->Username.c_str(), record->Password.c_str(), packet)) {
+        Set(errorText, text::CredentialsTooLong);
+        return false;
+    }
+    int sent = ::send(Socket, reinterpret_cast<const char*>(packet), sizeof packet, 0);
+    ::SecureZeroMemory(packet, sizeof packet);
+    if (sent == SOCKET_ERROR) {
+        Set(errorText, text::AuthWriteError);
+        return false;
+    }
+    if (sent < IMG_XFER_USER_AUTH_PKT_LEN) {
+        Format(errorText, text::AuthShortWrite, sent, IMG_XFER_USER_AUTH_PKT_LEN);
+        return false;
+    }
+    uint8_t answer[IMG_XFER_USER_AUTH_RSLT_PKT_LEN];
+    int got = Receive(Socket, reinterpret_cast<char*>(answer), sizeof answer);
+    if (got == -1) {
+        Set(errorText, text::AuthReadError);
+        return false;
+    }
+    if (got != IMG_XFER_USER_AUTH_RSLT_PKT_LEN) {
+        Format(errorText, text::AuthShortRead, got, IMG_XFER_USER_AUTH_RSLT_PKT_LEN);
+        return false;
+    }
+    int message = ParseMessageCode(answer);
+    if (message == USER_AUTH_OK)
+        return true;
+    if (message == USER_AUTH_FAILED)
+        Set(errorText, text::AuthFailed);
+    else
+        Format(errorText, text::AuthUnexpected, message);
+    return false;
+}
+
+bool CCamHandle::SendImageRequestPacket(char* errorText) {
+    uint8_t request[MESSAGE_PACKET_LENGTH];
+    FormatMessageCode(IMAGE_REQUEST, request);
+    int sent = ::send(Socket, reinterpret_cast<const char*>(request), sizeof request, 0);
+    if (sent == MESSAGE_PACKET_LENGTH)
+        return true;
+    if (sent == SOCKET_ERROR)
+        Set(errorText, text::RequestWriteError);
+    else
+        Format(errorText, text::RequestShortWrite, sent, MESSAGE_PACKET_LENGTH);
+    return false;
+}
+
+const char* CCamHandle::GetSocketErrorText() {
+    return SocketErrorText(::WSAGetLastError(), FallbackText, sizeof FallbackText);
+}
+
+bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
+    if (!SendImageRequestPacket(errorText))
+        return false;
+    uint8_t header[IMAGE_HEADER_LENGTH];
+    int got = Receive(Socket, reinterpret_cast<char*>(header), sizeof header);
+    if (got == -1) {
+        Set(errorText, text::ReceiveError);
+        return false;
+    }
+    if (got < IMAGE_HEADER_LENGTH) {
+        Set(errorText, text::Timeout);
+        return false;
+    }
+    int code = ParseImageHeaderCode(header);
+    if (code != IMAGE_OK) {
+        Format(errorText, text::UnexpectedHeader, code);
+        return false;
+    }
+    imageDataLength = ParseImageDataLength(header);
+    if (imageDataLength > MAX_IMAGE_DATA_LENGTH) {
+        Format(errorText, text::LengthTooLong, imageDataLength);
+        return false;
+    }
+    held = Pool->Get();
+    held->HeldByWorker = 1;
+    got = Receive(Socket, reinterpret_cast<char*>(held->Data), imageDataLength);
+    if (got == -1) {
+        Set(errorText, text::ReceiveError);
+        return false;
+    }
+    if (got < imageDataLength) {
+        Set(errorText, text::Timeout);
+        return false;
+    }
+    int trimmed = 0;
+    switch (CheckPicture(held->Data, got, &trimmed)) {
+    case PictureCheck::BadStart:
+        Set(errorText, text::BadStart);
+        return false;
+    case PictureCheck::BadEnd:
+        Set(errorText, text::BadEnd);
+        return false;
+    case PictureCheck::Ok:
+        break;
+    }
+    held->Length = trimmed;
+    return true;
+}
+
+void CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
+    while (Pool->Outstanding() >= MAX_FRAMES_IN_FLIGHT && !record->StopRequest)
+        ::Sleep(InFlightPauseMs);
+}
+
+void CCamHandle::IdleWait(CameraRecord* record) {
+    for (int pauses = 0; pauses < MaxIdlePauses && !record->StopRequest &&
+                         (record->Minimized || theApp.MainWindowHidden || record->Suspended);
+         ++pauses)
+        ::Sleep(IdlePauseMs);
+}
+
+void CCamHandle::Run(CameraRecord* record) {
+    ViewWindow = record->View->GetSafeHwnd();
+    Pool = &record->View->Pool;
+    FrameBuffer* held = nullptr;
+    char* errorText = ErrorText;
+
+    record->Connecting = 1;
+    if (record->WindowOpen)
+        ::PostMessageA(ViewWindow, WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStarting),
+                       reinterpret_cast<LPARAM>(record));
+
+    Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (Socket == INVALID_SOCKET) {
+        Format(errorText, "Socket error: %s", GetSocketErrorText());
+        EndConnection(errorText, record);
+    }
+
+    char portText[16];
+    std::snprintf(portText, sizeof portText, "%d", static_cast<int>(record->Port));
+    addrinfo hints = {};
+    hints.ai_flags = AI_CANONNAME;
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* addresses = nullptr;
+    int resolved = ::getaddrinfo(record->IpAddr.c_str(), portText, &hints, &addresses);
+    ::WSASetLastError(resolved);
+    if (resolved != 0) {
+        Format(errorText, "Getaddrinfo error: %s", GetSocketErrorText());
+        EndConnection(errorText, record);
+    }
+
+    int connected = ::connect(Socket, addresses->ai_addr, 16);
+    if (connected == SOCKET_ERROR) {
+        Format(errorText, "Connect error: %s", GetSocketErrorText());
+        ::freeaddrinfo(addresses);
+        EndConnection(errorText, record);
+    }
+    ::freeaddrinfo(addresses);
+
+    if (!Greeting(errorText) || !UserAuthentication(record, errorText))
+        EndConnection(errorText, record);
+    record->Connecting = 0;
+
+    for (;;) {
+        long passStart = ElapsedMs();
+        if (record->StopRequest) {
+            record->Running = 0;
+            ::closesocket(Socket);
+            Socket = INVALID_SOCKET;
+            ::ExitThread(0);
+        }
+        WaitForFramesInFlight(record);
+        if (record->StopRequest)
+            continue;
+
+        int imageDataLength = 0;
+        if (!FetchPicture(held, imageDataLength, errorText))
+            break;
+
+        held->HeldByWorker = 0;
+        FrameBuffer* posted = held;
+        held = nullptr;
+        // A failed post leaves the buffer with the sender; back into the pool with it.
+        if (!::PostMessageA(ViewWindow, WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(posted),
+                            reinterpret_cast<LPARAM>(record)))
+            Pool->Put(posted);
+        record->BytesReceived.fetch_add(imageDataLength);
+        record->FrameCount.fetch_add(1);
+
+        if (record->Speed > 0) {
+            long wait = 1000 / record->Speed - (ElapsedMs() - passStart);
+            if (wait > 0)
+                ::Sleep(static_cast<DWORD>(wait));
+        }
+        IdleWait(record);
+    }
+
+    if (held && held->HeldByWorker == 1)
+        Pool->Put(held);
+    EndConnection(errorText, record);
+}
+
+void CCamHandle::EndConnection(const char* reason, CameraRecord* record) {
+    char* report = NewReportText(record->Name, reason);
+    if (!record->WindowOpen ||
+        !::PostMessageA(ViewWindow, WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(report),
+                        reinterpret_cast<LPARAM>(record)))
+        FreeStatusText(report);
+    // The last act on the record: from here on the controller may close the window and delete
+    // the view, so nothing of theirs is touched after it.
+    record->Running = 0;
+    if (Socket != INVALID_SOCKET) {
+        linger off = {0, 0};
+        ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&off),
+                     sizeof off);
+        ::closesocket(Socket);
+        Socket = INVALID_SOCKET;
+    }
+    ::ExitThread(1);
+}

@@ -1,0 +1,11 @@
+// Counts this process's C++ heap allocations (the global operator new is replaced).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace alloc_counter {
+int64_t Allocations();            // operator new calls so far, all threads
+int64_t FrameBufferAllocations(); // of those, frame buffers
+int64_t LiveFrameBuffers();       // frame buffers allocated and not freed
+} // namespace alloc_counter

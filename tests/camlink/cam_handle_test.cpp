@@ -1,0 +1,304 @@
+// The camera worker end to end: real Windows Sockets against camsim on loopback, real views.
+#include "alloc_counter.h"
+#include "camera_rig.h"
+
+#include "camlink/cam_handle.h"
+#include "camlink/status_text.h"
+#include "tests/support/camsim_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A port on which nothing listens: bound, then closed again. Camera ports are 1..32767.
+int ClosedPort() {
+    for (int port = 32767 - static_cast<int>(::GetCurrentProcessId() % 2000);; --port) {
+        SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<u_short>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool free = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::closesocket(s);
+        if (free)
+            return port;
+    }
+}
+
+bool WaitFrames(CameraRig& rig, int count, int timeoutMs) {
+    int64_t end = NowMs() + timeoutMs;
+    while (rig.Record.FrameCount < count && NowMs() < end) {
+        rig.Pump();
+        ::Sleep(1);
+    }
+    rig.Pump();
+    return rig.Record.FrameCount >= count;
+}
+
+// Every reason a connection can end with, each from its real cause. The cases run side by side:
+// several of them wait out the 10-second receive time-out.
+TEST(CameraWorker, EveryEndReasonFromItsCause) {
+    struct Case {
+        std::string Args; // camsim arguments; empty: no camsim
+        std::string Reason;
+        std::string User = "admin";
+        std::string Password = "admin";
+        std::string Host = "127.0.0.1";
+        int ClosedPort = 0;
+        bool LoginSeen = true;
+    };
+    std::vector<Case> cases = {
+        {"--fault greeting:119", "Unexpected camera message: 77 "},
+        {"--max-clients 0", "Maximum number of clients exceeded"},
+        {"--password other", "User authentication failed"},
+        {"--fault login:999", "UserAuthentication: Unexpected message from camera (999)"},
+        {"--fault header-code:131", "Unexpected message (131), expected IMAGE_OK"},
+        {"--fault too-long:100001", "ImageDataLength too long (100001)"},
+        {"--fault bad-start --fault-after 2", "Jpeg image start != FFD8"},
+        {"--fault bad-end --fault-after 2", "Jpeg image end != FFD9"},
+        {"--fault half-header", "Timeout while retrieving data from camera"},
+        {"--fault close-mid-picture --fault-after 1", "Timeout while retrieving data from camera"},
+        {"--fault silent", "Timeout while retrieving data from camera"},
+        {"--fault trickle:11", "Timeout while retrieving data from camera"},
+        {"", "Getaddrinfo error: No such host is known", "admin", "admin", "nosuchhost.invalid"},
+        {"",
+         "Connect error: No connection could be made because the target machine actively "
+         "refused it",
+         "admin", "admin", "127.0.0.1", ClosedPort()},
+        {"--name long-user", "User ID and/or Password too long (> 15 / 10)", "abcdefghijklmnop",
+         "admin", "127.0.0.1", 0, false},
+        {"--name long-password", "User ID and/or Password too long (> 15 / 10)", "admin",
+         "0123456789a", "127.0.0.1", 0, false},
+    };
+    std::vector<std::unique_ptr<SimCamera>> sims;
+    std::vector<std::unique_ptr<CameraRig>> rigs;
+    std::vector<CameraRig*> all;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        sims.push_back(c.Args.empty() ? nullptr : std::make_unique<SimCamera>(c.Args));
+        rigs.push_back(std::make_unique<CameraRig>("cam" + std::to_string(i)));
+        int port = sims.back() ? sims.back()->Port() : (c.ClosedPort ? c.ClosedPort : 5000);
+        rigs.back()->Configure(port, c.User, c.Password, c.Host);
+        rigs.back()->Start();
+        all.push_back(rigs.back().get());
+    }
+    ASSERT_TRUE(WaitAllEnded(all, 40000));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        CameraRig& rig = *rigs[i];
+        SCOPED_TRACE(c.Args + " / " + c.Host);
+        DWORD code = 0;
+        ::GetExitCodeThread(rig.Thread, &code);
+        EXPECT_EQ(code, 1u);
+        EXPECT_EQ(rig.Record.Running, 0);
+        EXPECT_EQ(rig.StatusText(), Report(rig.Record.Name, c.Reason));
+        ASSERT_FALSE(rig.Statuses.empty());
+        EXPECT_EQ(rig.Statuses.front(), "Starting...");
+        // Whatever was taken for a picture is back in the pool.
+        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+        if (sims[i] && !c.LoginSeen) {
+            EXPECT_EQ(sims[i]->Count("login"), 0);
+        }
+    }
+}
+
+TEST(CameraWorker, LongestCredentialsAndLargestPictureAreAccepted) {
+    SimCamera sim("--user abcdefghijklmno --password 0123456789 --fault max-length");
+    CameraRig rig;
+    rig.Configure(sim.Port(), "abcdefghijklmno", "0123456789");
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 3, 10000)) << rig.StatusText();
+    EXPECT_EQ(rig.Record.Connecting, 0);
+    EXPECT_EQ(rig.Stop(), 0u);
+    EXPECT_EQ(rig.Record.Running, 0);
+    // Padded to the limit, counted in full.
+    EXPECT_EQ(rig.Record.BytesReceived, 100000LL * rig.Record.FrameCount);
+    for (int length : rig.FrameLengths)
+        EXPECT_LT(length, 100000);
+}
+
+TEST(CameraWorker, TrailingZerosAreTrimmedButCounted) {
+    SimCamera sim("--fault trailing-zeros:3");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 4, 10000)) << rig.StatusText();
+    ASSERT_EQ(rig.Stop(), 0u);
+    std::vector<int> sent;
+    for (const camsim::Event& event : sim.Session.Events())
+        if (event.name == "picture" && event.args.size() >= 2)
+            sent.push_back(std::stoi(event.args[1]));
+    ASSERT_GE(sent.size(), rig.FrameLengths.size());
+    int64_t total = 0;
+    for (size_t i = 0; i < rig.FrameLengths.size(); ++i) {
+        EXPECT_EQ(rig.FrameLengths[i], sent[i] - 3) << i;
+        total += sent[i];
+    }
+    EXPECT_EQ(rig.Record.BytesReceived, total);
+}
+
+TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
+    SimCamera sim("--fault bad-end --fault-after 1");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    int64_t before = alloc_counter::LiveFrameBuffers();
+    rig.Start();
+    ASSERT_TRUE(rig.WaitEnd(10000));
+    ASSERT_EQ(rig.FrameBuffers.size(), 1u);
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    // Every buffer the worker took, the good picture's and the failed one's, is in the pool.
+    int64_t made = alloc_counter::LiveFrameBuffers() - before;
+    EXPECT_GE(made, 1);
+    EXPECT_EQ(rig.View.Pool.FreeCount(), made);
+    // The camera starts again (a new connection gets one good picture first): no new buffer.
+    rig.Start();
+    ASSERT_TRUE(rig.WaitEnd(10000));
+    ASSERT_EQ(rig.FrameBuffers.size(), 2u);
+    EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, made);
+    EXPECT_EQ(rig.View.Pool.FreeCount(), made);
+    // Two workers of one record add to the same totals: each connection's first picture.
+    EXPECT_EQ(rig.Record.FrameCount, 2);
+    int64_t good = 0;
+    for (const camsim::Event& event : sim.Session.Events())
+        if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
+            good += std::stoi(event.args[1]);
+    EXPECT_EQ(rig.Record.BytesReceived, good);
+    EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
+}
+
+TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
+    int64_t before = alloc_counter::LiveFrameBuffers();
+    {
+        SimCamera sim("");
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.Record.Speed = 10;
+        rig.Start();
+        // The view handles nothing until five pictures were posted.
+        while (rig.Record.FrameCount < 5 && !rig.Ended())
+            ::Sleep(1);
+        rig.Record.StopRequest = 1;
+        ASSERT_EQ(::WaitForSingleObject(rig.Thread, 5000), WAIT_OBJECT_0);
+        EXPECT_EQ(rig.Record.FrameCount, 5);
+        rig.Pump();
+        EXPECT_EQ(rig.FrameBuffers.size(), 5u);
+        EXPECT_EQ(rig.View.Pool.FreeCount(), 5);
+        EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before + 5);
+    }
+    EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before);
+}
+
+TEST(CameraWorker, AtMostEightPicturesInFlight) {
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    // A view that handles nothing for a while: the worker stops at the bound.
+    ::Sleep(1500);
+    EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
+    EXPECT_EQ(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    EXPECT_FALSE(rig.Ended());
+    // ...and goes on as the view catches up.
+    ASSERT_TRUE(WaitFrames(rig, 50, 10000));
+    EXPECT_LE(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    // A stop request is seen while the worker waits at the bound.
+    ::Sleep(500);
+    int64_t stopAt = NowMs();
+    rig.Record.StopRequest = 1;
+    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 2000), WAIT_OBJECT_0);
+    EXPECT_LT(NowMs() - stopAt, 500);
+}
+
+TEST(CameraWorker, FailedPostReturnsTheBuffer) {
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 3, 10000));
+    // The window goes, the pool stays: from now on every post fails. (Posts that raced with
+    // the destruction may be dropped with the window's queue; they are counted before.)
+    ::DestroyWindow(rig.View.m_hWnd);
+    ::Sleep(200);
+    int outstanding = rig.View.Pool.Outstanding();
+    int frames = rig.Record.FrameCount;
+    ::Sleep(1000);
+    // Without the buffers coming back the worker would stop at the bound.
+    EXPECT_GT(rig.Record.FrameCount, frames + MAX_FRAMES_IN_FLIGHT);
+    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
+    rig.Record.StopRequest = 1;
+    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 2000), WAIT_OBJECT_0);
+    // Only buffers dropped with the window's queue stay out.
+    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding);
+}
+
+TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {
+    int port = ClosedPort();
+    int before = LiveReportTexts();
+    {
+        CameraRig rig;
+        rig.Configure(port);
+        for (int i = 0; i < 30; ++i) {
+            rig.Start();
+            ASSERT_TRUE(rig.WaitEnd(5000));
+            ASSERT_EQ(rig.StatusText().rfind("Camera \"cam\" stopped:\nConnect error: ", 0), 0u);
+            // The view keeps the report it shows, and only that one.
+            EXPECT_EQ(LiveReportTexts(), before + 1);
+        }
+    }
+    EXPECT_EQ(LiveReportTexts(), before);
+}
+
+TEST(CameraWorker, NoHeapAllocationPerPicture) {
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.FrameLengths.reserve(100000);
+    rig.FrameBuffers.reserve(100000);
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 20, 10000));
+    int64_t allocations = alloc_counter::Allocations();
+    int64_t buffers = alloc_counter::FrameBufferAllocations();
+    int frames = rig.Record.FrameCount;
+    WaitFrames(rig, frames + 1000, 20000);
+    // The pool may still grow when the view falls behind for a moment, up to its bound; nothing
+    // else is allocated.
+    int64_t grown = alloc_counter::FrameBufferAllocations() - buffers;
+    EXPECT_EQ(alloc_counter::Allocations() - allocations, grown)
+        << "over " << rig.Record.FrameCount - frames << " pictures";
+    EXPECT_LE(alloc_counter::LiveFrameBuffers(), MAX_FRAMES_IN_FLIGHT + 1);
+    rig.Stop();
+}
+
+TEST(SocketErrorText, FallbackBelongsToTheAskingThread) {
+    CCamHandle handle;
+    ::WSASetLastError(10011);
+    EXPECT_STREQ(handle.GetSocketErrorText(), "Unknown socket error: 10011");
+    ::WSASetLastError(10061);
+    EXPECT_STREQ(handle.GetSocketErrorText(),
+                 "No connection could be made because the target machine actively refused it");
+
+    // Two threads ask at the same moment, each for its own unknown code.
+    std::atomic<int> ready{0};
+    std::string texts[2];
+    auto ask = [&](int index, int code) {
+        CCamHandle own;
+        ::WSASetLastError(code);
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+            ;
+        const char* text = own.GetSocketErrorText();
+        ::Sleep(50);
+        texts[index] = text;
+    };
+    std::thread first(ask, 0, 10001), second(ask, 1, 10002);
+    first.join();
+    second.join();
+    EXPECT_EQ(texts[0], "Unknown socket error: 10001");
+    EXPECT_EQ(texts[1], "Unknown socket error: 10002");
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "camera_rig.h"
+
+#include "camlink/cam_handle.h"
+#include "camlink/camera_messages.h"
+
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+struct Winsock {
+    Winsock() {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~Winsock() { ::WSACleanup(); }
+} winsock;
+
+} // namespace
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Report(const std::string& name, const std::string& reason) {
+    return "Camera \"" + name + "\" stopped:\n" + reason + "\n";
+}
+
+CameraRig::CameraRig(const std::string& name) {
+    Record.Name = name;
+    View.CreateEx(0, nullptr, name.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr);
+}
+
+CameraRig::~CameraRig() {
+    if (Thread) {
+        if (!Ended())
+            Stop();
+        ::CloseHandle(Thread);
+    }
+    Pump();
+}
+
+void CameraRig::Configure(int port, const std::string& user, const std::string& password,
+                          const std::string& host) {
+    Record.Port = static_cast<int16_t>(port);
+    Record.Username = user;
+    Record.Password = password;
+    Record.IpAddr = host;
+}
+
+void CameraRig::Start() {
+    if (Thread)
+        ::CloseHandle(Thread);
+    Record.View = &View;
+    Record.WindowOpen = View.m_hWnd != nullptr;
+    Record.StopRequest = 0;
+    Record.Connecting = 0;
+    Record.Suspended = 0;
+    Thread = ::CreateThread(nullptr, 0, CameraThreadProc, &Record, CREATE_SUSPENDED, nullptr);
+    ::SetThreadPriority(Thread, THREAD_PRIORITY_HIGHEST);
+    Record.Thread = Thread;
+    Record.Running = 1;
+    ::ResumeThread(Thread);
+}
+
+int CameraRig::Pump() {
+    int handled = 0;
+    MSG msg;
+    while (View.m_hWnd && ::PeekMessageA(&msg, View.m_hWnd, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_CAMERA_FRAME) {
+            auto* buffer = reinterpret_cast<FrameBuffer*>(msg.wParam);
+            FrameLengths.push_back(buffer->Length);
+            FrameBuffers.push_back(buffer);
+        } else if (msg.message == WM_CAMERA_STATUS) {
+            Statuses.push_back(reinterpret_cast<const char*>(msg.wParam));
+        }
+        ::DispatchMessageA(&msg);
+        ++handled;
+    }
+    return handled;
+}
+
+bool CameraRig::Ended() const {
+    return Thread && ::WaitForSingleObject(Thread, 0) == WAIT_OBJECT_0;
+}
+
+bool CameraRig::WaitEnd(int timeoutMs, DWORD* exitCode) {
+    bool ended = WaitAllEnded({this}, timeoutMs);
+    if (ended && exitCode)
+        ::GetExitCodeThread(Thread, exitCode);
+    return ended;
+}
+
+void CameraRig::PumpFor(int ms) {
+    int64_t end = NowMs() + ms;
+    while (NowMs() < end) {
+        Pump();
+        ::Sleep(1);
+    }
+    Pump();
+}
+
+DWORD CameraRig::Stop(int timeoutMs) {
+    Record.StopRequest = 1;
+    DWORD code = 0xFFFFFFFF;
+    WaitEnd(timeoutMs, &code);
+    return code;
+}
+
+bool WaitAllEnded(const std::vector<CameraRig*>& rigs, int timeoutMs) {
+    int64_t end = NowMs() + timeoutMs;
+    for (;;) {
+        bool all = true;
+        for (CameraRig* rig : rigs) {
+            rig->Pump();
+            all = all && rig->Ended();
+        }
+        if (all) {
+            for (CameraRig* rig : rigs)
+                rig->Pump();
+            return true;
+        }
+        if (NowMs() >= end)
+            return false;
+        ::Sleep(2);
+    }
+}
+
+SimCamera::SimCamera(const std::string& args) {
+    std::string error;
+    EXPECT_TRUE(Session.Start(args, &error)) << args << ": " << error;
+}
+
+std::vector<int64_t> SimCamera::Requests() {
+    return RequestsAfter(0);
+}
+
+std::vector<int64_t> SimCamera::RequestsAfter(int64_t ms) {
+    std::vector<int64_t> times;
+    for (const camsim::Event& event : Session.Events())
+        if (event.name == "request" && event.ms > ms)
+            times.push_back(event.ms);
+    return times;
+}

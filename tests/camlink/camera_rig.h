@@ -1,0 +1,64 @@
+// Runs real camera workers against real camera views owned by the test thread, which pumps
+// their messages and notes what arrived before the view handles it.
+#pragma once
+
+#include "camlink/buffer_pool.h"
+#include "camlink/camera_record.h"
+#include "display/lumo_view.h"
+#include "tests/support/camsim_client.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+int64_t NowMs(); // Unix epoch milliseconds, the clock of camsim's log
+
+class CameraRig {
+public:
+    explicit CameraRig(const std::string& name = "cam");
+    ~CameraRig();
+    CameraRig(const CameraRig&) = delete;
+    CameraRig& operator=(const CameraRig&) = delete;
+
+    CameraRecord Record;
+    CLumoView View;
+    HANDLE Thread = nullptr;
+
+    // What the view was sent, noted before the view handled it.
+    std::vector<int> FrameLengths;
+    std::vector<FrameBuffer*> FrameBuffers;
+    std::vector<std::string> Statuses;
+
+    void Configure(int port, const std::string& user = "admin",
+                   const std::string& password = "admin", const std::string& host = "127.0.0.1");
+    // Sets the run-time fields as the controller does and starts a worker (suspended, highest
+    // priority, resumed once Thread and Running are set).
+    void Start();
+    // Handles the view's queued messages; returns how many.
+    int Pump();
+    // Pumps until the worker has ended; false on timeout. exitCode gets the thread's code.
+    bool WaitEnd(int timeoutMs, DWORD* exitCode = nullptr);
+    // Pumps for a while.
+    void PumpFor(int ms);
+    // Asks the worker to stop and waits for it.
+    DWORD Stop(int timeoutMs = 15000);
+    bool Ended() const;
+    std::string StatusText() const { return Record.StatusText ? Record.StatusText : ""; }
+};
+
+// Pumps all rigs until every worker has ended or the time is up.
+bool WaitAllEnded(const std::vector<CameraRig*>& rigs, int timeoutMs);
+
+std::string Report(const std::string& name, const std::string& reason);
+
+// One camsim with the given arguments, and what its log says.
+struct SimCamera {
+    explicit SimCamera(const std::string& args);
+    camsim::Session Session;
+    int Port() const { return Session.Port(0); }
+    std::vector<int64_t> Requests();
+    std::vector<int64_t> RequestsAfter(int64_t ms);
+    int Count(const std::string& event) { return Session.Count(event); }
+};
