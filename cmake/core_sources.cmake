@@ -4,14 +4,18 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/camlink/image_protocol.cpp
   ${CMAKE_SOURCE_DIR}/camlink/socket_error_text.cpp
   ${CMAKE_SOURCE_DIR}/camlink/status_text.cpp
+  ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
 )
 
 # The Win32 shell around the core: every subsystem's Windows sources, in one library that
 # lumo.exe and the Windows tests link (the subsystems call each other both ways).
 set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/framework/wnd.cpp
+  ${CMAKE_SOURCE_DIR}/framework/winapp.cpp
+  ${CMAKE_SOURCE_DIR}/framework/msgbox.cpp
   ${CMAKE_SOURCE_DIR}/camlink/buffer_pool.cpp
   ${CMAKE_SOURCE_DIR}/camlink/cam_handle.cpp
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_app.cpp
+  ${CMAKE_SOURCE_DIR}/app/settings_store.cpp
 )

@@ -1,0 +1,23 @@
+// The CameraIndex registry value: the cameras' names in list order, each followed by one zero
+// byte. No OS calls here, so the codec also runs natively under the sanitizers and the fuzzer.
+#pragma once
+
+#include "camlink/camera_record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumo {
+
+// The name that starts at *pos: the bytes up to the next zero byte or to the end of the value,
+// whichever comes first; *pos moves past the name and its zero byte. False once *pos has reached
+// the end, so an empty value holds no name.
+bool NextCameraIndexName(const uint8_t* data, size_t size, size_t* pos, std::string* name);
+
+// The value for the list, names in list order. False when it cannot be built: out of memory, or
+// larger than a registry value can hold.
+bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index);
+
+} // namespace lumo

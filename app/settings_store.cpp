@@ -1,0 +1,306 @@
+// The settings store: global settings and the camera list between CLumoApp and the registry.
+#include "app/camera_index.h"
+#include "app/lumo_app.h"
+
+#include <wincrypt.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char SettingsSection[] = "Settings\\";
+const char CamerasSection[] = "Settings\\Cameras\\";
+// Fixed here rather than derived from the profile's key: this is the only tree ever deleted.
+const char CamerasKeyPath[] = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
+const char RegistryError[] = "Registry error";
+const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
+
+constexpr int TooManyCamerasCode = 261;
+constexpr int MaxCameras = 998;
+
+// The global values in the order they are read and written; each write has its own fatal code.
+struct GlobalValue {
+    const char* Name;
+    int32_t CLumoApp::*Member;
+    int32_t Default;
+    int WriteCode;
+};
+
+const GlobalValue GlobalValues[] = {
+    {"AutoStart", &CLumoApp::AutoStart, 0, 342},
+    {"MainX", &CLumoApp::MainX, 0, 345},
+    {"MainY", &CLumoApp::MainY, 0, 348},
+    {"MainCx", &CLumoApp::MainCx, 800, 351},
+    {"MainCy", &CLumoApp::MainCy, 600, 354},
+    {"MainMaximized", &CLumoApp::MainMaximized, 0, 357},
+    {"ShowStatusBar", &CLumoApp::ShowStatusBar, 1, 360},
+    {"ShowToolBar", &CLumoApp::ShowToolBar, 1, 363},
+    {"CameraFrameLess", &CLumoApp::CameraFrameLess, 0, 366},
+    {"MainFrameLess", &CLumoApp::MainFrameLess, 0, 369},
+    {"CameraFrameWidth", &CLumoApp::CameraFrameWidth, 1, 372},
+    {"AlwaysOnTop", &CLumoApp::AlwaysOnTop, 0, 375},
+    {"BgColor", &CLumoApp::BgColor, 0xB2B2B2, 378},
+    {"TextColor", &CLumoApp::TextColor, 0, 381},
+    {"BorderColor", &CLumoApp::BorderColor, 0x00FF00, 384},
+    {"Minimize", &CLumoApp::Minimize, 0, 387},
+    {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 390},
+};
+constexpr int StatusbarFormatWriteCode = 393;
+
+constexpr int DeleteTreeCode = 421;
+constexpr int GrowIndexCode = 442;
+constexpr int WriteIndexCode = 464;
+
+// Camera values in the order they are written, with their fatal codes.
+enum CameraWriteCode : int {
+    DescriptionCode = 475,
+    IpAddrCode = 478,
+    PortCode = 481,
+    UsernameCode = 484,
+    PasswordCode = 487,
+    FlipHCode = 490,
+    FlipVCode = 493,
+    SpeedCode = 496,
+    ActiveCode = 499,
+    EmbedStatisticsCode = 502,
+    StatisticsFormatCode = 505,
+    StatisticsTransparentCode = 508,
+    StatisticsBgColorCode = 511,
+    StatisticsTextColorCode = 514,
+    XCode = 517,
+    YCode = 520,
+    CxCode = 523,
+    CyCode = 526,
+    MaximizedCode = 529,
+};
+
+// Passwords are kept for the current Windows user only: the system's per-user protection.
+bool ProtectPassword(const std::string& password, std::vector<BYTE>* blob) {
+    DATA_BLOB plain;
+    plain.cbData = static_cast<DWORD>(password.size());
+    plain.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(password.data()));
+    DATA_BLOB sealed = {};
+    if (!::CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                            &sealed))
+        return false;
+    blob->assign(sealed.pbData, sealed.pbData + sealed.cbData);
+    ::LocalFree(sealed.pbData);
+    return true;
+}
+
+// A blob that does not unprotect (another user's, damaged) gives the empty password.
+std::string UnprotectPassword(std::vector<BYTE>& blob) {
+    DATA_BLOB sealed;
+    sealed.cbData = static_cast<DWORD>(blob.size());
+    sealed.pbData = blob.data();
+    DATA_BLOB plain = {};
+    if (!::CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr,
+                              CRYPTPROTECT_UI_FORBIDDEN, &plain))
+        return std::string();
+    std::string password(reinterpret_cast<const char*>(plain.pbData), plain.cbData);
+    ::SecureZeroMemory(plain.pbData, plain.cbData);
+    ::LocalFree(plain.pbData);
+    return password;
+}
+
+void Require(BOOL written, int code) {
+    if (!written)
+        CLumoApp::FatalError(code, RegistryError, TRUE);
+}
+
+constexpr size_t KeyPathChars = 520;
+constexpr DWORD SubkeyNameChars = 260;
+
+// One step of DeleteKeyTree: path holds the key's path (length chars) in a buffer of
+// KeyPathChars, which every level extends and cuts back.
+BOOL DeleteKeyTreeIn(HKEY root, char* path, size_t length) {
+    if (::RegDeleteKeyA(root, path) == ERROR_SUCCESS)
+        return TRUE;
+    HKEY key = nullptr;
+    LONG status = ::RegOpenKeyExA(root, path, 0, KEY_READ, &key);
+    if (status != ERROR_SUCCESS)
+        return status == ERROR_FILE_NOT_FOUND ? TRUE : FALSE;
+    size_t keyLength = length;
+    while (keyLength > 0 && path[keyLength - 1] == '\\')
+        --keyLength;
+    // A path of backslashes only names the root itself, whose subkeys are not ours to delete.
+    if (keyLength == 0) {
+        ::RegCloseKey(key);
+        return FALSE;
+    }
+    size_t nameStart = keyLength + 1;
+    if (nameStart < KeyPathChars) {
+        path[keyLength] = '\\';
+        path[nameStart] = 0;
+        char previous[SubkeyNameChars] = "";
+        for (bool first = true;; first = false) {
+            char name[SubkeyNameChars];
+            DWORD nameLength = SubkeyNameChars;
+            if (::RegEnumKeyExA(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            // A subkey whose path does not fit stays, and so the key's own delete fails below.
+            if (nameStart + nameLength >= KeyPathChars)
+                break;
+            // The same subkey again was not removed: its name has no ANSI form that opens it
+            // (made by a Unicode program). Going on would never end.
+            if (!first && std::strcmp(name, previous) == 0)
+                break;
+            std::memcpy(previous, name, nameLength + 1);
+            std::memcpy(path + nameStart, name, nameLength + 1);
+            if (!DeleteKeyTreeIn(root, path, nameStart + nameLength))
+                break;
+        }
+    }
+    path[keyLength] = 0;
+    ::RegCloseKey(key);
+    return ::RegDeleteKeyA(root, path) == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+} // namespace
+
+void CLumoApp::LoadSettings() {
+    for (const GlobalValue& value : GlobalValues)
+        this->*value.Member =
+            static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
+    StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
+    // A frameless main window has no room for the bars.
+    if (MainFrameLess) {
+        ShowToolBar = 0;
+        ShowStatusBar = 0;
+    }
+    LoadCameras();
+}
+
+void CLumoApp::LoadCameras() {
+    FreeCameras(CameraList);
+    std::vector<BYTE> index;
+    if (!GetProfileBinary(CamerasSection, "CameraIndex", &index))
+        return;
+    CameraRecord** tail = &CameraList;
+    int number = 0;
+    size_t pos = 0;
+    std::string name;
+    while (lumo::NextCameraIndexName(index.data(), index.size(), &pos, &name)) {
+        if (++number > MaxCameras) {
+            FatalError(TooManyCamerasCode, "More than 1000 camera's? Are you nuts?", TRUE);
+            return;
+        }
+        auto* record = new CameraRecord;
+        *tail = record;
+        tail = &record->Next;
+        record->Number = number;
+        record->Name = name;
+
+        std::string section = CamerasSection + name;
+        const char* s = section.c_str();
+        record->Description = GetProfileString(s, "Description", "");
+        record->IpAddr = GetProfileString(s, "IpAddr", "");
+        record->Port = static_cast<int16_t>(GetProfileInt(s, "Port", 0) & 0xFFFF);
+        record->Username = GetProfileString(s, "Username", "");
+        std::vector<BYTE> blob;
+        if (GetProfileBinary(s, "Password", &blob))
+            record->Password = UnprotectPassword(blob);
+        else
+            record->Password = GetProfileString(s, "Password", ""); // stored before protection
+        record->FlipH = static_cast<int32_t>(GetProfileInt(s, "FlipH", 0));
+        record->FlipV = static_cast<int32_t>(GetProfileInt(s, "FlipV", 0));
+        record->Speed = static_cast<int32_t>(GetProfileInt(s, "Speed", 0));
+        record->Active = static_cast<int32_t>(GetProfileInt(s, "Active", 0));
+        record->EmbedStatistics = static_cast<int32_t>(GetProfileInt(s, "EmbedStatistics", 0));
+        record->StatisticsTransparent =
+            static_cast<int32_t>(GetProfileInt(s, "StatisticsTransparent", 0));
+        record->StatisticsFormat = GetProfileString(s, "StatisticsFormat", DefaultStatisticsFormat);
+        record->StatisticsBgColor = GetProfileInt(s, "StatisticsBgColor", 0xB2B2B2);
+        record->StatisticsTextColor = GetProfileInt(s, "StatisticsTextColor", 0);
+        record->X = static_cast<int32_t>(GetProfileInt(s, "X", 0));
+        record->Y = static_cast<int32_t>(GetProfileInt(s, "Y", 0));
+        record->Cx = static_cast<int32_t>(GetProfileInt(s, "Cx", 640));
+        record->Cy = static_cast<int32_t>(GetProfileInt(s, "Cy", 480));
+        record->Maximized = static_cast<int32_t>(GetProfileInt(s, "Maximized", 0));
+    }
+}
+
+void CLumoApp::SaveSettings(BOOL keepRunning) {
+    if (MainFrameLess) {
+        if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+            ::ShowWindow(m_pMainWnd->GetSafeHwnd(), SW_HIDE);
+        ShowStatusBar = 0;
+        ShowToolBar = 0;
+        // The framed window's move and size handling records MainX to MainCy before they are
+        // written.
+        ApplyMainFrameMode(TRUE);
+    }
+    for (const GlobalValue& value : GlobalValues)
+        Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
+    Require(WriteProfileString(SettingsSection, "StatusbarFormat", StatusbarFormat.c_str()),
+            StatusbarFormatWriteCode);
+    SaveCameras();
+    if (MainFrameLess && keepRunning) {
+        ApplyMainFrameMode(FALSE);
+        if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+            ::ShowWindow(m_pMainWnd->GetSafeHwnd(), SW_SHOW);
+    }
+}
+
+void CLumoApp::SaveCameras() {
+    if (!DeleteKeyTree(HKEY_CURRENT_USER, CamerasKeyPath))
+        FatalError(DeleteTreeCode, RegistryError, TRUE);
+    if (!CameraList)
+        return;
+    std::vector<uint8_t> index;
+    if (!lumo::BuildCameraIndex(CameraList, &index))
+        FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
+    Require(WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
+                               static_cast<UINT>(index.size())),
+            WriteIndexCode);
+    index = std::vector<uint8_t>();
+
+    for (const CameraRecord* record = CameraList; record; record = record->Next) {
+        std::string section = CamerasSection + record->Name;
+        const char* s = section.c_str();
+        Require(WriteProfileString(s, "Description", record->Description.c_str()), DescriptionCode);
+        Require(WriteProfileString(s, "IpAddr", record->IpAddr.c_str()), IpAddrCode);
+        // Sign-extended: a port above 32767 is stored negative and comes back by its low 16 bits.
+        Require(WriteProfileInt(s, "Port", record->Port), PortCode);
+        Require(WriteProfileString(s, "Username", record->Username.c_str()), UsernameCode);
+        // The password never goes to the registry in the clear; if it cannot be protected it is
+        // not written at all.
+        std::vector<BYTE> blob;
+        Require(ProtectPassword(record->Password, &blob) &&
+                    WriteProfileBinary(s, "Password", blob.data(), static_cast<UINT>(blob.size())),
+                PasswordCode);
+        Require(WriteProfileInt(s, "FlipH", record->FlipH), FlipHCode);
+        Require(WriteProfileInt(s, "FlipV", record->FlipV), FlipVCode);
+        Require(WriteProfileInt(s, "Speed", record->Speed), SpeedCode);
+        Require(WriteProfileInt(s, "Active", record->Active), ActiveCode);
+        Require(WriteProfileInt(s, "EmbedStatistics", record->EmbedStatistics),
+                EmbedStatisticsCode);
+        Require(WriteProfileString(s, "StatisticsFormat", record->StatisticsFormat.c_str()),
+                StatisticsFormatCode);
+        Require(WriteProfileInt(s, "StatisticsTransparent", record->StatisticsTransparent),
+                StatisticsTransparentCode);
+        Require(
+            WriteProfileInt(s, "StatisticsBgColor", static_cast<int>(record->StatisticsBgColor)),
+            StatisticsBgColorCode);
+        Require(WriteProfileInt(s, "StatisticsTextColor",
+                                static_cast<int>(record->StatisticsTextColor)),
+                StatisticsTextColorCode);
+        Require(WriteProfileInt(s, "X", record->X), XCode);
+        Require(WriteProfileInt(s, "Y", record->Y), YCode);
+        Require(WriteProfileInt(s, "Cx", record->Cx), CxCode);
+        Require(WriteProfileInt(s, "Cy", record->Cy), CyCode);
+        Require(WriteProfileInt(s, "Maximized", record->Maximized), MaximizedCode);
+    }
+}
+
+BOOL CLumoApp::DeleteKeyTree(HKEY root, LPCSTR path) {
+    char buffer[KeyPathChars];
+    size_t length = path ? std::strlen(path) : 0;
+    // A path that does not fit cannot be worked on.
+    if (length == 0 || length >= sizeof buffer)
+        return FALSE;
+    std::memcpy(buffer, path, length + 1);
+    return DeleteKeyTreeIn(root, buffer, length);
+}

@@ -1,0 +1,194 @@
+#include "framework/winapp.h"
+
+#include "framework/framework_ids.h"
+
+#include <cstring>
+
+namespace {
+
+CWinApp* TheApp = nullptr;
+
+// Owns an open registry key.
+struct RegKey {
+    HKEY Handle = nullptr;
+    RegKey() = default;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    ~RegKey() {
+        if (Handle)
+            ::RegCloseKey(Handle);
+    }
+};
+
+std::string ProgramBaseName() {
+    char path[MAX_PATH] = "";
+    DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return "";
+    std::string name(path, length);
+    size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// Reads a value of the wanted type whole, whatever its size. The value may change between asking
+// for its size and reading it, so a read that finds it grown asks again.
+bool QueryValue(HKEY key, LPCSTR entry, DWORD wantedType, std::vector<BYTE>* data) {
+    data->clear();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        DWORD type = 0;
+        DWORD size = 0;
+        LONG status = ::RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
+        if (status != ERROR_SUCCESS || type != wantedType)
+            return false;
+        data->resize(size);
+        DWORD got = size;
+        status = ::RegQueryValueExA(key, entry, nullptr, &type,
+                                    data->empty() ? nullptr : data->data(), &got);
+        if (status == ERROR_MORE_DATA)
+            continue;
+        if (status != ERROR_SUCCESS || type != wantedType || got > size) {
+            data->clear();
+            return false;
+        }
+        data->resize(got);
+        return true;
+    }
+    data->clear();
+    return false;
+}
+
+} // namespace
+
+CWinApp* AfxGetApp() {
+    return TheApp;
+}
+
+CWinApp::CWinApp(LPCSTR appName) {
+    if (appName) {
+        AppName = appName;
+    } else {
+        char title[256] = "";
+        if (::LoadStringA(::GetModuleHandleA(nullptr), AFX_IDS_APP_TITLE, title, sizeof title) > 0)
+            AppName = title;
+        else
+            AppName = ProgramBaseName();
+    }
+    m_pszAppName = AppName.c_str();
+    TheApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (TheApp == this)
+        TheApp = nullptr;
+}
+
+void CWinApp::SetRegistryKey(LPCSTR company) {
+    RegistryKey = company ? company : "";
+    m_pszRegistryKey = RegistryKey.c_str();
+}
+
+bool CWinApp::SectionPath(LPCSTR section, std::string* path) const {
+    if (RegistryKey.empty() || AppName.empty())
+        return false;
+    *path = "Software\\" + RegistryKey + "\\" + AppName;
+    if (section && *section) {
+        *path += '\\';
+        *path += section;
+    }
+    // Callers name sections with a trailing backslash; the key is the same without it.
+    while (path->back() == '\\')
+        path->pop_back();
+    return true;
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
+    std::string path;
+    RegKey key;
+    if (!entry || !SectionPath(section, &path) ||
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        return static_cast<UINT>(defaultValue);
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    LONG status = ::RegQueryValueExA(key.Handle, entry, nullptr, &type,
+                                     reinterpret_cast<BYTE*>(&value), &size);
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
+        return static_cast<UINT>(defaultValue);
+    return value;
+}
+
+std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) const {
+    std::string fallback = defaultValue ? defaultValue : "";
+    std::string path;
+    RegKey key;
+    if (!entry || !SectionPath(section, &path) ||
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        return fallback;
+    std::vector<BYTE> data;
+    if (!QueryValue(key.Handle, entry, REG_SZ, &data))
+        return fallback;
+    // The stored bytes need not end in a zero byte.
+    size_t length = 0;
+    while (length < data.size() && data[length] != 0)
+        ++length;
+    return std::string(reinterpret_cast<const char*>(data.data()), length);
+}
+
+BOOL CWinApp::GetProfileBinary(LPCSTR section, LPCSTR entry, std::vector<BYTE>* data) const {
+    data->clear();
+    std::string path;
+    RegKey key;
+    if (!entry || !SectionPath(section, &path) ||
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        return FALSE;
+    return QueryValue(key.Handle, entry, REG_BINARY, data) ? TRUE : FALSE;
+}
+
+bool CWinApp::WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* data, DWORD bytes) {
+    if (WritesBeforeFailure > 0 && --WritesBeforeFailure == 0) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    std::string path;
+    if (!entry || !SectionPath(section, &path)) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    RegKey key;
+    LONG status =
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_WRITE, nullptr, &key.Handle, nullptr);
+    if (status == ERROR_SUCCESS)
+        status =
+            ::RegSetValueExA(key.Handle, entry, 0, type, static_cast<const BYTE*>(data), bytes);
+    if (status != ERROR_SUCCESS) {
+        ::SetLastError(static_cast<DWORD>(status));
+        return false;
+    }
+    return true;
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
+    DWORD stored = static_cast<DWORD>(value);
+    return WriteValue(section, entry, REG_DWORD, &stored, sizeof stored) ? TRUE : FALSE;
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
+    if (!value)
+        value = "";
+    size_t bytes = std::strlen(value) + 1;
+    if (bytes > MAXDWORD) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return WriteValue(section, entry, REG_SZ, value, static_cast<DWORD>(bytes)) ? TRUE : FALSE;
+}
+
+BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data, UINT bytes) {
+    return WriteValue(section, entry, REG_BINARY, data, bytes) ? TRUE : FALSE;
+}

@@ -1,0 +1,58 @@
+// CWinApp: the application object's base. It knows the application's name and keeps its profile
+// in the registry of the current user, under Software\<company>\<application name>\<section>.
+// The profile functions report failure by their result, never by an exception.
+#pragma once
+
+#include "framework/wnd.h"
+
+#include <string>
+#include <vector>
+
+class CWinApp {
+public:
+    // Without a name the application is named by its title string (AFX_IDS_APP_TITLE), or by
+    // its program file when it has none.
+    explicit CWinApp(LPCSTR appName = nullptr);
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+    virtual ~CWinApp();
+
+    virtual BOOL InitInstance() { return TRUE; }
+
+    LPCSTR m_pszAppName = "";
+    // The company key after SetRegistryKey; empty before, when there is no profile.
+    LPCSTR m_pszRegistryKey = "";
+    CWnd* m_pMainWnd = nullptr;
+
+    void SetRegistryKey(LPCSTR company);
+
+    // Section names may end in a backslash ("Settings\"); a missing value, a missing key or a
+    // value of another type or size gives the default.
+    UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const;
+    // A REG_SZ value up to its first zero byte, or its whole length when it has none.
+    std::string GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = "") const;
+    // A REG_BINARY value; false (and data empty) when there is none.
+    BOOL GetProfileBinary(LPCSTR section, LPCSTR entry, std::vector<BYTE>* data) const;
+
+    // The section's key is created when missing. FALSE when the registry refused the write.
+    BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
+    // A null value writes the empty string.
+    BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
+    BOOL WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data, UINT bytes);
+
+    // Test seam: the count-th profile write from now on fails, as a write the registry refuses
+    // would (count 0 cancels).
+    void FailProfileWrite(int count) { WritesBeforeFailure = count; }
+
+private:
+    std::string AppName;
+    std::string RegistryKey;
+    int WritesBeforeFailure = 0;
+
+    // The key path below HKEY_CURRENT_USER; false when there is no profile.
+    bool SectionPath(LPCSTR section, std::string* path) const;
+    bool WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* data, DWORD bytes);
+};
+
+// The application object, or null before it is constructed.
+CWinApp* AfxGetApp();

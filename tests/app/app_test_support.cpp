@@ -1,0 +1,160 @@
+#include "app_test_support.h"
+
+#include "app/lumo_app.h"
+
+namespace apptest {
+
+std::string AppKey(const std::string& subkey) {
+    std::string path = "Software\\Orvanta\\Lumo";
+    if (!subkey.empty())
+        path += "\\" + subkey;
+    return path;
+}
+
+void SetRaw(const std::string& subkey, const char* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, nullptr, 0, KEY_WRITE,
+                                nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << subkey;
+    EXPECT_EQ(::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS)
+        << subkey << " " << name;
+    ::RegCloseKey(key);
+}
+
+void SetRawDword(const std::string& subkey, const char* name, DWORD value) {
+    SetRaw(subkey, name, REG_DWORD, &value, sizeof value);
+}
+
+void SetRawString(const std::string& subkey, const char* name, const std::string& value) {
+    SetRaw(subkey, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+bool GetRaw(const std::string& subkey, const char* name, DWORD* type, std::vector<BYTE>* data) {
+    data->clear();
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    LONG status = ::RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        data->resize(size);
+        status = ::RegQueryValueExA(key, name, nullptr, type, data->data(), &size);
+        data->resize(size);
+    }
+    ::RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+DWORD GetRawDword(const std::string& subkey, const char* name) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT_TRUE(GetRaw(subkey, name, &type, &data)) << subkey << " " << name;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD)) << name;
+    DWORD value = 0xDEADBEEF;
+    if (data.size() == sizeof value)
+        memcpy(&value, data.data(), sizeof value);
+    return value;
+}
+
+bool KeyExists(const std::string& subkey) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+void CreateNestedKey(const std::string& subkey, const std::vector<std::string>& levels) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const std::string& level : levels) {
+        HKEY child = nullptr;
+        LONG status = ::RegCreateKeyExA(key, level.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                        &child, nullptr);
+        ::RegCloseKey(key);
+        ASSERT_EQ(status, ERROR_SUCCESS) << level;
+        key = child;
+    }
+    ::RegCloseKey(key);
+}
+
+bool CountKey(const std::string& subkey, DWORD* values, DWORD* subkeys) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    bool ok = ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, values,
+                                 nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    ::RegCloseKey(key);
+    return ok;
+}
+
+void RemoveOrvantaKey() {
+    LONG status = ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvanta");
+    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << status;
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvanta", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
+void AppTest::SetUp() {
+    RemoveOrvantaKey();
+    theApp.SetRegistryKey("Orvanta");
+    FreeCameras(theApp.CameraList);
+    SetMessageBoxHook([this](const MessageBoxCall& call) {
+        Boxes.push_back(call);
+        return DefaultMessageBoxAnswer(call.Type);
+    });
+}
+
+void AppTest::TearDown() {
+    SetMessageBoxHook({});
+    theApp.ApplyMainFrameModeHook = nullptr;
+    theApp.FailProfileWrite(0);
+    theApp.m_pMainWnd = nullptr;
+    FreeCameras(theApp.CameraList);
+}
+
+ChildResult RunChild(const std::string& name, const std::string& arg) {
+    ChildResult result;
+    char exe[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    char dir[MAX_PATH] = "";
+    char log[MAX_PATH] = "";
+    ::GetTempPathA(sizeof dir, dir);
+    EXPECT_NE(::GetTempFileNameA(dir, "box", 0, log), 0u);
+    ::DeleteFileA(log);
+
+    std::string command = "\"" + std::string(exe) + "\" --child=" + name;
+    if (!arg.empty())
+        command += " " + arg;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", log);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    BOOL started = ::CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                    &startup, &process);
+    ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", nullptr);
+    EXPECT_TRUE(started) << ::GetLastError();
+    if (!started)
+        return result;
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << name;
+    ::GetExitCodeProcess(process.hProcess, &result.ExitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    if (::GetFileAttributesA(log) != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_TRUE(ReadMessageBoxLog(log, &result.Boxes));
+    }
+    ::DeleteFileA(log);
+    return result;
+}
+
+} // namespace apptest

@@ -1,0 +1,48 @@
+// Shared pieces of the application tests: raw registry access below the profile's key, a
+// fixture that starts from a removed Orvanta key, and child runs for paths that end the process.
+#pragma once
+
+#include "framework/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// Paths are below HKCU\Software\Orvanta\Lumo.
+std::string AppKey(const std::string& subkey);
+void SetRaw(const std::string& subkey, const char* name, DWORD type, const void* data, DWORD size);
+void SetRawDword(const std::string& subkey, const char* name, DWORD value);
+void SetRawString(const std::string& subkey, const char* name, const std::string& value);
+// False when the value is missing.
+bool GetRaw(const std::string& subkey, const char* name, DWORD* type, std::vector<BYTE>* data);
+DWORD GetRawDword(const std::string& subkey, const char* name);
+bool KeyExists(const std::string& subkey);
+// Keys below subkey, one level per name, each opened from its parent: the ANSI registry calls
+// take paths of at most MAX_PATH characters, and a deep tree is longer than that.
+void CreateNestedKey(const std::string& subkey, const std::vector<std::string>& levels);
+// Counts of the key's values and subkeys; false when the key is missing.
+bool CountKey(const std::string& subkey, DWORD* values, DWORD* subkeys);
+void RemoveOrvantaKey();
+
+// The boxes shown in this process while a fixture runs (none reaches the screen).
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::vector<MessageBoxCall> Boxes;
+};
+
+struct ChildResult {
+    DWORD ExitCode = 0xFFFFFFFF;
+    std::vector<MessageBoxCall> Boxes;
+};
+
+// Runs this test program again as "--child=NAME ARG"; its boxes are recorded, not shown.
+ChildResult RunChild(const std::string& name, const std::string& arg = "");
+
+} // namespace apptest

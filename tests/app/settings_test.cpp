@@ -1,0 +1,581 @@
+// The settings store against the real registry: every test starts with the Orvanta key removed.
+#include "app_test_support.h"
+
+#include "app/lumo_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace apptest;
+
+namespace {
+
+using Settings = AppTest;
+
+const char DefaultFormat[] = "%n: Rate: %f Received: %r";
+
+struct Global {
+    const char* Name;
+    int32_t CLumoApp::*Member;
+    int32_t Default;
+    int32_t Other; // a value that is no default
+};
+
+const Global Globals[] = {
+    {"AutoStart", &CLumoApp::AutoStart, 0, 1},
+    {"MainX", &CLumoApp::MainX, 0, -50},
+    {"MainY", &CLumoApp::MainY, 0, 40},
+    {"MainCx", &CLumoApp::MainCx, 800, 1024},
+    {"MainCy", &CLumoApp::MainCy, 600, 700},
+    {"MainMaximized", &CLumoApp::MainMaximized, 0, 1},
+    {"ShowStatusBar", &CLumoApp::ShowStatusBar, 1, 0},
+    {"ShowToolBar", &CLumoApp::ShowToolBar, 1, 0},
+    {"CameraFrameLess", &CLumoApp::CameraFrameLess, 0, 1},
+    {"MainFrameLess", &CLumoApp::MainFrameLess, 0, 1},
+    {"CameraFrameWidth", &CLumoApp::CameraFrameWidth, 1, 7},
+    {"AlwaysOnTop", &CLumoApp::AlwaysOnTop, 0, 1},
+    {"BgColor", &CLumoApp::BgColor, 11711154, 0x010203},
+    {"TextColor", &CLumoApp::TextColor, 0, 0x0000FF},
+    {"BorderColor", &CLumoApp::BorderColor, 65280, 0xFF0000},
+    {"Minimize", &CLumoApp::Minimize, 0, 2},
+    {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 0},
+};
+
+// Camera i (1-based) with a value other than the default in every configuration field, and
+// run-time state that a load must not bring back.
+CameraRecord* MakeCamera(int i) {
+    static const int16_t ports[] = {8080, 32767, static_cast<int16_t>(40000)};
+    static const int32_t speeds[] = {1, 5, 3};
+    auto* c = new CameraRecord;
+    std::string n = std::to_string(i);
+    c->Name = "Cam" + n;
+    c->Description = i == 2 ? std::string(20000, 'd') : "Gate " + n;
+    c->IpAddr = "10.0.0." + n;
+    c->Port = ports[(i - 1) % 3];
+    c->Username = "user" + n;
+    c->Password = i == 2 ? std::string(300, 'p') : "pw \\ " + n;
+    c->FlipH = 1;
+    c->FlipV = 1;
+    c->Speed = speeds[(i - 1) % 3];
+    c->Active = 1;
+    c->EmbedStatistics = 1;
+    c->StatisticsTransparent = 1;
+    c->StatisticsFormat = "%n %f " + n;
+    c->StatisticsBgColor = 0x123456 + i;
+    c->StatisticsTextColor = 0xABCDEF - i;
+    c->X = 10 + i;
+    c->Y = 20 + i;
+    c->Cx = 320 + i;
+    c->Cy = 240 + i;
+    c->Maximized = 1;
+    c->Number = 40 + i;
+    c->Running = 1;
+    c->WindowOpen = 1;
+    c->FrameCount = 9;
+    c->BytesReceived = 1234;
+    c->BorderLeft = 4;
+    c->Minimized = 1;
+    return c;
+}
+
+void ExpectSameConfig(const CameraRecord& want, const CameraRecord& got) {
+    SCOPED_TRACE(want.Name);
+    EXPECT_EQ(got.Name, want.Name);
+    EXPECT_EQ(got.Description, want.Description);
+    EXPECT_EQ(got.IpAddr, want.IpAddr);
+    EXPECT_EQ(got.Port, want.Port);
+    EXPECT_EQ(got.Username, want.Username);
+    EXPECT_TRUE(got.Password == want.Password); // not printed
+    EXPECT_EQ(got.FlipH, want.FlipH);
+    EXPECT_EQ(got.FlipV, want.FlipV);
+    EXPECT_EQ(got.Speed, want.Speed);
+    EXPECT_EQ(got.Active, want.Active);
+    EXPECT_EQ(got.EmbedStatistics, want.EmbedStatistics);
+    EXPECT_EQ(got.StatisticsTransparent, want.StatisticsTransparent);
+    EXPECT_EQ(got.StatisticsFormat, want.StatisticsFormat);
+    EXPECT_EQ(got.StatisticsBgColor, want.StatisticsBgColor);
+    EXPECT_EQ(got.StatisticsTextColor, want.StatisticsTextColor);
+    EXPECT_EQ(got.X, want.X);
+    EXPECT_EQ(got.Y, want.Y);
+    EXPECT_EQ(got.Cx, want.Cx);
+    EXPECT_EQ(got.Cy, want.Cy);
+    EXPECT_EQ(got.Maximized, want.Maximized);
+}
+
+std::vector<CameraRecord*> Cameras() {
+    std::vector<CameraRecord*> all;
+    for (CameraRecord* c = theApp.CameraList; c; c = c->Next)
+        all.push_back(c);
+    return all;
+}
+
+void SetIndex(const std::string& bytes) {
+    SetRaw("Settings\\Cameras", "CameraIndex", REG_BINARY, bytes.data(),
+           static_cast<DWORD>(bytes.size()));
+}
+
+bool Contains(const std::vector<BYTE>& data, const std::string& part) {
+    return std::search(data.begin(), data.end(), part.begin(), part.end()) != data.end();
+}
+
+TEST_F(Settings, EmptyRegistryGivesDefaultsAndSaveAllWritesOnlyTheGlobals) {
+    for (const Global& g : Globals)
+        theApp.*g.Member = 12345;
+    theApp.StatusbarFormat = "stale";
+    AppendCamera(theApp.CameraList, MakeCamera(1));
+
+    theApp.LoadSettings();
+    for (const Global& g : Globals)
+        EXPECT_EQ(theApp.*g.Member, g.Default) << g.Name;
+    EXPECT_EQ(theApp.StatusbarFormat, DefaultFormat);
+    EXPECT_EQ(theApp.CameraList, nullptr);
+    EXPECT_FALSE(KeyExists("")) << "loading wrote to the registry";
+
+    theApp.SaveSettings(TRUE);
+    for (const Global& g : Globals)
+        EXPECT_EQ(GetRawDword("Settings", g.Name), static_cast<DWORD>(g.Default)) << g.Name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    ASSERT_TRUE(GetRaw("Settings", "StatusbarFormat", &type, &data));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), DefaultFormat);
+    DWORD values = 0, subkeys = 0;
+    ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
+    EXPECT_EQ(values, 18u);
+    EXPECT_EQ(subkeys, 0u);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(Settings, SaveThenLoadKeepsEveryValueOrderAndNumbering) {
+    for (const Global& g : Globals)
+        theApp.*g.Member = g.Other;
+    theApp.StatusbarFormat = "%n %r custom";
+    for (int i = 1; i <= 3; ++i)
+        AppendCamera(theApp.CameraList, MakeCamera(i));
+    theApp.SaveSettings(TRUE);
+
+    DWORD type = 0;
+    std::vector<BYTE> index;
+    ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(std::string(index.begin(), index.end()), std::string("Cam1\0Cam2\0Cam3\0", 15));
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Port"), 8080u);
+    // Port 40000 is held as -25536 and stored sign-extended.
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam3", "Port"), 0xFFFF9C40u);
+
+    for (const Global& g : Globals)
+        theApp.*g.Member = 0;
+    theApp.StatusbarFormat.clear();
+    theApp.LoadSettings();
+    for (const Global& g : Globals)
+        EXPECT_EQ(theApp.*g.Member, g.Other) << g.Name;
+    EXPECT_EQ(theApp.StatusbarFormat, "%n %r custom");
+
+    std::vector<CameraRecord*> loaded = Cameras();
+    ASSERT_EQ(loaded.size(), 3u);
+    for (int i = 1; i <= 3; ++i) {
+        CameraRecord* want = MakeCamera(i);
+        const CameraRecord& got = *loaded[i - 1];
+        ExpectSameConfig(*want, got);
+        delete want;
+        EXPECT_EQ(got.Number, i);
+        EXPECT_EQ(theApp.FindCamera(i), &got);
+        EXPECT_EQ(got.Running, 0);
+        EXPECT_EQ(got.WindowOpen, 0);
+        EXPECT_EQ(got.FrameCount, 0);
+        EXPECT_EQ(got.BytesReceived, 0);
+        EXPECT_EQ(got.BorderLeft, 0);
+        EXPECT_EQ(got.Minimized, 0);
+        EXPECT_EQ(got.StatusText, nullptr);
+    }
+    EXPECT_EQ(loaded[2]->Port, static_cast<int16_t>(40000));
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(Settings, CameraValuesLoadAsStoredWithDefaultsForMissingOnes) {
+    SetIndex(std::string("Low\0High\0Bare\0", 14));
+    SetRawDword("Settings\\Cameras\\Low", "Port", 8080);
+    SetRawDword("Settings\\Cameras\\Low", "Speed", 3);
+    SetRawDword("Settings\\Cameras\\High", "Port", 0x12341F90); // low 16 bits: 8080
+    SetRawDword("Settings\\Cameras\\High", "Speed", 0xFFFFFFFF);
+    theApp.LoadSettings();
+    std::vector<CameraRecord*> loaded = Cameras();
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0]->Port, 8080);
+    EXPECT_EQ(loaded[0]->Speed, 3);
+    EXPECT_EQ(loaded[1]->Port, 8080);
+    EXPECT_EQ(loaded[1]->Speed, -1);
+
+    const CameraRecord& bare = *loaded[2];
+    EXPECT_EQ(bare.Name, "Bare");
+    EXPECT_EQ(bare.Number, 3);
+    EXPECT_EQ(bare.Description, "");
+    EXPECT_EQ(bare.IpAddr, "");
+    EXPECT_EQ(bare.Port, 0);
+    EXPECT_EQ(bare.Username, "");
+    EXPECT_TRUE(bare.Password.empty());
+    EXPECT_EQ(bare.FlipH + bare.FlipV + bare.Speed + bare.Active, 0);
+    EXPECT_EQ(bare.EmbedStatistics + bare.StatisticsTransparent, 0);
+    EXPECT_EQ(bare.StatisticsFormat, DefaultFormat);
+    EXPECT_EQ(bare.StatisticsBgColor, 11711154u);
+    EXPECT_EQ(bare.StatisticsTextColor, 0u);
+    EXPECT_EQ(bare.X, 0);
+    EXPECT_EQ(bare.Y, 0);
+    EXPECT_EQ(bare.Cx, 640);
+    EXPECT_EQ(bare.Cy, 480);
+    EXPECT_EQ(bare.Maximized, 0);
+}
+
+TEST_F(Settings, NamesDifferingInCaseShareOneKey) {
+    CameraRecord* first = MakeCamera(1);
+    first->Name = "Door";
+    first->Description = "first";
+    CameraRecord* second = MakeCamera(2);
+    second->Name = "DOOR";
+    second->Description = "second";
+    second->Port = 9000;
+    AppendCamera(theApp.CameraList, first);
+    AppendCamera(theApp.CameraList, second);
+    theApp.SaveCameras();
+
+    DWORD values = 0, subkeys = 0;
+    ASSERT_TRUE(CountKey("Settings\\Cameras", &values, &subkeys));
+    EXPECT_EQ(subkeys, 1u);
+    theApp.LoadCameras();
+    std::vector<CameraRecord*> loaded = Cameras();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->Name, "Door");
+    EXPECT_EQ(loaded[1]->Name, "DOOR");
+    for (CameraRecord* c : loaded) {
+        EXPECT_EQ(c->Description, "second");
+        EXPECT_EQ(c->Port, 9000);
+    }
+}
+
+TEST_F(Settings, CameraIndexShapes) {
+    struct Case {
+        std::string Bytes;
+        std::vector<std::string> Names;
+    };
+    const Case cases[] = {
+        {std::string("Door\0Yard", 9), {"Door", "Yard"}}, // last name without its zero byte
+        {std::string(), {}},
+        {std::string("Gate\0\0", 6), {"Gate", ""}},
+    };
+    for (const Case& c : cases) {
+        SetIndex(c.Bytes);
+        theApp.LoadCameras();
+        std::vector<std::string> names;
+        for (CameraRecord* record : Cameras())
+            names.push_back(record->Name);
+        EXPECT_EQ(names, c.Names) << c.Bytes.size() << " bytes";
+    }
+    // A value of another type counts as missing.
+    SetRawString("Settings\\Cameras", "CameraIndex", "Door");
+    theApp.LoadCameras();
+    EXPECT_EQ(theApp.CameraList, nullptr);
+}
+
+TEST_F(Settings, NineHundredNinetyEightCamerasLoad) {
+    std::string index;
+    for (int i = 1; i <= 998; ++i)
+        index += "Cam" + std::to_string(i) + '\0';
+    SetIndex(index);
+    theApp.LoadCameras();
+    std::vector<CameraRecord*> loaded = Cameras();
+    ASSERT_EQ(loaded.size(), 998u);
+    EXPECT_EQ(loaded.back()->Name, "Cam998");
+    EXPECT_EQ(loaded.back()->Number, 998);
+    EXPECT_EQ(loaded.back()->Cx, 640);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(Settings, TheNineHundredNinetyNinthCameraEndsTheProgram) {
+    std::string index;
+    for (int i = 1; i <= 999; ++i)
+        index += "Cam" + std::to_string(i) + '\0';
+    SetIndex(index);
+    ChildResult child = RunChild("load");
+    EXPECT_EQ(child.ExitCode, 1u);
+    ASSERT_EQ(child.Boxes.size(), 1u);
+    EXPECT_EQ(child.Boxes[0].Text, "Fatal error: (261) More than 1000 camera's? Are you nuts?");
+    EXPECT_EQ(child.Boxes[0].Caption, "Fatal error");
+    EXPECT_EQ(child.Boxes[0].Type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(child.Boxes[0].Owner, nullptr);
+}
+
+TEST_F(Settings, FramelessMainWindowLoadsWithBothBarsOff) {
+    SetRawDword("Settings", "MainFrameLess", 1);
+    SetRawDword("Settings", "ShowToolBar", 1);
+    SetRawDword("Settings", "ShowStatusBar", 1);
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.MainFrameLess, 1);
+    EXPECT_EQ(theApp.ShowToolBar, 0);
+    EXPECT_EQ(theApp.ShowStatusBar, 0);
+}
+
+std::vector<BOOL> FrameModeCalls;
+bool HiddenWhileRestoring = false;
+
+void RecordFrameMode(BOOL restoreFrame) {
+    FrameModeCalls.push_back(restoreFrame);
+    if (restoreFrame) {
+        // As the framed window's move and size handling would.
+        theApp.MainX = 321;
+        HiddenWhileRestoring = !::IsWindowVisible(theApp.m_pMainWnd->GetSafeHwnd());
+    }
+}
+
+TEST_F(Settings, FramelessSaveRestoresTheFrameBeforeWriting) {
+    CWnd main;
+    ASSERT_TRUE(
+        main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    ::ShowWindow(main.GetSafeHwnd(), SW_SHOW);
+    theApp.m_pMainWnd = &main;
+    theApp.ApplyMainFrameModeHook = RecordFrameMode;
+    theApp.LoadSettings();
+    theApp.MainFrameLess = 1;
+    FrameModeCalls.clear();
+
+    theApp.SaveSettings(TRUE); // "Save all": frameless and visible again afterwards
+    EXPECT_EQ(FrameModeCalls, (std::vector<BOOL>{TRUE, FALSE}));
+    EXPECT_TRUE(HiddenWhileRestoring);
+    EXPECT_TRUE(::IsWindowVisible(main.GetSafeHwnd()));
+    EXPECT_EQ(GetRawDword("Settings", "MainX"), 321u);
+    EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 0u);
+    EXPECT_EQ(GetRawDword("Settings", "ShowStatusBar"), 0u);
+    EXPECT_EQ(GetRawDword("Settings", "MainFrameLess"), 1u);
+
+    FrameModeCalls.clear();
+    theApp.SaveSettings(FALSE); // "Exit and save": stays hidden
+    EXPECT_EQ(FrameModeCalls, (std::vector<BOOL>{TRUE}));
+    EXPECT_FALSE(::IsWindowVisible(main.GetSafeHwnd()));
+
+    theApp.MainFrameLess = 0;
+    FrameModeCalls.clear();
+    theApp.SaveSettings(TRUE);
+    EXPECT_TRUE(FrameModeCalls.empty());
+}
+
+TEST_F(Settings, PasswordsAreStoredProtected) {
+    const std::string secret = "Gate-7ecret";
+    CameraRecord* camera = MakeCamera(1);
+    camera->Password = secret;
+    AppendCamera(theApp.CameraList, camera);
+    theApp.SaveCameras();
+
+    DWORD type = 0;
+    std::vector<BYTE> blob;
+    ASSERT_TRUE(GetRaw("Settings\\Cameras\\Cam1", "Password", &type, &blob));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_FALSE(Contains(blob, secret));
+    EXPECT_FALSE(Contains(blob, "7ecret"));
+    theApp.LoadCameras();
+    ASSERT_NE(theApp.CameraList, nullptr);
+    EXPECT_TRUE(theApp.CameraList->Password == secret);
+
+    // Blobs that do not unprotect give the empty password; the rest of the camera loads.
+    const std::vector<BYTE> cut(blob.begin(), blob.begin() + blob.size() / 2);
+    const std::vector<BYTE> bad[] = {cut, {1, 2, 3, 4, 5}, {}};
+    for (const std::vector<BYTE>& b : bad) {
+        SetRaw("Settings\\Cameras\\Cam1", "Password", REG_BINARY, b.data(),
+               static_cast<DWORD>(b.size()));
+        theApp.LoadCameras();
+        ASSERT_NE(theApp.CameraList, nullptr);
+        EXPECT_TRUE(theApp.CameraList->Password.empty()) << b.size() << " bytes";
+        EXPECT_EQ(theApp.CameraList->IpAddr, "10.0.0.1");
+    }
+}
+
+TEST_F(Settings, PlainPasswordIsReadAndSavedBackProtected) {
+    SetIndex(std::string("Old\0", 4));
+    SetRawString("Settings\\Cameras\\Old", "Password", "plain pw");
+    theApp.LoadCameras();
+    ASSERT_NE(theApp.CameraList, nullptr);
+    EXPECT_TRUE(theApp.CameraList->Password == "plain pw");
+
+    theApp.SaveCameras();
+    DWORD type = 0;
+    std::vector<BYTE> blob;
+    ASSERT_TRUE(GetRaw("Settings\\Cameras\\Old", "Password", &type, &blob));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_FALSE(Contains(blob, "plain pw"));
+    theApp.LoadCameras();
+    ASSERT_NE(theApp.CameraList, nullptr);
+    EXPECT_TRUE(theApp.CameraList->Password == "plain pw");
+}
+
+TEST_F(Settings, SavingReplacesTheWholeCameraTree) {
+    SetRawDword("Settings\\Cameras\\Stale\\Deeper", "X", 1);
+    AppendCamera(theApp.CameraList, MakeCamera(1));
+    theApp.SaveSettings(TRUE);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Stale"));
+    EXPECT_TRUE(KeyExists("Settings\\Cameras\\Cam1"));
+
+    // Removing the last camera and saving leaves no camera key at all.
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Cam1"));
+    theApp.SaveSettings(TRUE);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+    EXPECT_TRUE(KeyExists("Settings"));
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.CameraList, nullptr);
+}
+
+TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
+    SetRawString("Settings", "AutoStart", "1");
+    const WORD shortValue = 5;
+    SetRaw("Settings", "MainCx", REG_DWORD, &shortValue, sizeof shortValue);
+    const ULONGLONG wide = 7;
+    SetRaw("Settings", "MainCy", REG_QWORD, &wide, sizeof wide);
+    SetRawDword("Settings", "StatusbarFormat", 3);
+    SetIndex(std::string("Cam\0", 4));
+    SetRaw("Settings\\Cameras\\Cam", "Description", REG_BINARY, "abc", 3);
+    SetRawString("Settings\\Cameras\\Cam", "Cx", "1024");
+    SetRawDword("Settings\\Cameras\\Cam", "Password", 1234);
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.AutoStart, 0);
+    EXPECT_EQ(theApp.MainCx, 800);
+    EXPECT_EQ(theApp.MainCy, 600);
+    EXPECT_EQ(theApp.StatusbarFormat, DefaultFormat);
+    ASSERT_NE(theApp.CameraList, nullptr);
+    EXPECT_EQ(theApp.CameraList->Description, "");
+    EXPECT_EQ(theApp.CameraList->Cx, 640);
+    EXPECT_TRUE(theApp.CameraList->Password.empty());
+
+    // Strings: a missing zero byte loses nothing, a long one comes back whole.
+    SetRaw("Settings", "StatusbarFormat", REG_SZ, "%n %f", 5);
+    const std::string longText(100000, 'w');
+    SetRawString("Settings\\Cameras\\Cam", "Description", longText);
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.StatusbarFormat, "%n %f");
+    ASSERT_NE(theApp.CameraList, nullptr);
+    EXPECT_EQ(theApp.CameraList->Description, longText);
+}
+
+TEST_F(Settings, DeleteKeyTree) {
+    const std::string cameras = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
+    EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str())); // missing
+
+    SetRawDword("Settings\\Cameras\\A\\B\\C", "X", 1);
+    SetRawDword("Settings\\Cameras\\A\\B2", "X", 1);
+    SetRawDword("Settings\\Cameras\\Z", "X", 1);
+    SetRawDword("Settings\\Cameras", "CameraIndex", 1);
+    SetRawDword("Settings\\Keep", "X", 1);
+    EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+    EXPECT_TRUE(KeyExists("Settings\\Keep"));
+
+    // Without the trailing backslash too.
+    SetRawDword("Settings\\Cameras\\A\\B", "X", 1);
+    EXPECT_TRUE(
+        theApp.DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings\\Cameras"));
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+}
+
+TEST_F(Settings, DeleteKeyTreeFailsOnTreesItCannotName) {
+    const std::string cameras = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
+    // Deeper than the ANSI registry calls can name: the tree stays and the delete fails.
+    const std::string level(200, 'k');
+    CreateNestedKey("Settings\\Cameras", {level, level, level});
+    EXPECT_FALSE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
+    EXPECT_TRUE(KeyExists("Settings\\Cameras\\" + level));
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings"),
+              ERROR_SUCCESS);
+
+    // A subkey named in Unicode that the ANSI code page cannot spell: the delete must end.
+    const wchar_t wideName[] = L"Software\\Orvanta\\Lumo\\Settings\\Cameras\\\x4E2D\x6587";
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, wideName, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                &key, nullptr),
+              ERROR_SUCCESS);
+    ::RegCloseKey(key);
+    char ansi[16] = "";
+    wchar_t back[16] = L"";
+    ::WideCharToMultiByte(CP_ACP, 0, L"\x4E2D\x6587", -1, ansi, sizeof ansi, nullptr, nullptr);
+    ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, 16);
+    bool spellable = std::wcscmp(back, L"\x4E2D\x6587") == 0;
+    EXPECT_EQ(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()), spellable ? TRUE : FALSE);
+    EXPECT_EQ(KeyExists("Settings\\Cameras"), !spellable);
+}
+
+// Each failing profile write, in the order SaveSettings writes, with its code: the globals,
+// StatusbarFormat, CameraIndex, then the values of one camera.
+TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
+    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378,
+                         381, 384, 387, 390, 393, 464, 475, 478, 481, 484, 487, 490, 493,
+                         496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529};
+    for (size_t write = 1; write <= std::size(codes); ++write) {
+        RemoveOrvantaKey();
+        SetIndex(std::string("Cam\0", 4));
+        ChildResult child = RunChild("save", std::to_string(write));
+        SCOPED_TRACE("write " + std::to_string(write));
+        EXPECT_EQ(child.ExitCode, 1u);
+        ASSERT_EQ(child.Boxes.size(), 1u);
+        EXPECT_EQ(child.Boxes[0].Text,
+                  "Fatal error: (" + std::to_string(codes[write - 1]) + ") Registry error");
+        EXPECT_EQ(child.Boxes[0].Caption, "Fatal error");
+    }
+    // What was written before the failure stays.
+    EXPECT_EQ(GetRawDword("Settings", "OverlapFrames"), 1u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam", "Cy"), 480u);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT_FALSE(GetRaw("Settings\\Cameras\\Cam", "Maximized", &type, &data));
+}
+
+// Failures the registry itself makes, not the test seam.
+TEST_F(Settings, RegistryRefusalsAreFatal) {
+    struct Case {
+        const char* What;
+        void (*Prepare)();
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"profile key volatile: Settings cannot be made",
+         [] {
+             HKEY key = nullptr;
+             ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo", 0, nullptr,
+                                         REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+                       ERROR_SUCCESS);
+             ::RegCloseKey(key);
+         },
+         "Fatal error: (342) Registry error"},
+        {"camera tree too deep to delete",
+         [] {
+             const std::string level(200, 'k');
+             CreateNestedKey("Settings\\Cameras", {level, level, level});
+         },
+         "Fatal error: (421) Registry error"},
+        {"Settings volatile: Cameras cannot be made again",
+         [] {
+             HKEY key = nullptr;
+             ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER,
+                                         "Software\\Orvanta\\Lumo\\Settings\\Cameras", 0, nullptr,
+                                         REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+                       ERROR_SUCCESS);
+             ::RegSetValueExA(key, "CameraIndex", 0, REG_BINARY,
+                              reinterpret_cast<const BYTE*>("Cam"), 4);
+             ::RegCloseKey(key);
+         },
+         "Fatal error: (464) Registry error"},
+        {"camera name longer than a key name may be",
+         [] { SetIndex(std::string(300, 'n') + '\0'); }, "Fatal error: (475) Registry error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        RemoveOrvantaKey();
+        c.Prepare();
+        ChildResult child = RunChild("save", "0");
+        EXPECT_EQ(child.ExitCode, 1u);
+        ASSERT_EQ(child.Boxes.size(), 1u);
+        EXPECT_EQ(child.Boxes[0].Text, c.Text);
+    }
+}
+
+} // namespace
