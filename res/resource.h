@@ -1,0 +1,114 @@
+// Resource and command numbers of lumo.exe, shared by the C++ code and res/lumo.rc.
+// Plain decimal defines: windres and C++ read the same file.
+#pragma once
+
+// Main frame: menu, toolbar, toolbar bitmap, program icon and application title string.
+#define IDR_MAINFRAME 128
+// Popup menu of the camera area; its first popup repeats the whole main menu.
+#define IDR_CAMERA_POPUP 138
+// Popup menu of the notification-area icon; the icon carries the same number.
+#define IDR_TRAY_POPUP 141
+#define ID_TRAY_ICON 141
+
+// Dialog templates (they come with their dialogs).
+#define IDD_ABOUTBOX 100
+#define IDD_CAMERA_SETUP 129
+#define IDD_CUSTOM_SIZE 139
+#define IDD_PREFERENCES 140
+#define IDD_HELP 145
+
+// Resource type of the toolbar button list: WORD version 1, width, height, count, then one id
+// per button (0 = separator).
+#define RT_TOOLBAR_TYPE 241
+#define LUMO_TOOLBAR_VERSION 1
+#define LUMO_TOOLBAR_BUTTON_SIZE 16
+#define LUMO_TOOLBAR_BUTTON_COUNT 28
+
+// Strings that are not command prompts.
+#define IDS_SOCKETS_INIT_FAILED 104
+#define IDS_APP_TITLE 57344
+#define IDS_IDLE_MESSAGE 57345
+
+// File menu.
+#define ID_FILE_PREFERENCES 32838
+#define ID_FILE_SAVE_ALL 32878
+#define ID_FILE_QUIT 32793
+#define ID_APP_EXIT 57665 // exit and save
+
+// View menu; the numbers are also the bars' child window ids.
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+
+// Camera menu.
+#define ID_CAMERA_START_ALL 32774
+#define ID_CAMERA_STOP_ALL 32773
+#define ID_CAMERA_AUTOSTART 32775
+#define ID_CAMERA_FRAMELESS 32784
+#define ID_CAMERA_SETUP 32771
+
+// Per-camera items of the Start and Stop submenus: base + camera Number.
+#define ID_CAMERA_START_BASE 4000
+#define ID_CAMERA_START_LAST 4999
+#define ID_CAMERA_STOP_BASE 5000
+#define ID_CAMERA_STOP_LAST 5999
+// Position of the first per-camera item in the Start and Stop submenus (after "All" and a
+// separator); the program deletes and rebuilds the items from here on.
+#define LUMO_CAMERA_MENU_FIRST_ITEM 2
+
+// Window menu. 57649/57651/57652 are the standard MDI arrangement numbers, by which the
+// window menu is found.
+#define ID_WINDOW_TILE_HORZ 57651
+#define ID_WINDOW_TILE_VERT 57652
+#define ID_WINDOW_ARRANGE 57649
+#define ID_WINDOW_FIT 32829
+#define ID_WINDOW_ARRANGE_FIT 32830
+#define ID_WINDOW_SIZE_640 32832
+#define ID_WINDOW_SIZE_320 32833
+#define ID_WINDOW_SIZE_160 32834
+#define ID_WINDOW_SIZE_CUSTOM 32835
+#define ID_WINDOW_POS_TOP_LEFT 32887
+#define ID_WINDOW_POS_TOP_RIGHT 32889
+#define ID_WINDOW_POS_BOTTOM_LEFT 32888
+#define ID_WINDOW_POS_BOTTOM_RIGHT 32890
+#define ID_WINDOW_ALWAYS_ON_TOP 32805
+#define ID_WINDOW_FRAMELESS 32807
+
+// Help menu; the camera-area popup and the tray popup use the same numbers.
+#define ID_HELP_HELP 32902
+#define ID_APP_ABOUT 57664
+
+// Camera-area popup: its own numbers, forwarded to the main menu's actions.
+#define ID_POPUP_PREFERENCES 32845
+#define ID_POPUP_SAVE_ALL 32816
+#define ID_POPUP_QUIT 32811
+#define ID_POPUP_EXIT_SAVE 32812
+#define ID_POPUP_TOOLBAR 32849
+#define ID_POPUP_STATUS_BAR 32850
+#define ID_POPUP_START_ALL 32827
+#define ID_POPUP_STOP_ALL 32826
+#define ID_POPUP_AUTOSTART 32825
+#define ID_POPUP_CAMERA_FRAMELESS 32855
+#define ID_POPUP_SETUP 32828
+#define ID_POPUP_TILE_HORZ 32869
+#define ID_POPUP_TILE_VERT 32870
+#define ID_POPUP_ARRANGE 32871
+#define ID_POPUP_FIT 32872
+#define ID_POPUP_ARRANGE_FIT 32873
+#define ID_POPUP_SIZE_640 32874
+#define ID_POPUP_SIZE_320 32875
+#define ID_POPUP_SIZE_160 32876
+#define ID_POPUP_SIZE_CUSTOM 32877
+#define ID_POPUP_POS_TOP_LEFT 32893
+#define ID_POPUP_POS_TOP_RIGHT 32895
+#define ID_POPUP_POS_BOTTOM_LEFT 32897
+#define ID_POPUP_POS_BOTTOM_RIGHT 32899
+#define ID_POPUP_ALWAYS_ON_TOP 32809
+#define ID_POPUP_WINDOW_FRAMELESS 32810
+
+// Version resource: product and file version 1.0.0.LUMO_BUILD_NUMBER.
+#define LUMO_VERSION_MAJOR 1
+#define LUMO_VERSION_MINOR 0
+#define LUMO_VERSION_PATCH 0
+#ifndef LUMO_BUILD_NUMBER
+#define LUMO_BUILD_NUMBER 0
+#endif

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes res/toolbar.bmp and res/lumo.ico from their sources.
+
+res/toolbar_art.txt holds the 16 x 16 pixel art of every toolbar button and of the small
+icon; the larger icon sizes are rendered from res/lumo_icon.svg with ImageMagick (convert).
+Both images are committed, so only changing the art needs this script.
+
+    scripts/make_res_images.py [--check]
+
+--check writes nothing and fails when the committed images differ from what the sources
+give (the SVG renders depend on the ImageMagick version, so it compares the toolbar only).
+"""
+import pathlib
+import struct
+import subprocess
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+RES = ROOT / "res"
+BUTTON = 16
+BUTTONS = 28
+TRANSPARENT = (192, 192, 192)
+ICON_SIZES = (16, 32, 48, 256)
+
+
+def fail(msg):
+    sys.exit(f"make_res_images: {msg}")
+
+
+def parse_art(path):
+    palette, buttons, icons = {}, [], {}
+    lines = path.read_text().splitlines()
+    i = 0
+    while i < len(lines):
+        line = lines[i].rstrip()
+        i += 1
+        if not line or line.startswith("#"):
+            continue
+        word = line.split()
+        if word[0] == "colour":
+            if len(word) != 5 or len(word[1]) != 1:
+                fail(f"line {i}: colour X R G B expected")
+            palette[word[1]] = tuple(int(v) for v in word[2:])
+            continue
+        if word[0] == "button":
+            size, target = BUTTON, ("button", word[1])
+        elif word[0] == "icon":
+            size, target = int(word[1]), ("icon", int(word[1]))
+        else:
+            fail(f"line {i}: unknown entry {word[0]!r}")
+        grid = lines[i : i + size]
+        for n, row in enumerate(grid):
+            if len(row) != size:
+                fail(f"line {i + n + 1}: {len(row)} pixels, {size} expected")
+            unknown = set(row) - palette.keys()
+            if unknown:
+                fail(f"line {i + n + 1}: no colour for {''.join(sorted(unknown))}")
+        if len(grid) != size:
+            fail(f"{line}: {len(grid)} rows, {size} expected")
+        i += size
+        if target[0] == "button":
+            buttons.append((target[1], grid))
+        else:
+            icons[target[1]] = grid
+    for ch, rgb in palette.items():
+        if ch != "." and rgb == TRANSPARENT:
+            fail(f"colour {ch} equals the transparent colour")
+    if len(buttons) != BUTTONS:
+        fail(f"{len(buttons)} buttons, {BUTTONS} expected")
+    return palette, buttons, icons
+
+
+def toolbar_bmp(palette, buttons):
+    width, height = BUTTON * len(buttons), BUTTON
+    stride = (width * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in reversed(range(height)):  # bottom-up DIB
+        row = bytearray()
+        for _, grid in buttons:
+            for ch in grid[y]:
+                r, g, b = palette[ch]
+                row += bytes((b, g, r))
+        pixels += row + bytes(stride - len(row))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return header + info + pixels
+
+
+def grid_rgba(palette, grid):
+    out = bytearray()
+    for row in grid:
+        for ch in row:
+            out += bytes(palette[ch]) + (b"\0" if ch == "." else b"\xff")
+    return bytes(out)
+
+
+def render_svg(svg, size):
+    # Rendered large and scaled down, for smooth edges whatever SVG renderer convert uses.
+    cmd = ["convert", "-background", "none", "-density", "384", str(svg), "-resize",
+           f"{size}x{size}", "-gravity", "center", "-extent", f"{size}x{size}",
+           "-depth", "8", "RGBA:-"]
+    rgba = subprocess.run(cmd, check=True, capture_output=True).stdout
+    if len(rgba) != size * size * 4:
+        fail(f"convert gave {len(rgba)} bytes for {size} x {size}")
+    return rgba
+
+
+def png(size, rgba):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\0" + rgba[y * size * 4 : (y + 1) * size * 4] for y in range(size))
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(rows, 9))
+            + chunk(b"IEND", b""))
+
+
+def icon_dib(size, rgba):
+    xor = bytearray()
+    mask_stride = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for y in reversed(range(size)):
+        bits = bytearray(mask_stride)
+        for x in range(size):
+            r, g, b, a = rgba[(y * size + x) * 4 : (y * size + x) * 4 + 4]
+            xor += bytes((b, g, r, a))
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return info + xor + mask
+
+
+def ico(images):
+    head = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(head) + 16 * len(images)
+    entries, blobs = b"", b""
+    for size, data in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        blobs += data
+        offset += len(data)
+    return head + entries + blobs
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    palette, buttons, icons = parse_art(RES / "toolbar_art.txt")
+    bmp = toolbar_bmp(palette, buttons)
+    if check:
+        if (RES / "toolbar.bmp").read_bytes() != bmp:
+            fail("res/toolbar.bmp is not what res/toolbar_art.txt gives")
+        return
+    images = []
+    for size in ICON_SIZES:
+        rgba = grid_rgba(palette, icons[size]) if size in icons else render_svg(RES / "lumo_icon.svg", size)
+        images.append((size, png(size, rgba) if size >= 256 else icon_dib(size, rgba)))
+    (RES / "toolbar.bmp").write_bytes(bmp)
+    (RES / "lumo.ico").write_bytes(ico(images))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,94 @@
+# Helpers for end-to-end tests that drive lumo.exe as a user would: under Wine in a virtual
+# desktop of its own (Wine then draws captions and frames itself, as Windows would, where the
+# bare X server has no window manager), with xdotool for mouse and keys and ImageMagick for
+# screenshots. Sourced by each test; run through ctest inside scripts/test-rig.sh.
+set -uo pipefail
+
+LUMO_EXE=${1:?usage: test.sh path/to/lumo.exe output-dir}
+E2E_OUT=${2:?usage: test.sh path/to/lumo.exe output-dir}
+mkdir -p "$E2E_OUT"
+E2E_DESKTOP=lumo-e2e
+E2E_TITLE="Lumo - orvanta"
+LUMO_PID=""
+LUMO_RC_FILE=$(mktemp /tmp/lumo-e2e-rc.XXXXXX)
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check() { # check DESCRIPTION COMMAND...
+    local what=$1; shift
+    if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+finish() {
+    lumo_kill
+    rm -f "$LUMO_RC_FILE"
+    [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"
+    exit $((failures > 0))
+}
+
+# Only lumo.exe runs in the virtual desktop; other Windows programs of the run keep the plain
+# X display.
+wine reg add 'HKCU\Software\Wine\AppDefaults\lumo.exe\Explorer' /v Desktop /d "$E2E_DESKTOP" /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$E2E_DESKTOP" /d 1024x768 /f >/dev/null 2>&1
+
+reg_clear() { wine reg delete 'HKCU\Software\Orvanta' /f >/dev/null 2>&1 || true; }
+# reg_set SUBKEY NAME TYPE DATA, under Software\Orvanta\Lumo\Settings
+reg_set() {
+    wine reg add "HKCU\\Software\\Orvanta\\Lumo\\Settings${1:+\\$1}" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1
+}
+# reg_get SUBKEY NAME: the value's data as reg query prints it (DWORDs as 0x...), or nothing
+reg_get() {
+    wine reg query "HKCU\\Software\\Orvanta\\Lumo\\Settings${1:+\\$1}" /v "$2" 2>/dev/null |
+        tr -d '\r' | awk -v n="$2" '$1 == n { print $3 }'
+}
+reg_has_settings() { wine reg query 'HKCU\Software\Orvanta\Lumo\Settings' >/dev/null 2>&1; }
+reg_has_no_settings() { ! reg_has_settings; }
+
+# Starts lumo.exe in the background; its exit code lands in $LUMO_RC_FILE.
+lumo_start() {
+    : >"$LUMO_RC_FILE"
+    (wine "$LUMO_EXE" "$@" >/dev/null 2>&1; echo $? >"$LUMO_RC_FILE") &
+    LUMO_PID=$!
+}
+# lumo_wait_window [TITLE] [SECONDS]: prints the X window id once the window exists.
+lumo_wait_window() {
+    local title=${1:-$E2E_TITLE} seconds=${2:-20} w
+    for ((i = 0; i < seconds * 10; i++)); do
+        w=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# lumo_wait_exit [SECONDS]: prints lumo's exit code once it has ended; fails on timeout.
+lumo_wait_exit() {
+    local seconds=${1:-20}
+    for ((i = 0; i < seconds * 10; i++)); do
+        if [ -s "$LUMO_RC_FILE" ]; then cat "$LUMO_RC_FILE"; LUMO_PID=""; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+lumo_kill() {
+    if [ -n "$LUMO_PID" ] && kill -0 "$LUMO_PID" 2>/dev/null; then
+        pkill -P "$LUMO_PID" 2>/dev/null
+        kill "$LUMO_PID" 2>/dev/null
+        wait "$LUMO_PID" 2>/dev/null
+    fi
+    LUMO_PID=""
+}
+# Geometry of an X window relative to the virtual desktop: "X Y W H".
+window_geometry() {
+    xdotool getwindowgeometry --shell "$1" | tr -d '\r' |
+        awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+# Clicks at desktop coordinates, which gives the window under it the focus for keys.
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.3; }
+keys() { xdotool key "$@"; sleep 0.3; }
+# screenshot NAME: the whole X screen into the output folder.
+screenshot() { import -window root "$E2E_OUT/$1.png"; }
+# pixel X Y: "R,G,B" of the screen at that point.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+trap finish EXIT
