@@ -77,17 +77,20 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
     return count;
 }
 
+bool CCamHandle::ReceiveAll(void* destination, int count, const char* readErrorText,
+                            char* errorText) {
+    int got = Receive(Socket, static_cast<char*>(destination), count);
+    if (got == -1)
+        Set(errorText, readErrorText);
+    else if (got < count)
+        Set(errorText, text::Timeout); // whether the camera fell silent or closed
+    return got >= count;
+}
+
 bool CCamHandle::Greeting(char* errorText) {
     uint8_t code[MESSAGE_PACKET_LENGTH];
-    int got = Receive(Socket, reinterpret_cast<char*>(code), sizeof code);
-    if (got == -1) {
-        Set(errorText, text::SocketError);
+    if (!ReceiveAll(code, sizeof code, text::SocketError, errorText))
         return false;
-    }
-    if (got < MESSAGE_PACKET_LENGTH) {
-        Set(errorText, text::Timeout);
-        return false;
-    }
     int message = ParseMessageCode(code);
     if (message == MAX_CLIENTS_EXCEEDED) {
         Set(errorText, text::MaxClients);
@@ -157,15 +160,8 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     if (!SendImageRequestPacket(errorText))
         return false;
     uint8_t header[IMAGE_HEADER_LENGTH];
-    int got = Receive(Socket, reinterpret_cast<char*>(header), sizeof header);
-    if (got == -1) {
-        Set(errorText, text::ReceiveError);
+    if (!ReceiveAll(header, sizeof header, text::ReceiveError, errorText))
         return false;
-    }
-    if (got < IMAGE_HEADER_LENGTH) {
-        Set(errorText, text::Timeout);
-        return false;
-    }
     int code = ParseImageHeaderCode(header);
     if (code != IMAGE_OK) {
         Format(errorText, text::UnexpectedHeader, code);
@@ -178,17 +174,10 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     }
     held = Pool->Get();
     held->HeldByWorker = 1;
-    got = Receive(Socket, reinterpret_cast<char*>(held->Data), imageDataLength);
-    if (got == -1) {
-        Set(errorText, text::ReceiveError);
+    if (!ReceiveAll(held->Data, imageDataLength, text::ReceiveError, errorText))
         return false;
-    }
-    if (got < imageDataLength) {
-        Set(errorText, text::Timeout);
-        return false;
-    }
     int trimmed = 0;
-    switch (CheckPicture(held->Data, got, &trimmed)) {
+    switch (CheckPicture(held->Data, imageDataLength < 0 ? 0 : imageDataLength, &trimmed)) {
     case PictureCheck::BadStart:
         Set(errorText, text::BadStart);
         return false;

@@ -48,6 +48,8 @@ private:
     char FallbackText[lumo::SOCKET_ERROR_TEXT_SIZE] = {};
     char ErrorText[ERROR_TEXT_SIZE] = {};
 
+    // Receive of exactly count bytes, with the texts for a failed and a short read.
+    bool ReceiveAll(void* destination, int count, const char* readErrorText, char* errorText);
     bool Greeting(char* errorText);
     // One picture: request, header, data and checks. On success the buffer is filled and held.
     bool FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText);
