@@ -84,11 +84,23 @@ window_geometry() {
 # Clicks at desktop coordinates, which gives the window under it the focus for keys.
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.3; }
 keys() { xdotool key "$@"; sleep 0.3; }
-# screenshot NAME: the whole X screen into the output folder.
-screenshot() { import -window root "$E2E_OUT/$1.png"; }
+lumo_running() { lumo_wait_window "$E2E_TITLE" 1 >/dev/null; }
+# screenshot NAME: the virtual desktop into the output folder.
+screenshot() { import -window root -crop 1024x768+0+0 +repage "$E2E_OUT/$1.png"; }
 # pixel X Y: "R,G,B" of the screen at that point.
 pixel() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+# first_of_colour y|x AT COLOUR: along the column (y) or row (x) at AT, the first position from
+# the desktop's top (or left) whose pixel has COLOUR ("R,G,B"); last_of_colour the last one.
+first_of_colour() { colour_positions "$@" | head -n 1; }
+last_of_colour() { colour_positions "$@" | tail -n 1; }
+colour_positions() {
+    local crop
+    [ "$1" = y ] && crop="1x768+$2+0" || crop="1024x1+0+$2"
+    import -window root -crop "$crop" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3,\4,\5/p' |
+        awk -v c="$3" -v axis="$1" '$3 == c { print (axis == "y" ? $2 : $1) }'
 }
 trap finish EXIT

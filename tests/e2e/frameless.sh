@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A double click on the camera area makes the main window frameless and back, and the camera
+# area stays where it is on the screen both times.
+. "$(dirname "$0")/lib.sh"
+
+reg_clear
+lumo_start
+w=$(lumo_wait_window) || { fail "no main window"; exit; }
+sleep 1
+screenshot frameless_before
+read -r x0 y0 w0 h0 < <(window_geometry "$w")
+# The camera area's edges on the screen, found by its colour: left, right and bottom (the
+# transparent toolbar above it shows the same colour).
+area=$(pixel 400 300)
+edges() {
+    echo "$(first_of_colour x 300 "$area"),$(last_of_colour x 300 "$area"),$(last_of_colour y 400 "$area")"
+}
+edges0=$(edges)
+
+xdotool mousemove --sync 400 300 click --repeat 2 --delay 80 1
+sleep 1
+screenshot frameless_on
+read -r x1 y1 w1 h1 < <(window_geometry "$w")
+echo "framed $x0,$y0 ${w0}x$h0, frameless $x1,$y1 ${w1}x$h1"
+check "frameless: the window shrank to the camera area" test "$w1" -lt "$w0" -a "$h1" -lt "$h0"
+check "frameless: it moved right and down by the frame, caption, menu and toolbar" \
+    test "$x1" -gt "$x0" -a "$y1" -gt "$y0"
+edges1=$(edges)
+check "frameless: the camera area's left, right and bottom stay at $edges0 (got $edges1)" \
+    [ "$edges1" = "$edges0" ]
+
+xdotool mousemove --sync 400 300 click --repeat 2 --delay 80 1
+sleep 1
+screenshot frameless_off
+read -r x2 y2 w2 h2 < <(window_geometry "$w")
+edges2=$(edges)
+check "framed again: the camera area's edges stay at $edges0 (got $edges2)" [ "$edges2" = "$edges0" ]
+check "framed again at the same place and size (got $x2,$y2 ${w2}x$h2)" \
+    test "$x2" -eq "$x0" -a "$y2" -eq "$y0" -a "$w2" -eq "$w0" -a "$h2" -eq "$h0"
+
+click_at 400 300
+keys alt+F4
+rc=$(lumo_wait_exit) || fail "lumo did not end"
+check "exit code 0 (got $rc)" [ "$rc" = 0 ]

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A second copy hands over to the running one and ends without a window of its own, also when
+# the first lives hidden in the notification area.
+. "$(dirname "$0")/lib.sh"
+
+second_copy() { # prints the second copy's exit code
+    timeout 30 wine "$LUMO_EXE" >/dev/null 2>&1
+    echo $?
+}
+visible_windows() { xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null | wc -l; }
+
+reg_clear
+reg_set "" Minimize REG_DWORD 1
+lumo_start
+w=$(lumo_wait_window) || { fail "no main window"; exit; }
+sleep 1
+rc=$(second_copy)
+check "the second copy ends at once with exit code 0 (got $rc)" [ "$rc" = 0 ]
+check "still one main window" [ "$(xdotool search --name "^${E2E_TITLE}\$" | wc -l)" = 1 ]
+
+# Tray only: minimising hides the window completely.
+click_at 400 300
+keys alt+space n
+sleep 1
+check "minimised to the tray, the window is hidden" [ "$(visible_windows)" = 0 ]
+screenshot second_copy_hidden
+rc=$(second_copy)
+check "the second copy ends with exit code 0 (got $rc)" [ "$rc" = 0 ]
+sleep 1
+check "the first copy's window is shown again" [ "$(visible_windows)" = 1 ]
+screenshot second_copy_shown
+
+click_at 400 300
+keys alt+F4
+rc=$(lumo_wait_exit) || fail "lumo did not end"
+check "the first copy ends with exit code 0 (got $rc)" [ "$rc" = 0 ]
