@@ -142,32 +142,44 @@ TEST(CameraWorker, TrailingZerosAreTrimmedButCounted) {
 }
 
 TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
-    SimCamera sim("--fault bad-end --fault-after 1");
+    // Every picture fails its end check, so the worker only ever holds one buffer at a time.
+    SimCamera sim("--fault bad-end");
     CameraRig rig;
     rig.Configure(sim.Port());
     int64_t before = alloc_counter::LiveFrameBuffers();
     rig.Start();
     ASSERT_TRUE(rig.WaitEnd(10000));
-    ASSERT_EQ(rig.FrameBuffers.size(), 1u);
+    EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
+    EXPECT_TRUE(rig.FrameBuffers.empty());
     EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
-    // Every buffer the worker took, the good picture's and the failed one's, is in the pool.
-    int64_t made = alloc_counter::LiveFrameBuffers() - before;
-    EXPECT_GE(made, 1);
-    EXPECT_EQ(rig.View.Pool.FreeCount(), made);
-    // The camera starts again (a new connection gets one good picture first): no new buffer.
+    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
+    // The camera starts again: its picture goes into the same buffer.
     rig.Start();
     ASSERT_TRUE(rig.WaitEnd(10000));
-    ASSERT_EQ(rig.FrameBuffers.size(), 2u);
-    EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, made);
-    EXPECT_EQ(rig.View.Pool.FreeCount(), made);
-    // Two workers of one record add to the same totals: each connection's first picture.
+    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
+    // Failed pictures are not counted.
+    EXPECT_EQ(rig.Record.FrameCount, 0);
+    EXPECT_EQ(rig.Record.BytesReceived, 0);
+}
+
+TEST(CameraWorker, TwoWorkersOfOneRecordAddToItsTotals) {
+    SimCamera sim("--fault bad-end --fault-after 1");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    for (int run = 0; run < 2; ++run) {
+        rig.Start();
+        ASSERT_TRUE(rig.WaitEnd(10000));
+    }
+    // Each connection's first picture is good.
     EXPECT_EQ(rig.Record.FrameCount, 2);
     int64_t good = 0;
     for (const camsim::Event& event : sim.Session.Events())
         if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
             good += std::stoi(event.args[1]);
     EXPECT_EQ(rig.Record.BytesReceived, good);
-    EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
 }
 
 TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
