@@ -1,11 +1,162 @@
 #include "app/lumo_app.h"
 
+#include "app/lumo_doc.h"
+#include "camlink/camera_messages.h"
+#include "display/lumo_view.h"
 #include "framework/msgbox.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 CLumoApp theApp;
+
+namespace {
+
+constexpr int InstanceNotFoundCode = 109;
+constexpr int MutexFailureCode = 115;
+
+} // namespace
+
+const MessageEntry CLumoApp::Entries[] = {
+    dispatch::Command<&CLumoApp::Quit>(ID_FILE_QUIT),
+    dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
+};
+const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
+
+CLumoApp::CLumoApp() {
+    InstanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
+    MutexError = ::GetLastError();
+}
+
+CLumoApp::~CLumoApp() {
+    if (MainFrame)
+        SetTrayIcon(NIM_DELETE);
+    if (InstanceMutex)
+        ::CloseHandle(InstanceMutex);
+    InstanceMutex = nullptr;
+    StatusBarText.clear();
+    StatusbarFormat.clear();
+}
+
+BOOL CLumoApp::InitInstance() {
+    ::InitCommonControls();
+    if (!CWinApp::InitInstance())
+        return FALSE;
+    if (!AfxSocketInit()) {
+        AfxMessageBox(IDS_SOCKETS_INIT_FAILED, MB_OK);
+        return FALSE;
+    }
+    if (MutexError == ERROR_ALREADY_EXISTS) {
+        HWND running = ::FindWindowA(nullptr, MainWindowTitle);
+        if (!running)
+            FatalError(InstanceNotFoundCode, "Another instance is running but could not be found",
+                       TRUE);
+        HWND popup = ::GetLastActivePopup(running);
+        if (!::IsWindowVisible(running))
+            ::ShowWindow(running, SW_RESTORE);
+        ::SetForegroundWindow(popup);
+        return FALSE;
+    }
+    if (MutexError != 0)
+        FatalError(MutexFailureCode, "Fatal Mutex error", TRUE);
+
+    SetRegistryKey("Orvanta");
+    LoadSettings();
+
+    // The camera windows' frame class arrives with the camera windows; until then a plain MDI
+    // child stands in, which nothing opens yet.
+    CameraTemplate = new CMultiDocTemplate(
+        IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
+        [] { return static_cast<CFrameWnd*>(new CMDIChildWnd); },
+        [] { return static_cast<CView*>(new CLumoView); });
+    AddDocTemplate(CameraTemplate);
+
+    auto* frame = new CMainFrame;
+    MainFrame = frame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+        MainFrame = nullptr;
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    // The command line has no effect: no document, no file.
+    commandLine.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(commandLine))
+        return FALSE;
+
+    TrayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    if (MainMaximized)
+        m_nCmdShow = SW_SHOWMAXIMIZED;
+    BuildCameraMenus();
+    if (AutoStart) {
+        StartCameras(0);
+        BuildCameraMenus();
+    }
+    if (MainFrameLess)
+        ApplyMainFrameMode(FALSE);
+    frame->ShowWindow(m_nCmdShow);
+    ::UpdateWindow(frame->m_hWnd);
+    if (Minimize > 0)
+        SetTrayIcon(NIM_ADD);
+    return TRUE;
+}
+
+void CLumoApp::Quit() {
+    if (MainFrame && MainFrame->GetSafeHwnd())
+        MainFrame->ShowWindow(SW_HIDE);
+    StopCameras(0);
+    FreeCameras(CameraList);
+    std::exit(0);
+}
+
+void CLumoApp::ExitAndSave() {
+    SaveSettings(FALSE);
+    Quit();
+}
+
+void CLumoApp::SetTrayIcon(DWORD message) {
+    // The shell-5 layout: the record up to and including the balloon fields, without the
+    // later GUID and balloon icon.
+    TrayIconData.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    ::lstrcpynA(TrayIconData.szTip, StatusBarText.c_str(), 128);
+    TrayIconData.hWnd = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+    TrayIconData.uID = ID_TRAY_ICON;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
+    TrayIconData.hIcon = TrayIcon;
+    ::Shell_NotifyIconA(message, &TrayIconData);
+}
+
+void CLumoApp::BuildCameraMenus() {
+    if (!CameraList || !MainFrame)
+        return;
+    HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
+    if (!bar)
+        return; // frameless: the MDI client keeps the menu aside
+    HMENU camera = ::GetSubMenu(bar, 2);
+    HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
+    HMENU stop = camera ? ::GetSubMenu(camera, 1) : nullptr;
+    if (!start || !stop)
+        return;
+    int count = ::GetMenuItemCount(start);
+    for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
+        ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
+        ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    for (const CameraRecord* record = CameraList; record; record = record->Next) {
+        ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + record->Number,
+                      record->Name.c_str());
+        ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + record->Number, record->Name.c_str());
+    }
+}
 
 void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
     char message[256];
@@ -35,7 +186,9 @@ void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
         std::exit(1);
 }
 
-void CLumoApp::ApplyMainFrameMode(BOOL restoreFrame) {
-    if (ApplyMainFrameModeHook)
-        ApplyMainFrameModeHook(restoreFrame);
+void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {
+    if (MainFrame && MainFrame->GetSafeHwnd())
+        MainFrame->m_wndMDIClient.ApplyMainFrameMode(restoreOnly);
+    else if (ApplyMainFrameModeHook)
+        ApplyMainFrameModeHook(restoreOnly);
 }

@@ -3,15 +3,39 @@
 #pragma once
 
 #include "camlink/camera_record.h"
+#include "framework/document.h"
 #include "framework/winapp.h"
+
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+class CHelp;
+class CMainFrame;
+
+// The name every copy of the program opens; a second copy finds it taken. Defined on its own
+// so that test programs can take a name of their own (tests/support/test_instance_name.cpp).
+extern const char InstanceMutexName[];
+// The main window's title, by which a second copy finds the first.
+constexpr char MainWindowTitle[] = "Lumo - orvanta";
+
 class CLumoApp : public CWinApp {
 public:
-    CLumoApp() = default;
+    // Creates the single-instance mutex and keeps the error that creation left.
+    CLumoApp();
+    ~CLumoApp() override;
+
+    BOOL InitInstance() override;
+
+    CMainFrame* MainFrame = nullptr;
+    CMultiDocTemplate* CameraTemplate = nullptr; // owned by the framework's template list
+    CHelp* HelpWindow = nullptr;
+    NOTIFYICONDATAA TrayIconData = {};
+    HICON TrayIcon = nullptr;
+    HANDLE InstanceMutex = nullptr;
+    DWORD MutexError = 0;
 
     CameraRecord* CameraList = nullptr;
     // The record whose camera window is being created, before the window can find it by number.
@@ -52,11 +76,25 @@ public:
     // Deletes the key and all its subkeys; TRUE also when the key does not exist.
     BOOL DeleteKeyTree(HKEY root, LPCSTR path);
 
-    // Hook for the frameless main window around a save: the MDI client's ApplyMainFrameMode
-    // (TRUE gives the frame and menu back, FALSE takes them away). Not wired yet: the main frame
-    // and its MDI client set it when they exist; until then a frameless save only hides and
-    // shows the main window.
-    void (*ApplyMainFrameModeHook)(BOOL restoreFrame) = nullptr;
+    // The three ways to end or save. Quit and ExitAndSave end the process with exit code 0.
+    [[noreturn]] void Quit();
+    [[noreturn]] void ExitAndSave();
+    void SaveAll() { SaveSettings(TRUE); }
+
+    // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
+    void SetTrayIcon(DWORD message);
+    // The per-camera items of the main menu's Start and Stop submenus, one per record.
+    void BuildCameraMenus();
+
+    // Stand-in for the MDI client's ApplyMainFrameMode while there is no main frame (TRUE gives
+    // frame and menu back, FALSE takes them away); with a main frame its MDI client is used.
+    void (*ApplyMainFrameModeHook)(BOOL restoreOnly) = nullptr;
+
+    // Camera control: start or stop one camera by number, or every active one for 0.
+    void StartCameras(int number);
+    void StopCameras(int number);
+    // One tick of the camera timer on the main window.
+    void TimerTick();
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).
@@ -64,8 +102,13 @@ public:
     // The same for a Win32 error, with the system's text for it (or the error in hexadecimal).
     static void FatalSystemError(int code, BOOL exitNow, DWORD systemError);
 
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
 private:
-    void ApplyMainFrameMode(BOOL restoreFrame);
+    static const MessageEntry Entries[];
+    // The MDI client's ApplyMainFrameMode, when there is a main window.
+    void ApplyMainFrameMode(BOOL restoreOnly);
 };
 
 extern CLumoApp theApp;

@@ -5,17 +5,28 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/camlink/socket_error_text.cpp
   ${CMAKE_SOURCE_DIR}/camlink/status_text.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
+  ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
 )
 
 # The Win32 shell around the core: every subsystem's Windows sources, in one library that
 # lumo.exe and the Windows tests link (the subsystems call each other both ways).
 set(LUMO_WIN_SOURCES
+  ${CMAKE_SOURCE_DIR}/framework/cmdtarget.cpp
   ${CMAKE_SOURCE_DIR}/framework/wnd.cpp
+  ${CMAKE_SOURCE_DIR}/framework/bars.cpp
+  ${CMAKE_SOURCE_DIR}/framework/frame.cpp
+  ${CMAKE_SOURCE_DIR}/framework/document.cpp
   ${CMAKE_SOURCE_DIR}/framework/winapp.cpp
   ${CMAKE_SOURCE_DIR}/framework/msgbox.cpp
   ${CMAKE_SOURCE_DIR}/camlink/buffer_pool.cpp
   ${CMAKE_SOURCE_DIR}/camlink/cam_handle.cpp
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_app.cpp
+  ${CMAKE_SOURCE_DIR}/app/instance_mutex_name.cpp
   ${CMAKE_SOURCE_DIR}/app/settings_store.cpp
+  ${CMAKE_SOURCE_DIR}/app/lumo_doc.cpp
+  ${CMAKE_SOURCE_DIR}/app/camera_control_pending.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
 )

@@ -1,6 +1,11 @@
 #include "framework/winapp.h"
 
+#include "framework/document.h"
+#include "framework/frame.h"
 #include "framework/framework_ids.h"
+
+#include <shellapi.h>
+#include <winsock2.h>
 
 #include <cstring>
 
@@ -80,6 +85,15 @@ CWinApp::CWinApp(LPCSTR appName) {
     }
     m_pszAppName = AppName.c_str();
     TheApp = this;
+}
+
+BOOL AfxSocketInit() {
+    // Started once and never cleaned up: the sockets live as long as the process.
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started ? TRUE : FALSE;
 }
 
 CWinApp::~CWinApp() {
@@ -191,4 +205,65 @@ BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
 
 BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data, UINT bytes) {
     return WriteValue(section, entry, REG_BINARY, data, bytes) ? TRUE : FALSE;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    if (docTemplate)
+        Templates.emplace_back(docTemplate);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    info.m_nShellCommand = CCommandLineInfo::FileNew;
+    info.m_strFileName.clear();
+    if (argv && argc > 1) {
+        char name[MAX_PATH * 2] = "";
+        if (::WideCharToMultiByte(CP_ACP, 0, argv[1], -1, name, sizeof name, nullptr, nullptr) > 0)
+            info.m_strFileName = name;
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    }
+    if (argv)
+        ::LocalFree(argv);
+}
+
+BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
+    // Our templates make windows for cameras, not for files: only "nothing" can be done.
+    return info.m_nShellCommand == CCommandLineInfo::FileNothing ? TRUE : FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+    return frame && frame->m_hWndMDIClient && ::TranslateMDISysAccel(frame->m_hWndMDIClient, msg);
+}
+
+BOOL CWinApp::OnIdle(long count) {
+    if (count > 0)
+        return FALSE;
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd); frame && frame->GetSafeHwnd())
+        frame->OnIdleUpdateCmdUI();
+    return FALSE;
+}
+
+int CWinApp::Run() {
+    MSG msg;
+    long idleCount = 0;
+    for (;;) {
+        while (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount++))
+                break;
+        }
+        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(msg.wParam);
+        if (got == -1)
+            return -1;
+        if (!PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        // Messages that change nothing a button shows do not restart the idle pass.
+        if (msg.message != WM_PAINT && msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE)
+            idleCount = 0;
+    }
 }

@@ -5,19 +5,47 @@
 
 #include "framework/wnd.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class CWinApp {
+class CDocTemplate;
+
+// What the command line asks the application to do at start-up.
+class CCommandLineInfo {
+public:
+    enum ShellCommand { FileNew, FileOpen, FileNothing };
+    ShellCommand m_nShellCommand = FileNew;
+    std::string m_strFileName;
+};
+
+class CWinApp : public CCmdTarget {
 public:
     // Without a name the application is named by its title string (AFX_IDS_APP_TITLE), or by
     // its program file when it has none.
     explicit CWinApp(LPCSTR appName = nullptr);
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
-    virtual ~CWinApp();
+    ~CWinApp() override;
 
     virtual BOOL InitInstance() { return TRUE; }
+    // The message loop, with an idle pass whenever the queue runs empty. Its result is the
+    // exit code the WM_QUIT carried.
+    virtual int Run();
+    // count counts the idle calls since the last message; TRUE asks for another call.
+    virtual BOOL OnIdle(long count);
+    // TRUE when the message was dealt with and must not be dispatched.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
+    // The template belongs to the application from here on.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& DocTemplates() const { return Templates; }
+
+    // A file name on the command line asks to open it, no argument for a new document.
+    void ParseCommandLine(CCommandLineInfo& info) const;
+    // FALSE when the command cannot be carried out.
+    BOOL ProcessShellCommand(const CCommandLineInfo& info);
+
+    // How the main window is first shown.
+    int m_nCmdShow = SW_SHOWNORMAL;
 
     LPCSTR m_pszAppName = "";
     // The company key after SetRegistryKey; empty before, when there is no profile.
@@ -45,6 +73,7 @@ public:
     void FailProfileWrite(int count) { WritesBeforeFailure = count; }
 
 private:
+    std::vector<std::unique_ptr<CDocTemplate>> Templates;
     std::string AppName;
     std::string RegistryKey;
     int WritesBeforeFailure = 0;
@@ -56,3 +85,6 @@ private:
 
 // The application object, or null before it is constructed.
 CWinApp* AfxGetApp();
+
+// Windows Sockets 2 for the whole process; FALSE when it is not available.
+BOOL AfxSocketInit();

@@ -2,26 +2,34 @@
 // GWLP_USERDATA, which belongs to the program (a camera view keeps its camera's number there).
 #pragma once
 
+#include "framework/cmdtarget.h"
+
 #include <windows.h>
 
 class CDC;
+class CFrameWnd;
 
-class CWnd {
+class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
-    CWnd(const CWnd&) = delete;
-    CWnd& operator=(const CWnd&) = delete;
-    virtual ~CWnd();
+    ~CWnd() override;
 
     HWND m_hWnd = nullptr;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // Creates the window with our window class (or a class of the caller's that uses
-    // CWnd::WindowProcThunk) and binds this object to it from its first message on.
+    // CWnd::WindowProcThunk) and binds this object to it from its first message on. A window
+    // of a system class is bound by subclassing right after its creation. PreCreateWindow may
+    // change every parameter or refuse the creation.
     BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU menuOrId);
+                  int width, int height, HWND parent, HMENU menuOrId, LPVOID param = nullptr);
     BOOL DestroyWindow();
+
+    // Binds this object to an existing window and routes its messages through this object
+    // first; the window's own procedure becomes the default handling.
+    BOOL SubclassWindow(HWND hWnd);
+    HWND UnsubclassWindow();
 
     // The object bound to hWnd, or null for a window of no object of ours.
     static CWnd* FromHandlePermanent(HWND hWnd);
@@ -33,19 +41,64 @@ public:
         return ::SendMessageA(m_hWnd, message, wParam, lParam);
     }
     void Invalidate(BOOL erase = TRUE) const { ::InvalidateRect(m_hWnd, nullptr, erase); }
+    BOOL ShowWindow(int command) const { return ::ShowWindow(m_hWnd, command); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const {
+        return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE));
+    }
+    // flags are extra SetWindowPos flags; with none the style changes without a frame update.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+    void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+    void SetWindowText(LPCSTR text) const { ::SetWindowTextA(m_hWnd, text); }
+    HMENU GetMenu() const { return ::GetMenu(m_hWnd); }
+    CWnd* GetParent() const;
+    // The nearest frame window above this one (the MDI frame for its client and children).
+    CFrameWnd* GetParentFrame() const;
+
+    // Sends to every child (with deep, to every descendant), depth first; with onlyPermanent
+    // only to windows bound to an object of ours.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
+                                  BOOL deep = TRUE, BOOL onlyPermanent = FALSE) const;
+    static void SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         BOOL deep, BOOL onlyPermanent);
 
     // The window class every CWnd-made window uses unless the caller names its own.
     static LPCSTR DefaultClassName();
     static LRESULT CALLBACK WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
 
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
 protected:
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
+    virtual void PreSubclassWindow() {}
+    virtual int OnCreate(LPCREATESTRUCTA cs);
+    // The whole handling of one message: OnWndMsg first, the default handling when it
+    // declines.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    // TRUE when the message was handled, its result in *result.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A WM_COMMAND from a menu, an accelerator or a control: TRUE when a route handled it.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // The handling a message gets without us: the subclassed procedure or DefWindowProc.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProc(message, wParam, lParam);
+    }
+    // The default handling of the message being handled now.
+    LRESULT Default();
     // Called after the last message, once the object is no longer bound.
     virtual void PostNcDestroy() {}
 
+    WNDPROC m_pfnSuper = nullptr;
+
 private:
+    MessageArgs Current;
+
     void Attach(HWND hWnd);
     void Detach();
 };

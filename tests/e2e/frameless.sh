@@ -17,7 +17,7 @@ edges() {
 }
 edges0=$(edges)
 
-xdotool mousemove --sync 400 300 click --repeat 2 --delay 80 1
+xdotool mousemove 400 300 sleep 0.1 click --repeat 2 --delay 80 1
 sleep 1
 screenshot frameless_on
 read -r x1 y1 w1 h1 < <(window_geometry "$w")
@@ -29,7 +29,7 @@ edges1=$(edges)
 check "frameless: the camera area's left, right and bottom stay at $edges0 (got $edges1)" \
     [ "$edges1" = "$edges0" ]
 
-xdotool mousemove --sync 400 300 click --repeat 2 --delay 80 1
+xdotool mousemove 400 300 sleep 0.1 click --repeat 2 --delay 80 1
 sleep 1
 screenshot frameless_off
 read -r x2 y2 w2 h2 < <(window_geometry "$w")

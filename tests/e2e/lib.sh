@@ -82,7 +82,8 @@ window_geometry() {
         awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
 }
 # Clicks at desktop coordinates, which gives the window under it the focus for keys.
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.3; }
+# (No --sync: it waits for the pointer to move, which it does not when it is there already.)
+click_at() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; sleep 0.3; }
 keys() { xdotool key "$@"; sleep 0.3; }
 lumo_running() { lumo_wait_window "$E2E_TITLE" 1 >/dev/null; }
 # screenshot NAME: the virtual desktop into the output folder.

@@ -1,0 +1,120 @@
+// Command targets and their dispatch tables. A class lists its messages, commands (single ids
+// or ranges) and command-update handlers in one static table; lookups walk from the class's
+// table to its base's, so a derived class overrides an entry by listing the same key.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <span>
+
+class CCmdTarget;
+class CCmdUI;
+
+struct MessageArgs {
+    UINT Message = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    UINT Id = 0;
+    CCmdUI* Ui = nullptr;
+};
+
+struct MessageEntry {
+    enum class Kind { Message, Command, CommandUpdate };
+    Kind Type;
+    UINT Message; // Kind::Message only
+    UINT First;   // command id range, inclusive
+    UINT Last;
+    LRESULT (*Call)(CCmdTarget* target, const MessageArgs& args);
+};
+
+struct MessageMap {
+    const MessageMap* Base;
+    std::span<const MessageEntry> Entries;
+};
+
+namespace dispatch {
+
+template <class> struct MemberOf;
+template <class C, class R, class... A> struct MemberOf<R (C::*)(A...)> { using Class = C; };
+template <auto Fn> using ClassOf = typename MemberOf<decltype(Fn)>::Class;
+
+// A window message; the handler's result is the message's result.
+template <auto Fn> constexpr MessageEntry Msg(UINT message) {
+    return {MessageEntry::Kind::Message, message, 0, 0,
+            [](CCmdTarget* t, const MessageArgs& a) -> LRESULT {
+                return (static_cast<ClassOf<Fn>*>(t)->*Fn)(a.WParam, a.LParam);
+            }};
+}
+
+template <auto Fn> constexpr MessageEntry Command(UINT id) {
+    return {MessageEntry::Kind::Command, 0, id, id, [](CCmdTarget* t, const MessageArgs&) {
+                (static_cast<ClassOf<Fn>*>(t)->*Fn)();
+                return LRESULT(0);
+            }};
+}
+
+// The handler gets the command id, for ranges such as the per-camera items.
+template <auto Fn> constexpr MessageEntry CommandRange(UINT first, UINT last) {
+    return {MessageEntry::Kind::Command, 0, first, last, [](CCmdTarget* t, const MessageArgs& a) {
+                (static_cast<ClassOf<Fn>*>(t)->*Fn)(a.Id);
+                return LRESULT(0);
+            }};
+}
+
+template <auto Fn> constexpr MessageEntry Update(UINT first, UINT last = 0) {
+    return {MessageEntry::Kind::CommandUpdate, 0, first, last ? last : first,
+            [](CCmdTarget* t, const MessageArgs& a) {
+                (static_cast<ClassOf<Fn>*>(t)->*Fn)(a.Ui);
+                return LRESULT(0);
+            }};
+}
+
+} // namespace dispatch
+
+class CCmdTarget {
+public:
+    CCmdTarget() = default;
+    CCmdTarget(const CCmdTarget&) = delete;
+    CCmdTarget& operator=(const CCmdTarget&) = delete;
+    virtual ~CCmdTarget() = default;
+
+    // A command (ui null) or its update (ui set). TRUE when this target or one it routes to
+    // has an entry for the id; for a command with ui null the handler has then run.
+    virtual BOOL OnCmdMsg(UINT id, CCmdUI* ui);
+
+    static const MessageMap Map;
+    virtual const MessageMap* GetMessageMap() const { return &Map; }
+
+protected:
+    // Only this object's tables, no routing.
+    BOOL DispatchCommand(UINT id, CCmdUI* ui);
+    static const MessageEntry* FindEntry(const MessageMap* map, MessageEntry::Kind kind,
+                                         UINT messageOrId);
+};
+
+// The state of one menu item or toolbar button while its update handler runs.
+class CCmdUI {
+public:
+    virtual ~CCmdUI() = default;
+
+    UINT m_nID = 0;
+    UINT m_nIndex = 0;
+    HMENU m_pMenu = nullptr;
+    // Set when the item opens a submenu, which an update never disables or checks.
+    HMENU m_pSubMenu = nullptr;
+    HWND m_pOther = nullptr; // the toolbar of a button
+    BOOL m_bEnableChanged = FALSE;
+
+    virtual void Enable(BOOL on = TRUE);
+    virtual void SetCheck(int check = 1);
+    virtual void SetText(LPCSTR text);
+
+    // Asks the target's route for the update; with disableIfNoHandler an id that no route
+    // handles as a command is greyed, as a frame does for its menus and bars.
+    BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
+};
+
+// The update pass over one popup: items without an update handler keep their state unless
+// autoDisable greys those that nobody handles. Submenu items update through their first item.
+void UpdateMenuPopup(HMENU popup, CCmdTarget* target, BOOL autoDisable);

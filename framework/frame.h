@@ -1,0 +1,118 @@
+// Frame windows: a window with menu, bars and one content window, made from one resource number
+// (menu, icon and title string). The MDI frame's content is the system's MDI client.
+#pragma once
+
+#include "framework/bars.h"
+#include "framework/wnd.h"
+
+class CView;
+
+// Frame options, given with the window styles to LoadFrame and kept by the frame.
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_OPTIONS = 0x0000FFFF;
+
+// Child ids the frame's bars and content take.
+constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+// The first id of the MDI children in the window menu.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+// The standard window-menu commands, by which the MDI window menu is found.
+constexpr UINT ID_WINDOW_ARRANGE_STD = 0xE131;
+constexpr UINT ID_WINDOW_TILE_HORZ_STD = 0xE133;
+constexpr UINT ID_WINDOW_TILE_VERT_STD = 0xE134;
+// String of the status bar's idle text.
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+
+class CFrameWnd : public CWnd {
+public:
+    // Menu, icon and title string idResource; style may carry FWS_ options.
+    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* parent = nullptr, void* context = nullptr);
+
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* view) { m_pViewActive = view; }
+
+    // Places the bars at the top and bottom and gives the rest to the content window.
+    virtual void RecalcLayout();
+    // The status bar's first pane: a text, or a command's prompt from the string table.
+    void SetMessageText(LPCSTR text);
+    void SetMessageText(UINT id);
+    // The prompt part of a command's string (before the line feed); empty when there is none.
+    static std::string LoadPrompt(UINT id, bool tooltip);
+
+    // The idle pass: the toolbar's buttons ask their handlers for their state.
+    virtual void OnIdleUpdateCmdUI();
+
+    BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    UINT m_nIDHelp = 0;
+    // Set when a menu item or toolbar button shows its prompt.
+    UINT m_nIDTracking = 0;
+    // Menu items and toolbar buttons that no route handles are greyed.
+    BOOL m_bAutoMenuEnable = TRUE;
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
+    // Makes the content window; FALSE fails the creation.
+    virtual BOOL OnCreateClient(LPCREATESTRUCTA cs);
+    // The content window that RecalcLayout sizes.
+    virtual HWND GetClientWindow() const;
+    // Runs the menu update pass over an opening popup with this frame as the target.
+    virtual void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInitMenuPopupMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
+
+    DWORD m_dwFrameStyle = 0;
+    CView* m_pViewActive = nullptr;
+    HMENU m_hMenuDefault = nullptr;
+    std::string RegisteredClass;
+
+private:
+    static const MessageEntry Entries[];
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    HWND m_hWndMDIClient = nullptr;
+
+    // Creates the MDI client with the given window menu; FALSE fails the frame's creation.
+    virtual BOOL CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu);
+    // The popup of the menu bar that holds the standard window commands, or null.
+    static HMENU GetWindowMenuPopup(HMENU menuBar);
+    // The active MDI child window's object, or null.
+    class CMDIChildWnd* MDIGetActive() const;
+
+    BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCTA cs) override;
+    HWND GetClientWindow() const override { return m_hWndMDIClient; }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+public:
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect,
+                CMDIFrameWnd* parent);
+    CMDIFrameWnd* GetMDIFrame() const { return MdiFrame; }
+
+    // Own commands, then the view's and its document's; the application is asked by the MDI
+    // frame that routed here.
+    BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CMDIFrameWnd* MdiFrame = nullptr;
+};

@@ -1,0 +1,382 @@
+#include "mainwnd/main_frame.h"
+
+#include "app/camera_menu_state.h"
+#include "app/lumo_app.h"
+#include "camlink/camera_messages.h"
+#include "mainwnd/placement.h"
+#include "res/resource.h"
+
+namespace {
+
+int32_t Flipped(int32_t flag) {
+    return flag == 0 ? 1 : 0;
+}
+
+void ApplyCameraState(CCmdUI* ui, unsigned startAll, unsigned stopAll) {
+    lumo::CommandState state = lumo::CameraCommandState(theApp.CameraList, ui->m_nID, startAll,
+                                                        stopAll, theApp.TimerId != 0);
+    if (state.Check >= 0)
+        ui->SetCheck(state.Check);
+    if (state.Enable >= 0)
+        ui->Enable(state.Enable);
+}
+
+const char HiddenOwnerClass[] = "LumoHiddenOwner";
+
+LPCSTR RegisterHiddenOwnerClass() {
+    static const ATOM atom = [] {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = CWnd::WindowProcThunk;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = HiddenOwnerClass;
+        return ::RegisterClassExA(&wc);
+    }();
+    return atom ? HiddenOwnerClass : nullptr;
+}
+
+} // namespace
+
+const MessageEntry CMainFrame::Entries[] = {
+    dispatch::Msg<&CMainFrame::OnTimer>(WM_TIMER),
+    dispatch::Msg<&CMainFrame::OnSysCommand>(WM_SYSCOMMAND),
+    dispatch::Msg<&CMainFrame::OnSizeMsg>(WM_SIZE),
+    dispatch::Msg<&CMainFrame::OnMove>(WM_MOVE),
+    dispatch::Msg<&CMainFrame::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
+    dispatch::Msg<&CMainFrame::OnShowWindow>(WM_SHOWWINDOW),
+    dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
+
+    dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
+    dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
+    dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
+    dispatch::Command<&CMainFrame::OnStartAll>(ID_CAMERA_START_ALL),
+    dispatch::Command<&CMainFrame::OnStopAll>(ID_CAMERA_STOP_ALL),
+    dispatch::CommandRange<&CMainFrame::OnCameraCommand>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
+    dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
+    dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
+    dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
+    dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
+
+    dispatch::Update<&CMainFrame::OnUpdateViewToolbar>(ID_VIEW_TOOLBAR),
+    dispatch::Update<&CMainFrame::OnUpdateViewStatusBar>(ID_VIEW_STATUS_BAR),
+    dispatch::Update<&CMainFrame::OnUpdateCamera>(ID_CAMERA_START_ALL),
+    dispatch::Update<&CMainFrame::OnUpdateCamera>(ID_CAMERA_STOP_ALL),
+    dispatch::Update<&CMainFrame::OnUpdateCamera>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
+    dispatch::Update<&CMainFrame::OnUpdateAutostart>(ID_CAMERA_AUTOSTART),
+    dispatch::Update<&CMainFrame::OnUpdateCameraFrameless>(ID_CAMERA_FRAMELESS),
+    dispatch::Update<&CMainFrame::OnUpdateAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
+    dispatch::Update<&CMainFrame::OnUpdateWindowFrameless>(ID_WINDOW_FRAMELESS),
+};
+const MessageMap CMainFrame::Map = {&CMDIFrameWnd::Map, Entries};
+
+CMainFrame::~CMainFrame() {
+    // The owner goes last: destroying it first would take this window along while only its
+    // base part is left.
+    if (m_hWnd)
+        ::DestroyWindow(m_hWnd);
+    HiddenOwner.DestroyWindow();
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+    lumo::ScreenMetrics screen;
+    screen.VirtualWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.VirtualHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    screen.FrameX = ::GetSystemMetrics(SM_CXFRAME);
+    screen.FrameY = ::GetSystemMetrics(SM_CYFRAME);
+    screen.Caption = ::GetSystemMetrics(SM_CYCAPTION);
+    screen.Menu = ::GetSystemMetrics(SM_CYMENU);
+    lumo::Placement placed =
+        lumo::ClampMainPlacement({theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy}, screen,
+                                 theApp.MainFrameLess == 1);
+    cs.x = placed.X;
+    cs.y = placed.Y;
+    cs.cx = placed.Cx;
+    cs.cy = placed.Cy;
+    cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+    if (theApp.AlwaysOnTop == 1)
+        cs.dwExStyle |= WS_EX_TOPMOST;
+
+    BOOL result = CMDIFrameWnd::PreCreateWindow(cs);
+    if (result && theApp.MainFrameLess == 1) {
+        cs.style &= ~static_cast<LONG>(WS_BORDER);
+        cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    }
+    if (!HiddenOwner.GetSafeHwnd() &&
+        !HiddenOwner.CreateEx(0, RegisterHiddenOwnerClass(), "", WS_POPUP, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr))
+        return FALSE;
+    if (theApp.Minimize == 1)
+        cs.hwndParent = HiddenOwner.GetSafeHwnd();
+    return result;
+}
+
+BOOL CMainFrame::CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) {
+    CLIENTCREATESTRUCT client = {windowMenu, AFX_IDM_FIRST_MDICHILD};
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES;
+    // Scroll bars belong to the camera area, not to the frame around it.
+    DWORD scroll = static_cast<DWORD>(cs->style) & (WS_HSCROLL | WS_VSCROLL);
+    style |= scroll;
+    if (scroll)
+        ModifyStyle(scroll, 0, SWP_FRAMECHANGED | SWP_NOREDRAW);
+    m_hWndMDIClient =
+        ::CreateWindowExA(0, "mdiclient", nullptr, style, 0, 0, 0, 0, m_hWnd,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
+                          ::GetModuleHandleA(nullptr), &client);
+    if (!m_hWndMDIClient)
+        return FALSE;
+    ::SetWindowPos(m_hWndMDIClient, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    RECT noBorders = {0, 0, 0, 0};
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                                   CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+                               noBorders, AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+
+    // Without the bitmap or the list the toolbar keeps the resource's own images.
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_BITMAP, 0,
+                     0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+    if (bitmap && ToolBarImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 32, 32) &&
+        ToolBarImages.Add(bitmap, RGB(192, 192, 192)) >= 0)
+        m_wndToolBar.SetImageList(ToolBarImages.GetSafeHandle());
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    if (theApp.ShowToolBar == 0)
+        m_wndToolBar.ShowWindow(SW_HIDE);
+
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
+        return -1;
+    const UINT indicators[] = {ID_SEPARATOR};
+    m_wndStatusBar.SetIndicators(indicators, 1);
+    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
+    if (theApp.ShowStatusBar == 0)
+        m_wndStatusBar.ShowWindow(SW_HIDE);
+
+    if (!m_wndMDIClient.SubclassWindow(m_hWndMDIClient))
+        return -1;
+    SetWindowText(MainWindowTitle);
+    return 0;
+}
+
+void CMainFrame::SetStatusText(LPCSTR text) {
+    if (!m_wndStatusBar.GetSafeHwnd() || !m_wndStatusBar.IsWindowVisible())
+        return;
+    m_wndStatusBar.SetPaneText(0, text ? text : "", TRUE);
+}
+
+void CMainFrame::ToggleCameraFrameless() {
+    theApp.CameraFrameLess = Flipped(theApp.CameraFrameLess);
+    SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+}
+
+void CMainFrame::GetMenuBarRect(RECT* rect) const {
+    *rect = {0, 0, 0, 0};
+    HMENU menu = GetMenu();
+    int count = menu ? ::GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        RECT item;
+        if (!::GetMenuItemRect(m_hWnd, menu, static_cast<UINT>(i), &item))
+            continue;
+        if (::IsRectEmpty(rect))
+            *rect = item;
+        else
+            ::UnionRect(rect, rect, &item);
+    }
+}
+
+void CMainFrame::StorePlacement() {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(m_hWnd, &placement))
+        return;
+    const RECT& r = placement.rcNormalPosition;
+    theApp.MainX = r.left;
+    theApp.MainY = r.top;
+    theApp.MainCx = r.right - r.left;
+    theApp.MainCy = r.bottom - r.top;
+}
+
+LRESULT CMainFrame::OnTimer(WPARAM, LPARAM) {
+    theApp.TimerTick();
+    return 0;
+}
+
+LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+    if ((wParam & 0xFFF0) == SC_CLOSE)
+        theApp.Quit();
+    return Default(WM_SYSCOMMAND, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CFrameWnd::OnSize(wParam, lParam);
+    switch (wParam) {
+    case SIZE_MAXIMIZED:
+        theApp.MainMaximized = 1;
+        theApp.MainWindowHidden = 0;
+        break;
+    case SIZE_MINIMIZED:
+        theApp.MainWindowHidden = 1;
+        if (theApp.Minimize == 1)
+            ShowWindow(SW_HIDE);
+        break;
+    case SIZE_RESTORED:
+        StorePlacement();
+        theApp.MainMaximized = 0;
+        theApp.MainWindowHidden = 0;
+        if (theApp.Minimize == 1)
+            ShowWindow(SW_SHOWNORMAL);
+        break;
+    }
+    return result;
+}
+
+LRESULT CMainFrame::OnMove(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_MOVE, wParam, lParam);
+    StorePlacement();
+    return result;
+}
+
+LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMaxSize = {5000, 5000};
+    info->ptMaxTrackSize = {5000, 5000};
+    return Default(WM_GETMINMAXINFO, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnShowWindow(WPARAM wParam, LPARAM lParam) {
+    theApp.MainWindowHidden = wParam ? 0 : 1;
+    return Default(WM_SHOWWINDOW, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    if (wParam != ID_TRAY_ICON)
+        return 0;
+    switch (LOWORD(lParam)) {
+    case WM_RBUTTONUP: {
+        HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_POPUP));
+        HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
+        if (!popup) {
+            if (menu)
+                ::DestroyMenu(menu);
+            return 0;
+        }
+        POINT at;
+        ::GetCursorPos(&at);
+        // Without the foreground the popup would stay open after a click elsewhere.
+        ::SetForegroundWindow(m_hWnd);
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN, at.x, at.y, 0, m_hWnd, nullptr);
+        PostMessage(WM_NULL);
+        ::DestroyMenu(menu);
+        break;
+    }
+    case WM_LBUTTONUP:
+        ::SetForegroundWindow(m_hWnd);
+        if (theApp.MainWindowHidden == 1) {
+            ShowWindow(SW_SHOWNORMAL);
+            theApp.MainWindowHidden = 0;
+        } else {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(m_hWnd, &paint);
+            RECT box = {0, 0, 0, 0};
+            int kind = dc ? ::GetClipBox(dc, &box) : NULLREGION;
+            ::EndPaint(m_hWnd, &paint);
+            if (kind == NULLREGION || ::IsRectEmpty(&box)) {
+                theApp.MainWindowHidden = 1;
+                ShowWindow(SW_HIDE);
+            } else {
+                ShowWindow(SW_SHOWNORMAL);
+            }
+        }
+        break;
+    case WM_MOUSEMOVE:
+        theApp.SetTrayIcon(NIM_MODIFY);
+        break;
+    }
+    return 1;
+}
+
+void CMainFrame::OnSaveAll() {
+    theApp.SaveAll();
+}
+
+void CMainFrame::OnViewToolbar() {
+    if (theApp.MainFrameLess == 1)
+        return;
+    theApp.ShowToolBar = Flipped(theApp.ShowToolBar);
+    m_wndToolBar.ShowWindow(theApp.ShowToolBar ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
+}
+
+void CMainFrame::OnViewStatusBar() {
+    if (theApp.MainFrameLess == 1)
+        return;
+    theApp.ShowStatusBar = Flipped(theApp.ShowStatusBar);
+    m_wndStatusBar.ShowWindow(theApp.ShowStatusBar ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
+}
+
+void CMainFrame::OnStartAll() {
+    theApp.StartCameras(0);
+}
+
+void CMainFrame::OnStopAll() {
+    theApp.StopCameras(0);
+}
+
+void CMainFrame::OnCameraCommand(UINT id) {
+    if (id <= ID_CAMERA_START_LAST)
+        theApp.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
+    else if (id >= ID_CAMERA_STOP_BASE)
+        theApp.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
+}
+
+void CMainFrame::OnAutostart() {
+    theApp.AutoStart = Flipped(theApp.AutoStart);
+}
+
+void CMainFrame::OnAlwaysOnTop() {
+    theApp.AlwaysOnTop = Flipped(theApp.AlwaysOnTop);
+    ::SetWindowPos(m_hWnd, theApp.AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainFrame::OnWindowFrameless() {
+    theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
+    m_wndMDIClient.ApplyMainFrameMode(FALSE);
+}
+
+void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {
+    ui->SetCheck(theApp.ShowToolBar);
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
+    ui->SetCheck(theApp.ShowStatusBar);
+}
+
+void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
+    ApplyCameraState(ui, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL);
+}
+
+void CMainFrame::OnUpdateAutostart(CCmdUI* ui) {
+    ui->SetCheck(theApp.AutoStart);
+}
+
+void CMainFrame::OnUpdateCameraFrameless(CCmdUI* ui) {
+    ui->SetCheck(theApp.CameraFrameLess);
+}
+
+void CMainFrame::OnUpdateAlwaysOnTop(CCmdUI* ui) {
+    ui->SetCheck(theApp.AlwaysOnTop);
+}
+
+void CMainFrame::OnUpdateWindowFrameless(CCmdUI* ui) {
+    ui->SetCheck(theApp.MainFrameLess);
+}

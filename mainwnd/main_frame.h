@@ -1,0 +1,68 @@
+// The main window: an MDI frame with menu, toolbar, one-pane status bar and the camera area.
+// It keeps its placement and always-on-top state in the application's settings.
+#pragma once
+
+#include "framework/bars.h"
+#include "framework/frame.h"
+#include "mainwnd/mdi_client.h"
+
+#include <string>
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame() = default;
+    ~CMainFrame() override;
+
+    CMDIClientWnd m_wndMDIClient;
+    // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.
+    CWnd HiddenOwner;
+    CToolBar m_wndToolBar;
+    CImageList ToolBarImages;
+    CStatusBar m_wndStatusBar;
+
+    // Dropped while the status bar is hidden.
+    void SetStatusText(LPCSTR text);
+    void ToggleCameraFrameless();
+    // Union of the screen rectangles of the menu bar's items; empty without a menu.
+    void GetMenuBarRect(RECT* rect) const;
+
+    BOOL CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) override;
+
+    // The shared command actions, also reached from the camera-area popup.
+    void OnSaveAll();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnStartAll();
+    void OnStopAll();
+    void OnCameraCommand(UINT id);
+    void OnAutostart();
+    void OnAlwaysOnTop();
+    void OnWindowFrameless();
+
+    void OnUpdateViewToolbar(CCmdUI* ui);
+    void OnUpdateViewStatusBar(CCmdUI* ui);
+    void OnUpdateCamera(CCmdUI* ui);
+    void OnUpdateAutostart(CCmdUI* ui);
+    void OnUpdateCameraFrameless(CCmdUI* ui);
+    void OnUpdateAlwaysOnTop(CCmdUI* ui);
+    void OnUpdateWindowFrameless(CCmdUI* ui);
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
+
+private:
+    static const MessageEntry Entries[];
+
+    void StorePlacement();
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+};

@@ -1,0 +1,305 @@
+#include "mainwnd/mdi_client.h"
+
+#include "app/camera_menu_state.h"
+#include "app/lumo_app.h"
+#include "camlink/camera_messages.h"
+#include "display/lumo_view.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+
+namespace {
+
+int32_t Flipped(int32_t flag) {
+    return flag == 0 ? 1 : 0;
+}
+
+// Items behind "All" and its separator go; then one per camera, inactive ones included.
+void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
+    int count = ::GetMenuItemCount(start);
+    for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
+        ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
+        ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    for (const CameraRecord* camera = list; camera; camera = camera->Next) {
+        ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + camera->Number,
+                      camera->Name.c_str());
+        ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + camera->Number, camera->Name.c_str());
+    }
+}
+
+} // namespace
+
+const MessageEntry CMDIClientWnd::Entries[] = {
+    dispatch::Msg<&CMDIClientWnd::OnLButtonDown>(WM_LBUTTONDOWN),
+    dispatch::Msg<&CMDIClientWnd::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
+    dispatch::Msg<&CMDIClientWnd::OnContextMenu>(WM_CONTEXTMENU),
+    dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
+    dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+
+    dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
+    dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
+    dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
+    dispatch::Command<&CMDIClientWnd::OnPopupToolbar>(ID_POPUP_TOOLBAR),
+    dispatch::Command<&CMDIClientWnd::OnPopupStatusBar>(ID_POPUP_STATUS_BAR),
+    dispatch::Command<&CMDIClientWnd::OnPopupStartAll>(ID_POPUP_START_ALL),
+    dispatch::Command<&CMDIClientWnd::OnPopupStopAll>(ID_POPUP_STOP_ALL),
+    dispatch::CommandRange<&CMDIClientWnd::OnCameraCommand>(ID_CAMERA_START_BASE,
+                                                            ID_CAMERA_STOP_LAST),
+    dispatch::Command<&CMDIClientWnd::OnPopupAutostart>(ID_POPUP_AUTOSTART),
+    dispatch::Command<&CMDIClientWnd::OnPopupCameraFrameless>(ID_POPUP_CAMERA_FRAMELESS),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
+                                                           ID_POPUP_ARRANGE_FIT),
+    dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
+    dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
+
+    dispatch::Update<&CMDIClientWnd::OnUpdateToolbar>(ID_POPUP_TOOLBAR),
+    dispatch::Update<&CMDIClientWnd::OnUpdateStatusBar>(ID_POPUP_STATUS_BAR),
+    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_POPUP_START_ALL),
+    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_POPUP_STOP_ALL),
+    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
+    dispatch::Update<&CMDIClientWnd::OnUpdateAutostart>(ID_POPUP_AUTOSTART),
+    dispatch::Update<&CMDIClientWnd::OnUpdateCameraFrameless>(ID_POPUP_CAMERA_FRAMELESS),
+    dispatch::Update<&CMDIClientWnd::OnUpdateAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
+    dispatch::Update<&CMDIClientWnd::OnUpdateWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
+};
+const MessageMap CMDIClientWnd::Map = {&CWnd::Map, Entries};
+
+CMainFrame* CMDIClientWnd::Frame() const {
+    return dynamic_cast<CMainFrame*>(FromHandlePermanent(::GetParent(m_hWnd)));
+}
+
+void CMDIClientWnd::PreSubclassWindow() {
+    // Every MDI client of the process gets double clicks; ours is the only one.
+    ULONG_PTR style = ::GetClassLongPtrA(m_hWnd, GCL_STYLE);
+    ::SetClassLongPtrA(m_hWnd, GCL_STYLE, static_cast<LONG_PTR>(style | CS_DBLCLKS));
+}
+
+BOOL CMDIClientWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // Activating a camera window must not put a menu back on the frameless main window.
+    if (message == WM_MDISETMENU && theApp.MainFrameLess == 1) {
+        *result = 0;
+        return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+BOOL CMDIClientWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
+    if (DispatchCommand(id, ui))
+        return TRUE;
+    // Commands the popup shares with the main menu (Help, About) take the frame's route.
+    if (CMainFrame* frame = Frame())
+        return frame->OnCmdMsg(id, ui);
+    return FALSE;
+}
+
+void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
+    CMainFrame* frame = Frame();
+    if (!frame)
+        return;
+    RECT r;
+    GetWindowRect(&r);
+    if (theApp.MainFrameLess == 1 && !restoreOnly) {
+        RECT bar;
+        SavedStatusBarHeight = 0;
+        if (theApp.ShowStatusBar == 1) {
+            frame->m_wndStatusBar.GetWindowRect(&bar);
+            SavedStatusBarHeight = bar.bottom - bar.top;
+            frame->m_wndStatusBar.ShowWindow(SW_HIDE);
+        }
+        SavedToolBarHeight = 0;
+        if (theApp.ShowToolBar == 1) {
+            frame->m_wndToolBar.GetWindowRect(&bar);
+            SavedToolBarHeight = bar.bottom - bar.top;
+            frame->m_wndToolBar.ShowWindow(SW_HIDE);
+        }
+        // A second switch without a restore in between must not lose the detached menu.
+        if (HMENU menu = frame->GetMenu()) {
+            SavedMenu = menu;
+            ::SetMenu(frame->m_hWnd, nullptr);
+        }
+        frame->ModifyStyle(WS_OVERLAPPEDWINDOW, 0);
+    } else {
+        if (SavedMenu) {
+            ::SetMenu(frame->m_hWnd, SavedMenu);
+            SavedMenu = nullptr;
+        }
+        RECT menuBar;
+        frame->GetMenuBarRect(&menuBar);
+        ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+        r.top -= (menuBar.bottom - menuBar.top) + 1;
+        frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
+        if (!restoreOnly) {
+            frame->m_wndStatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->m_wndToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
+            r.top -= SavedToolBarHeight;
+            r.bottom += SavedStatusBarHeight;
+        }
+    }
+    ::SetWindowPos(frame->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    frame->RecalcLayout();
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+HMENU CMDIClientWnd::LoadContextMenu() {
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP));
+    HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
+    if (!popup) {
+        if (menu)
+            ::DestroyMenu(menu);
+        return nullptr;
+    }
+    if (theApp.CameraList) {
+        HMENU camera = ::GetSubMenu(popup, 2);
+        HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
+        HMENU stop = camera ? ::GetSubMenu(camera, 1) : nullptr;
+        if (start && stop)
+            RebuildCameraItems(start, stop, theApp.CameraList);
+    }
+    return menu;
+}
+
+void CMDIClientWnd::ShowContextMenu(POINT point) {
+    HMENU menu = LoadContextMenu();
+    if (!menu)
+        return;
+    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+}
+
+CameraRecord* CMDIClientWnd::FindTopCamera() const {
+    HWND main = ::GetParent(m_hWnd);
+    HWND client = main ? ::GetWindow(main, GW_CHILD) : nullptr;
+    HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
+    HWND view = frame ? ::GetWindow(frame, GW_CHILD) : nullptr;
+    if (!view)
+        return nullptr;
+    auto number = static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA));
+    return theApp.FindCamera(number);
+}
+
+LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
+    // The system's move loop compares later cursor positions with this one, so it must be on
+    // the screen's scale, not the camera area's.
+    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ClientToScreen(m_hWnd, &at);
+    ::SendMessageA(::GetParent(m_hWnd), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    return 0;
+}
+
+LRESULT CMDIClientWnd::OnLButtonDblClk(WPARAM, LPARAM) {
+    OnPopupWindowFrameless();
+    return 0;
+}
+
+LRESULT CMDIClientWnd::OnContextMenu(WPARAM, LPARAM lParam) {
+    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ShowContextMenu(at);
+    return 0;
+}
+
+LRESULT CMDIClientWnd::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
+    if (!HIWORD(lParam))
+        UpdateMenuPopup(reinterpret_cast<HMENU>(wParam), this, FALSE);
+    return 0;
+}
+
+LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_WINDOWPOSCHANGING, wParam, lParam);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    return result;
+}
+
+void CMDIClientWnd::OnPopupSaveAll() {
+    theApp.SaveAll();
+}
+
+void CMDIClientWnd::OnPopupQuit() {
+    theApp.Quit();
+}
+
+void CMDIClientWnd::OnPopupExitSave() {
+    theApp.ExitAndSave();
+}
+
+void CMDIClientWnd::OnPopupToolbar() {
+    if (CMainFrame* frame = Frame())
+        frame->OnViewToolbar();
+}
+
+void CMDIClientWnd::OnPopupStatusBar() {
+    if (CMainFrame* frame = Frame())
+        frame->OnViewStatusBar();
+}
+
+void CMDIClientWnd::OnPopupStartAll() {
+    theApp.StartCameras(0);
+}
+
+void CMDIClientWnd::OnPopupStopAll() {
+    theApp.StopCameras(0);
+}
+
+void CMDIClientWnd::OnCameraCommand(UINT id) {
+    if (CMainFrame* frame = Frame())
+        frame->OnCameraCommand(id);
+}
+
+void CMDIClientWnd::OnPopupAutostart() {
+    theApp.AutoStart = Flipped(theApp.AutoStart);
+}
+
+void CMDIClientWnd::OnPopupCameraFrameless() {
+    if (CMainFrame* frame = Frame())
+        frame->ToggleCameraFrameless();
+}
+
+void CMDIClientWnd::OnPopupArrange(UINT id) {
+    // The arrangements are the camera view's commands; without a camera window nothing happens.
+    if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
+        camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
+}
+
+void CMDIClientWnd::OnPopupAlwaysOnTop() {
+    if (CMainFrame* frame = Frame())
+        frame->OnAlwaysOnTop();
+}
+
+void CMDIClientWnd::OnPopupWindowFrameless() {
+    theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
+    ApplyMainFrameMode(FALSE);
+}
+
+void CMDIClientWnd::OnUpdateToolbar(CCmdUI* ui) {
+    ui->SetCheck(theApp.ShowToolBar);
+}
+
+void CMDIClientWnd::OnUpdateStatusBar(CCmdUI* ui) {
+    ui->SetCheck(theApp.ShowStatusBar);
+}
+
+void CMDIClientWnd::OnUpdateCamera(CCmdUI* ui) {
+    lumo::CommandState state = lumo::CameraCommandState(
+        theApp.CameraList, ui->m_nID, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, theApp.TimerId != 0);
+    if (state.Check >= 0)
+        ui->SetCheck(state.Check);
+    if (state.Enable >= 0)
+        ui->Enable(state.Enable);
+}
+
+void CMDIClientWnd::OnUpdateAutostart(CCmdUI* ui) {
+    ui->SetCheck(theApp.AutoStart);
+}
+
+void CMDIClientWnd::OnUpdateCameraFrameless(CCmdUI* ui) {
+    ui->SetCheck(theApp.CameraFrameLess);
+}
+
+void CMDIClientWnd::OnUpdateAlwaysOnTop(CCmdUI* ui) {
+    ui->SetCheck(theApp.AlwaysOnTop);
+}
+
+void CMDIClientWnd::OnUpdateWindowFrameless(CCmdUI* ui) {
+    ui->SetCheck(theApp.MainFrameLess);
+}

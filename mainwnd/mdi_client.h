@@ -1,0 +1,71 @@
+// The camera area: the system's MDI client window, subclassed. A click on the empty area drags
+// the main window, a double click switches it between framed and frameless, and a right click
+// opens a popup with the whole main menu, so that a frameless main window stays usable.
+#pragma once
+
+#include "framework/wnd.h"
+
+#include <cstdint>
+
+struct CameraRecord;
+class CMainFrame;
+
+class CMDIClientWnd : public CWnd {
+public:
+    // The main window's menu while it is detached in frameless mode.
+    HMENU SavedMenu = nullptr;
+    // Heights of the bars when the main window went frameless; 0 for a bar not to be shown.
+    int32_t SavedStatusBarHeight = 0;
+    int32_t SavedToolBarHeight = 0;
+
+    // Brings the main window into the state MainFrameLess asks for, keeping the camera area
+    // where it is on the screen. restoreOnly gives frame and menu back and leaves the bars.
+    void ApplyMainFrameMode(BOOL restoreOnly);
+    // The camera-area popup at a screen point; (-1, -1) is used as it is.
+    void ShowContextMenu(POINT point);
+    // Menu 138 with the camera items built afresh; the caller destroys it.
+    static HMENU LoadContextMenu();
+    // The record of the topmost camera window, or null.
+    CameraRecord* FindTopCamera() const;
+
+    BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    void PreSubclassWindow() override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    static const MessageEntry Entries[];
+    CMainFrame* Frame() const;
+
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
+
+    void OnPopupSaveAll();
+    void OnPopupQuit();
+    void OnPopupExitSave();
+    void OnPopupToolbar();
+    void OnPopupStatusBar();
+    void OnPopupStartAll();
+    void OnPopupStopAll();
+    void OnCameraCommand(UINT id);
+    void OnPopupAutostart();
+    void OnPopupCameraFrameless();
+    void OnPopupArrange(UINT id);
+    void OnPopupAlwaysOnTop();
+    void OnPopupWindowFrameless();
+
+    void OnUpdateToolbar(CCmdUI* ui);
+    void OnUpdateStatusBar(CCmdUI* ui);
+    void OnUpdateCamera(CCmdUI* ui);
+    void OnUpdateAutostart(CCmdUI* ui);
+    void OnUpdateCameraFrameless(CCmdUI* ui);
+    void OnUpdateAlwaysOnTop(CCmdUI* ui);
+    void OnUpdateWindowFrameless(CCmdUI* ui);
+};

@@ -1,0 +1,23 @@
+#include "mainwnd/placement.h"
+
+namespace lumo {
+
+Placement ClampMainPlacement(Placement p, const ScreenMetrics& s, bool frameless) {
+    if (p.Cx == 0)
+        p.Cx = 800;
+    if (p.Cy == 0)
+        p.Cy = 600;
+    // 64-bit sums: stored values come from the registry and may be anything.
+    auto wide = [](int32_t v) { return static_cast<int64_t>(v); };
+    if (wide(p.X) - s.FrameX + p.Cx > s.VirtualWidth)
+        p.X = static_cast<int32_t>(wide(s.VirtualWidth) - p.Cx + (frameless ? s.FrameX : 0));
+    if (wide(p.X) - s.FrameX < 0)
+        p.X = frameless ? -s.FrameX : 0;
+    if (wide(p.Y) - s.FrameY + p.Cy > s.VirtualHeight)
+        p.Y = static_cast<int32_t>(wide(s.VirtualHeight) - p.Cy + (frameless ? s.FrameY : 0));
+    if (wide(p.Y) - s.Caption - s.Menu - s.FrameY < 0)
+        p.Y = frameless ? -(s.Caption + s.Menu + s.FrameY) : 0;
+    return p;
+}
+
+} // namespace lumo

@@ -1,0 +1,286 @@
+// The framework in real windows: binding and subclassing, dispatch tables, command routing,
+// the menu and toolbar update passes, messages to descendants and the message loop.
+#include "framework/document.h"
+#include "framework/frame.h"
+#include "framework/view.h"
+#include "framework/winapp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Calls;
+
+struct TestApp : CWinApp {
+    TestApp() : CWinApp("FrameworkTest") {}
+    int Idles = 0;
+    void OnShared() { Calls.push_back("app"); }
+    void OnAppOnly() { Calls.push_back("app only"); }
+    BOOL OnIdle(long count) override {
+        ++Idles;
+        return CWinApp::OnIdle(count);
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TestApp::Entries[] = {
+    dispatch::Command<&TestApp::OnShared>(100),
+    dispatch::Command<&TestApp::OnAppOnly>(104),
+};
+const MessageMap TestApp::Map = {&CCmdTarget::Map, Entries};
+
+struct TestDoc : CDocument {
+    void OnShared() { Calls.push_back("doc"); }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TestDoc::Entries[] = {
+    dispatch::Command<&TestDoc::OnShared>(100),
+    dispatch::Command<&TestDoc::OnShared>(103),
+};
+const MessageMap TestDoc::Map = {&CCmdTarget::Map, Entries};
+
+struct TestView : CView {
+    void OnDraw(CDC*) override {}
+    void OnShared() { Calls.push_back("view"); }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TestView::Entries[] = {
+    dispatch::Command<&TestView::OnShared>(100),
+    dispatch::Command<&TestView::OnShared>(102),
+};
+const MessageMap TestView::Map = {&CWnd::Map, Entries};
+
+// A base frame and a derived one: the derived table overrides an entry and adds a range; the
+// rest falls back to the base's.
+struct BaseFrame : CMDIFrameWnd {
+    void OnBase() { Calls.push_back("base frame"); }
+    void OnRenamed() { Calls.push_back("base renamed"); }
+    LRESULT OnUser(WPARAM wParam, LPARAM) {
+        Calls.push_back("base user " + std::to_string(wParam));
+        return 11;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry BaseFrame::Entries[] = {
+    dispatch::Command<&BaseFrame::OnBase>(100),
+    dispatch::Command<&BaseFrame::OnRenamed>(110),
+    dispatch::Msg<&BaseFrame::OnUser>(WM_USER + 50),
+};
+const MessageMap BaseFrame::Map = {&CMDIFrameWnd::Map, Entries};
+
+struct DerivedFrame : BaseFrame {
+    bool Checked = true;
+    void OnRenamed() { Calls.push_back("derived renamed"); }
+    void OnRange(UINT id) { Calls.push_back("range " + std::to_string(id)); }
+    void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(Checked ? 1 : 0); }
+    void OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry DerivedFrame::Entries[] = {
+    dispatch::Command<&DerivedFrame::OnRenamed>(110),
+    dispatch::CommandRange<&DerivedFrame::OnRange>(4000, 4999),
+    dispatch::Update<&DerivedFrame::OnUpdateChecked>(4000, 4999),
+    dispatch::Update<&DerivedFrame::OnUpdateDisabled>(110),
+};
+const MessageMap DerivedFrame::Map = {&BaseFrame::Map, Entries};
+
+struct ChildFrame : CMDIChildWnd {
+    void OnChild() { Calls.push_back("child"); }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry ChildFrame::Entries[] = {
+    dispatch::Command<&ChildFrame::OnChild>(101),
+};
+const MessageMap ChildFrame::Map = {&CMDIChildWnd::Map, Entries};
+
+class Framework : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Calls.clear();
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                   nullptr, nullptr));
+        ASSERT_NE(frame.m_hWndMDIClient, nullptr);
+    }
+    void Command(UINT id) { frame.SendMessage(WM_COMMAND, id, 0); }
+
+    TestApp app;
+    DerivedFrame frame;
+};
+
+TEST_F(Framework, TablesOverrideAndFallBackToTheirBase) {
+    Command(110);  // derived entry wins over the base's
+    Command(100);  // only the base has it
+    Command(4321); // a range entry with its id
+    EXPECT_EQ(frame.SendMessage(WM_USER + 50, 7), 11);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"derived renamed", "base frame", "range 4321",
+                                               "base user 7"}));
+}
+
+TEST_F(Framework, CommandsRouteFrameThenChildViewDocumentThenApplication) {
+    ChildFrame child;
+    ASSERT_TRUE(
+        child.Create(nullptr, "child", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {0, 0, 200, 150}, &frame));
+    TestView view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                              child.GetSafeHwnd(), nullptr));
+    TestDoc doc;
+    view.m_pDocument = &doc;
+    child.SetActiveView(&view);
+    ASSERT_EQ(frame.MDIGetActive(), &child);
+
+    Command(100); // frame, view, document and application have it: the frame's own first
+    Command(101); // the active child frame
+    Command(102); // its view
+    Command(103); // the view's document
+    Command(104); // the application
+    EXPECT_FALSE(frame.OnCmdMsg(105, nullptr));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"base frame", "child", "view", "doc", "app only"}));
+}
+
+TEST_F(Framework, MenuUpdatePassChecksGreysAndLeavesSubmenuItems) {
+    HMENU popup = ::CreatePopupMenu();
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenuA(sub, MF_STRING, 4001, "first of sub");
+    ::AppendMenuA(popup, MF_STRING, 4002, "ranged");
+    ::AppendMenuA(popup, MF_STRING, 110, "disabled by its handler");
+    ::AppendMenuA(popup, MF_STRING, 100, "command without update handler");
+    ::AppendMenuA(popup, MF_STRING, 777, "no handler anywhere");
+    ::AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "sub");
+
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    auto state = [&](int pos) {
+        return ::GetMenuState(popup, static_cast<UINT>(pos), MF_BYPOSITION);
+    };
+    EXPECT_TRUE(state(0) & MF_CHECKED);
+    EXPECT_TRUE(state(1) & MF_GRAYED);
+    EXPECT_FALSE(state(2) & MF_GRAYED);
+    EXPECT_TRUE(state(3) & MF_GRAYED);                 // the frame greys what nobody handles
+    EXPECT_FALSE(state(5) & (MF_GRAYED | MF_CHECKED)); // a submenu updates through 4001 only
+
+    frame.Checked = false;
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_FALSE(state(0) & MF_CHECKED);
+    ::DestroyMenu(popup);
+}
+
+TEST_F(Framework, ToolbarButtonsUpdateOnIdleAndRunEndsWithTheQuitCode) {
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(&frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, {0, 0, 0, 0},
+                             AFX_IDW_TOOLBAR));
+    TBBUTTON buttons[3] = {};
+    const int ids[] = {4005, 110, 777};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].idCommand = ids[i];
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].iBitmap = I_IMAGENONE;
+    }
+    bar.SendMessage(TB_ADDBUTTONSA, 3, reinterpret_cast<LPARAM>(buttons));
+    app.m_pMainWnd = &frame;
+    frame.ShowWindow(SW_SHOW);
+    // The quit comes only after the queue has run empty once.
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        ::PostQuitMessage(7);
+    });
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(app.Run(), 7);
+    EXPECT_GT(app.Idles, 0);
+    EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONCHECKED, 4005));
+    EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 110));
+    EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 777));
+    app.m_pMainWnd = nullptr;
+}
+
+struct Recorder : CWnd {
+    explicit Recorder(std::string name) : Name(std::move(name)) {}
+    std::string Name;
+    bool PreSubclassed = false;
+    bool NcDestroyed = false;
+    LRESULT OnApply(WPARAM, LPARAM) {
+        Calls.push_back(Name);
+        return 0;
+    }
+    LRESULT OnSetText(WPARAM wParam, LPARAM lParam) {
+        Calls.push_back(Name + " text");
+        return Default(WM_SETTEXT, wParam, lParam); // the subclassed procedure stores it
+    }
+
+protected:
+    void PreSubclassWindow() override { PreSubclassed = true; }
+    void PostNcDestroy() override { NcDestroyed = true; }
+
+public:
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry Recorder::Entries[] = {
+    dispatch::Msg<&Recorder::OnApply>(WM_USER + 1),
+    dispatch::Msg<&Recorder::OnSetText>(WM_SETTEXT),
+};
+const MessageMap Recorder::Map = {&CWnd::Map, Entries};
+
+TEST_F(Framework, DescendantsDeepAndPermanentOnly) {
+    Recorder a("a"), b("b"), d("d");
+    HWND top = frame.GetSafeHwnd();
+    ASSERT_TRUE(a.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, top, nullptr));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, a.GetSafeHwnd(), nullptr));
+    // A window of no object of ours, with one of ours inside.
+    HWND raw =
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(raw, nullptr);
+    ASSERT_TRUE(d.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, raw, nullptr));
+
+    frame.SendMessageToDescendants(WM_USER + 1, 0, 0, TRUE, TRUE);
+    std::vector<std::string> deep = Calls;
+    std::sort(deep.begin(), deep.end());
+    EXPECT_EQ(deep, (std::vector<std::string>{"a", "b", "d"}));
+
+    Calls.clear();
+    frame.SendMessageToDescendants(WM_USER + 1, 0, 0, FALSE, TRUE);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"a"}));
+    ::DestroyWindow(raw);
+}
+
+TEST_F(Framework, SubclassedWindowIsBoundUntilItsLastMessage) {
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, frame.GetSafeHwnd(),
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    {
+        Recorder wnd("edit");
+        ASSERT_TRUE(wnd.SubclassWindow(edit));
+        EXPECT_TRUE(wnd.PreSubclassed);
+        EXPECT_EQ(CWnd::FromHandlePermanent(edit), &wnd);
+        EXPECT_FALSE(wnd.SubclassWindow(edit)); // bound once only
+        ::SetWindowTextA(edit, "hello");
+        char text[16] = "";
+        ::GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, "hello");
+        EXPECT_EQ(Calls, (std::vector<std::string>{"edit text"}));
+        // Binding is by window property: the user data stays the program's.
+        EXPECT_EQ(::GetWindowLongPtrA(edit, GWLP_USERDATA), 0);
+
+        ::DestroyWindow(edit);
+        EXPECT_TRUE(wnd.NcDestroyed);
+        EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The OS-free parts behind the main window: the placement clamp and the camera command state,
+// run in both trees (natively under the sanitizers).
+#include "app/camera_menu_state.h"
+#include "mainwnd/placement.h"
+#include "res/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+const lumo::ScreenMetrics Screen = {1600, 1200, 4, 4, 19, 19};
+
+TEST(MainPlacement, ClampRules) {
+    struct Case {
+        lumo::Placement Stored;
+        bool Frameless;
+        lumo::Placement Want;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, {0, 0, 800, 600}},             // first start
+        {{100, 200, 640, 480}, false, {100, 200, 640, 480}}, // fits
+        {{1500, 1100, 640, 480}, false, {960, 720, 640, 480}},
+        {{1500, 1100, 640, 480}, true, {964, 724, 640, 480}},
+        {{3, 41, 640, 480}, false, {0, 0, 640, 480}},  // inside the frame and caption margins
+        {{4, 42, 640, 480}, false, {4, 42, 640, 480}}, // just clear of them
+        {{-900, -900, 640, 480}, true, {-4, -42, 640, 480}},
+        // Sizes from a damaged registry: no overflow, and the window still starts on screen.
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, false, {0, 0, INT_MAX, INT_MAX}},
+        {{INT_MIN, INT_MIN, 640, 480}, false, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        lumo::Placement got = lumo::ClampMainPlacement(c.Stored, Screen, c.Frameless);
+        SCOPED_TRACE(std::to_string(c.Stored.X) + "," + std::to_string(c.Stored.Y));
+        EXPECT_EQ(got.X, c.Want.X);
+        EXPECT_EQ(got.Y, c.Want.Y);
+        EXPECT_EQ(got.Cx, c.Want.Cx);
+        EXPECT_EQ(got.Cy, c.Want.Cy);
+    }
+}
+
+TEST(CameraCommandState, MarksFollowActiveRunningAndTimer) {
+    CameraRecord running, inactive, stopped;
+    running.Number = 1;
+    running.Active = 1;
+    running.Running = 1;
+    inactive.Number = 2;
+    inactive.Running = 1; // a stale flag of an inactive camera shows nothing
+    stopped.Number = 7;
+    stopped.Active = 1;
+    running.Next = &inactive;
+    inactive.Next = &stopped;
+    using S = lumo::CommandState;
+    struct Case {
+        unsigned Id;
+        bool Timer;
+        S Want;
+    } cases[] = {
+        {4001, false, {1, -1}},
+        {5001, false, {0, -1}},
+        {4002, false, {0, 0}},
+        {5002, false, {0, 0}},
+        {4007, false, {0, -1}},
+        {5007, false, {1, -1}},
+        {4003, false, {-1, -1}}, // no record of that number
+        {ID_CAMERA_START_ALL, false, {0, -1}},
+        {ID_CAMERA_START_ALL, true, {1, -1}},
+        {ID_CAMERA_STOP_ALL, false, {1, -1}},
+        {ID_CAMERA_STOP_ALL, true, {0, -1}},
+        {ID_FILE_QUIT, true, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        S got = lumo::CameraCommandState(&running, c.Id, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL,
+                                         c.Timer);
+        EXPECT_EQ(got.Check, c.Want.Check);
+        EXPECT_EQ(got.Enable, c.Want.Enable);
+    }
+    running.Next = nullptr; // the records are the test's, not a list to free
+}
+
+} // namespace

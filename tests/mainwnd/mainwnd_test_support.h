@@ -1,0 +1,45 @@
+// Shared pieces of the main window tests: a fixture that starts the application in this process
+// from a removed Orvanta key, and child processes that run the whole program (its message loop
+// and its ways of ending) while a test drives it from outside.
+#pragma once
+
+#include "../app/app_test_support.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CMainFrame;
+
+namespace mainwndtest {
+
+// Lets posted and sent messages arrive, for about ms milliseconds.
+void Pump(DWORD ms = 50);
+
+// The application started here; the frame is destroyed again after the test.
+class StartedApp : public apptest::AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // InitInstance as lumo.exe runs it, with the registry as the test left it.
+    CMainFrame* Start();
+};
+
+struct Child {
+    PROCESS_INFORMATION Process = {};
+    std::string BoxLog;
+};
+
+// This test program again as "--child=NAME"; program is another exe to run instead.
+Child StartChild(const std::string& name, const std::string& program = "");
+// The child's window titled "Lumo - orvanta", waiting up to timeout.
+HWND FindChildWindow(const Child& child, DWORD timeoutMs = 20000);
+// Waits for the end (pumping our own messages meanwhile); the exit code, or ~0 on timeout
+// (the child is then ended).
+DWORD WaitChild(Child& child, DWORD timeoutMs = 30000);
+std::vector<MessageBoxCall> ChildBoxes(const Child& child);
+// lumo.exe in the top of the build tree.
+std::string LumoExePath();
+
+} // namespace mainwndtest

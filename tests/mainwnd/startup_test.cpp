@@ -1,0 +1,305 @@
+// Start-up and the ways the program ends: the first start's window, the single-instance
+// hand-over, and the exit codes and registry contents after Quit, Exit and save and Save all.
+#include "mainwnd_test_support.h"
+
+#include "app/lumo_app.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace apptest;
+using namespace mainwndtest;
+
+namespace {
+
+struct Item {
+    const char* Text;
+    UINT Id; // 0: separator when Text is null, else a popup with Items
+    std::vector<Item> Items;
+};
+
+void ExpectMenu(HMENU menu, const std::vector<Item>& expected, const std::string& path) {
+    ASSERT_EQ(::GetMenuItemCount(menu), static_cast<int>(expected.size())) << path;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Item& want = expected[i];
+        std::string where = path + " #" + std::to_string(i);
+        char text[128] = "";
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        ASSERT_TRUE(::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) << where;
+        if (!want.Text) {
+            EXPECT_TRUE(info.fType & MFT_SEPARATOR) << where;
+            continue;
+        }
+        EXPECT_STREQ(text, want.Text) << where;
+        if (want.Items.empty()) {
+            EXPECT_EQ(info.wID, want.Id) << where << " " << want.Text;
+        } else {
+            ASSERT_NE(info.hSubMenu, nullptr) << where;
+            ExpectMenu(info.hSubMenu, want.Items, path + " > " + want.Text);
+        }
+    }
+}
+
+const std::vector<Item> MainMenu = {
+    {"&File",
+     0,
+     {{"&Preferences", 32838, {}},
+      {"Save all", 32878, {}},
+      {"&Quit", 32793, {}},
+      {"E&xit and save", 57665, {}}}},
+    {"&View", 0, {{"&Toolbar", 59392, {}}, {"&Status Bar", 59393, {}}}},
+    {"&Camera",
+     0,
+     {{"St&art", 0, {{"All", 32774, {}}, {nullptr, 0, {}}}},
+      {"St&op", 0, {{"All", 32773, {}}, {nullptr, 0, {}}}},
+      {"&Autostart", 32775, {}},
+      {"&Frameless", 32784, {}},
+      {"&Setup...", 32771, {}}}},
+    {"&Window",
+     0,
+     {{"Tile &Horizontal", 57651, {}},
+      {"Tile &Vertical", 57652, {}},
+      {"&Arrange", 57649, {}},
+      {"F&it", 32829, {}},
+      {"A&rrange and fit", 32830, {}},
+      {nullptr, 0, {}},
+      {"Fi&x size",
+       0,
+       {{"640 X 480", 32832, {}},
+        {"320 X 240", 32833, {}},
+        {"160 X 120", 32834, {}},
+        {"Custom...", 32835, {}}}},
+      {"&Position",
+       0,
+       {{"Top Left", 32887, {}},
+        {"Top Right", 32889, {}},
+        {"Bottom Left", 32888, {}},
+        {"Bottom Right", 32890, {}}}},
+      {nullptr, 0, {}},
+      {"Always on &top", 32805, {}},
+      {"&Frameless", 32807, {}}}},
+    {"&Help", 0, {{"&Help...", 32902, {}}, {"&About Lumo...", 57664, {}}}},
+};
+
+using FirstStart = StartedApp;
+
+TEST_F(FirstStart, EmptyRegistryGivesTheDefaultWindow) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND main = frame->GetSafeHwnd();
+    EXPECT_EQ(theApp.m_pMainWnd, frame);
+    EXPECT_TRUE(::IsWindowVisible(main));
+
+    char title[64] = "";
+    ::GetWindowTextA(main, title, sizeof title);
+    EXPECT_STREQ(title, "Lumo - orvanta");
+    EXPECT_EQ(::FindWindowA(nullptr, "Lumo - orvanta"), main);
+
+    RECT r;
+    ::GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right - r.left, 800);
+    EXPECT_EQ(r.bottom - r.top, 600);
+
+    ExpectMenu(::GetMenu(main), MainMenu, "menu");
+
+    const UINT buttons[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
+                            32773, 32775, 32784, 32771, 0,     57651, 57652, 57649, 32829,
+                            32830, 32805, 32807, 0,     32832, 32833, 32834, 32835, 0,
+                            32887, 32889, 32888, 32890, 0,     32902, 57664};
+    ASSERT_EQ(frame->m_wndToolBar.GetCount(), static_cast<int>(std::size(buttons)));
+    int real = 0;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        EXPECT_EQ(frame->m_wndToolBar.GetItemID(static_cast<int>(i)), buttons[i]) << i;
+        real += buttons[i] != 0;
+    }
+    EXPECT_EQ(real, 28);
+    EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
+    EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+
+    // The bars and the camera area share the client area without overlap.
+    RECT tool, status, client, area;
+    frame->m_wndToolBar.GetWindowRect(&tool);
+    frame->m_wndStatusBar.GetWindowRect(&status);
+    frame->m_wndMDIClient.GetWindowRect(&area);
+    ::GetClientRect(main, &client);
+    EXPECT_EQ(area.top, tool.bottom);
+    EXPECT_EQ(area.bottom, status.top);
+    EXPECT_EQ(area.right - area.left, client.right);
+    // No sunken edge around the camera area, which takes double clicks.
+    HWND camera = frame->m_wndMDIClient.GetSafeHwnd();
+    EXPECT_FALSE(::GetWindowLongPtrA(camera, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(::GetClassLongPtrA(camera, GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_NE(::GetClassLongPtrA(main, GCLP_HICON), 0u);
+    // Start-up writes nothing.
+    EXPECT_FALSE(KeyExists("Settings"));
+}
+
+TEST_F(FirstStart, SecondCopyHandsOverToTheFirstEvenFromTheTray) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND main = frame->GetSafeHwnd();
+    ::ShowWindow(main, SW_HIDE); // as when it lives in the tray only
+    Pump(50);
+    ASSERT_FALSE(::IsWindowVisible(main));
+
+    Child child = StartChild("second"); // finds the name taken by this process
+    // The child works on our window through messages our thread must take.
+    EXPECT_EQ(WaitChild(child), 0u);
+    EXPECT_TRUE(ChildBoxes(child).empty());
+    Pump(100);
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_FALSE(::IsIconic(main));
+    EXPECT_EQ(::GetForegroundWindow(), main);
+}
+
+TEST_F(FirstStart, SecondCopyBringsTheFirstsDialogToTheFront) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CWnd dialog; // stands for a modal box of the first copy: owned by the main window
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50,
+                                200, 100, frame->GetSafeHwnd(), nullptr));
+    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ::SetForegroundWindow(other);
+    Pump(50);
+    Child child = StartChild("second");
+    EXPECT_EQ(WaitChild(child), 0u);
+    Pump(100);
+    EXPECT_EQ(::GetForegroundWindow(), dialog.GetSafeHwnd());
+    ::DestroyWindow(other);
+}
+
+TEST_F(FirstStart, SecondCopyWithoutAMainWindowFailsWith109) {
+    // This process takes lumo.exe's name, as a first copy that is still starting and has no
+    // main window yet.
+    HANDLE first = ::CreateMutexA(nullptr, FALSE, "LUMO_{5C1A7E93-0B2D-4F68-A4E1-7D30C9B2E856}");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(::FindWindowA(nullptr, "Lumo - orvanta"), nullptr);
+    Child child = StartChild("", LumoExePath());
+    EXPECT_EQ(WaitChild(child), 1u);
+    std::vector<MessageBoxCall> boxes = ChildBoxes(child);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text,
+              "Fatal error: (109) Another instance is running but could not be found");
+    EXPECT_EQ(boxes[0].Caption, "Fatal error");
+    ::CloseHandle(first);
+}
+
+TEST_F(FirstStart, MaximisedStateIsRestored) {
+    SetRawDword("Settings", "MainMaximized", 1);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(::IsZoomed(frame->GetSafeHwnd()));
+    EXPECT_EQ(theApp.MainMaximized, 1);
+}
+
+// How a running program is ended from outside, and whether it saved.
+struct Ending {
+    const char* Name;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool Saves;
+};
+
+using Endings = AppTest;
+
+TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
+    const Ending endings[] = {
+        {"Quit", WM_COMMAND, ID_FILE_QUIT, 0, false},
+        {"popup Quit", WM_COMMAND, ID_POPUP_QUIT, 0, false},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, false},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1u << 29), false},
+        {"Exit and save", WM_COMMAND, ID_APP_EXIT, 0, true},
+        {"popup Exit and save", WM_COMMAND, ID_POPUP_EXIT_SAVE, 0, true},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.Name);
+        RemoveOrvantaKey();
+        Child child = StartChild("run");
+        HWND main = FindChildWindow(child);
+        ASSERT_NE(main, nullptr);
+        // The popup's commands go to the camera area, the others to the main window.
+        HWND target = ending.WParam == ID_POPUP_QUIT || ending.WParam == ID_POPUP_EXIT_SAVE
+                          ? ::GetDlgItem(main, 0xE900)
+                          : main;
+        ASSERT_NE(target, nullptr);
+        ::PostMessageA(target, ending.Message, ending.WParam, ending.LParam);
+        EXPECT_EQ(WaitChild(child), 0u);
+        EXPECT_TRUE(ChildBoxes(child).empty());
+        DWORD values = 0, subkeys = 0;
+        if (ending.Saves) {
+            ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
+            EXPECT_EQ(values, 18u); // every global setting and the status bar format
+            EXPECT_EQ(GetRawDword("Settings", "MainCx"), 800u);
+            EXPECT_EQ(GetRawDword("Settings", "MainCy"), 600u);
+            EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 1u);
+        } else {
+            EXPECT_FALSE(KeyExists("Settings"));
+        }
+    }
+}
+
+TEST_F(Endings, SaveAllWritesAndKeepsRunning) {
+    Child child = StartChild("run");
+    HWND main = FindChildWindow(child);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE_ALL, 0);
+    DWORD start = ::GetTickCount();
+    while (!KeyExists("Settings") && ::GetTickCount() - start < 10000)
+        Pump(50);
+    EXPECT_TRUE(KeyExists("Settings"));
+    EXPECT_EQ(::WaitForSingleObject(child.Process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(::IsWindowVisible(main));
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_QUIT, 0);
+    EXPECT_EQ(WaitChild(child), 0u);
+}
+
+using FramelessSave = StartedApp;
+
+TEST_F(FramelessSave, StoresTheFramedPlacement) {
+    SetRawDword("Settings", "MainFrameLess", 1);
+    SetRawDword("Settings", "MainX", 100);
+    SetRawDword("Settings", "MainY", 120);
+    SetRawDword("Settings", "MainCx", 640);
+    SetRawDword("Settings", "MainCy", 480);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND main = frame->GetSafeHwnd();
+    ASSERT_EQ(::GetMenu(main), nullptr);
+    ASSERT_FALSE(frame->GetStyle() & WS_CAPTION);
+    RECT frameless;
+    ::GetWindowRect(main, &frameless);
+
+    theApp.SaveSettings(TRUE); // Save all
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_EQ(::GetMenu(main), nullptr);
+    EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
+    RECT after;
+    ::GetWindowRect(main, &after);
+    EXPECT_TRUE(::EqualRect(&after, &frameless));
+    EXPECT_EQ(GetRawDword("Settings", "MainX"), 100u);
+    EXPECT_EQ(GetRawDword("Settings", "MainY"), 120u);
+    EXPECT_EQ(GetRawDword("Settings", "MainCx"), 640u);
+    EXPECT_EQ(GetRawDword("Settings", "MainCy"), 480u);
+    EXPECT_EQ(GetRawDword("Settings", "MainFrameLess"), 1u);
+
+    RemoveOrvantaKey();
+    theApp.SaveSettings(FALSE); // the save of Exit and save, which then quits
+    EXPECT_FALSE(::IsWindowVisible(main));
+    EXPECT_EQ(GetRawDword("Settings", "MainX"), 100u);
+    EXPECT_EQ(GetRawDword("Settings", "MainCy"), 480u);
+}
+
+} // namespace
