@@ -380,3 +380,16 @@ void CMainFrame::OnUpdateAlwaysOnTop(CCmdUI* ui) {
 void CMainFrame::OnUpdateWindowFrameless(CCmdUI* ui) {
     ui->SetCheck(theApp.MainFrameLess);
 }
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // A restarted shell starts with an empty notification area and says so with this registered
+    // message; without adding the icon again it would be gone for good.
+    static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+    if (taskbarCreated && message == taskbarCreated) {
+        if (theApp.Minimize > 0)
+            theApp.SetTrayIcon(NIM_ADD);
+        *result = 0;
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
+}

@@ -280,6 +280,17 @@ TEST_F(TrayMode, TrayOnlyHidesOnMinimiseAndClicksToggle) {
     EXPECT_EQ(theApp.MainWindowHidden, 1);
 }
 
+TEST_F(TrayMode, IconComesBackWhenTheShellRestarts) {
+    SetRawDword("Settings", "Minimize", 2);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // The shell's restart loses every icon; modifying a lost one fails.
+    ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData));
+    EXPECT_FALSE(::Shell_NotifyIconA(NIM_MODIFY, &theApp.TrayIconData));
+    frame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"));
+    EXPECT_TRUE(::Shell_NotifyIconA(NIM_MODIFY, &theApp.TrayIconData));
+}
+
 // What the popup held while it was open, read from inside the menu loop.
 int OpenItems = -1;
 int OpenStartItems = -1;
