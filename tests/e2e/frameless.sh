@@ -28,6 +28,8 @@ check "frameless: it moved right and down by the frame, caption, menu and toolba
 edges1=$(edges)
 check "frameless: the camera area's left, right and bottom stay at $edges0 (got $edges1)" \
     [ "$edges1" = "$edges0" ]
+check "frameless: the window is the camera area (left, right, bottom $x1,$((x1 + w1 - 1)),$((y1 + h1 - 1)))" \
+    [ "$x1,$((x1 + w1 - 1)),$((y1 + h1 - 1))" = "$edges0" ]
 
 xdotool mousemove 400 300 sleep 0.1 click --repeat 2 --delay 80 1
 sleep 1

@@ -76,10 +76,11 @@ lumo_kill() {
     fi
     LUMO_PID=""
 }
-# Geometry of an X window relative to the virtual desktop: "X Y W H".
+# Geometry of a window of the virtual desktop: "X Y W H". xdotool counts the position of a
+# window inside another X window (the desktop, at 0,0 of the screen) twice, hence the halves.
 window_geometry() {
     xdotool getwindowgeometry --shell "$1" | tr -d '\r' |
-        awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+        awk -F= '{v[$1]=$2} END {print v["X"] / 2, v["Y"] / 2, v["WIDTH"], v["HEIGHT"]}'
 }
 # Clicks at desktop coordinates, which gives the window under it the focus for keys.
 # (No --sync: it waits for the pointer to move, which it does not when it is there already.)
