@@ -146,12 +146,16 @@ void CLumoApp::BuildCameraMenus() {
     HMENU stop = camera ? ::GetSubMenu(camera, 1) : nullptr;
     if (!start || !stop)
         return;
+    RebuildCameraItems(start, stop, CameraList);
+}
+
+void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
     int count = ::GetMenuItemCount(start);
     for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
         ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
         ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
     }
-    for (const CameraRecord* record = CameraList; record; record = record->Next) {
+    for (const CameraRecord* record = list; record; record = record->Next) {
         ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + record->Number,
                       record->Name.c_str());
         ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + record->Number, record->Name.c_str());

@@ -112,3 +112,7 @@ private:
 };
 
 extern CLumoApp theApp;
+
+// The per-camera items of a Start and a Stop popup, built afresh behind "All" and its separator:
+// one per camera, inactive ones included.
+void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list);

@@ -13,20 +13,6 @@ int32_t Flipped(int32_t flag) {
     return flag == 0 ? 1 : 0;
 }
 
-// Items behind "All" and its separator go; then one per camera, inactive ones included.
-void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
-    int count = ::GetMenuItemCount(start);
-    for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
-        ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
-        ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
-    }
-    for (const CameraRecord* camera = list; camera; camera = camera->Next) {
-        ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + camera->Number,
-                      camera->Name.c_str());
-        ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + camera->Number, camera->Name.c_str());
-    }
-}
-
 } // namespace
 
 const MessageEntry CMDIClientWnd::Entries[] = {
