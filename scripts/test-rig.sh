@@ -35,6 +35,14 @@ if [ ! -f "$WINEPREFIX/.lumo-ready" ]; then
   touch "$WINEPREFIX/.lumo-ready"
 fi
 
+# Wine's own fonts (fonts-wine: Tahoma for dialogs, Marlett for the caption buttons) are not
+# found in this package layout's data directory; linked into the prefix's font folder they are.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts/marlett.ttf" ]; then
+  mkdir -p "$fonts"
+  ln -sf /usr/share/wine/fonts/*.ttf "$fonts/"
+fi
+
 # One server for the run, so each test's Wine process starts quickly. Wine's own background
 # programs (services, explorer) start with the first Wine program and outlive it; started here
 # they do not hold on to the output pipes of a test, which ctest would wait for.
