@@ -4,9 +4,8 @@
 . "$(dirname "$0")/lib.sh"
 
 reg_clear
-lumo_start
-w=$(lumo_wait_window) || { fail "no main window"; exit; }
-sleep 1
+lumo_open
+w=$LUMO_WINDOW
 screenshot frameless_before
 read -r x0 y0 w0 h0 < <(window_geometry "$w")
 # The camera area's edges on the screen, found by its colour: left, right and bottom (the
@@ -40,7 +39,4 @@ check "framed again: the camera area's edges stay at $edges0 (got $edges2)" [ "$
 check "framed again at the same place and size (got $x2,$y2 ${w2}x$h2)" \
     test "$x2" -eq "$x0" -a "$y2" -eq "$y0" -a "$w2" -eq "$w0" -a "$h2" -eq "$h0"
 
-click_at 400 300
-keys alt+F4
-rc=$(lumo_wait_exit) || fail "lumo did not end"
-check "exit code 0 (got $rc)" [ "$rc" = 0 ]
+lumo_close_with_alt_f4 400 300

@@ -86,6 +86,22 @@ window_geometry() {
 # (No --sync: it waits for the pointer to move, which it does not when it is there already.)
 click_at() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; sleep 0.3; }
 keys() { xdotool key "$@"; sleep 0.3; }
+# lumo_open: starts lumo.exe and waits for its main window, whose X id it leaves in LUMO_WINDOW;
+# ends the test when none comes.
+LUMO_WINDOW=""
+lumo_open() {
+    lumo_start
+    LUMO_WINDOW=$(lumo_wait_window) || { fail "no window titled \"$E2E_TITLE\""; exit; }
+    sleep 1 # let it paint
+}
+# lumo_close_with_alt_f4 X Y: Alt+F4 on the window under X,Y, and its exit code must be 0.
+lumo_close_with_alt_f4() {
+    click_at "$1" "$2"
+    keys alt+F4
+    local rc
+    rc=$(lumo_wait_exit) || { fail "lumo did not end after Alt+F4"; return; }
+    check "exit code 0 after Alt+F4 (got $rc)" [ "$rc" = 0 ]
+}
 lumo_running() { lumo_wait_window "$E2E_TITLE" 1 >/dev/null; }
 # screenshot NAME: the virtual desktop into the output folder.
 screenshot() { import -window root -crop 1024x768+0+0 +repage "$E2E_OUT/$1.png"; }

@@ -3,9 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 
 reg_clear
-lumo_start
-lumo_wait_window >/dev/null || { fail "no main window"; exit; }
-sleep 1
+lumo_open
 # File > Save all (the second item): saves and keeps running.
 click_at 400 300
 keys alt+f Down Return
@@ -22,9 +20,7 @@ check "Quit ends with exit code 0 (got $rc)" [ "$rc" = 0 ]
 check "Quit wrote nothing" reg_has_no_settings
 
 # File > Exit and save.
-lumo_start
-lumo_wait_window >/dev/null || { fail "no main window at the second start"; exit; }
-sleep 1
+lumo_open
 click_at 400 300
 keys alt+f x
 rc=$(lumo_wait_exit) || fail "lumo did not end after Exit and save"

@@ -11,9 +11,7 @@ visible_windows() { xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev
 
 reg_clear
 reg_set "" Minimize REG_DWORD 1
-lumo_start
-w=$(lumo_wait_window) || { fail "no main window"; exit; }
-sleep 1
+lumo_open
 rc=$(second_copy)
 check "the second copy ends at once with exit code 0 (got $rc)" [ "$rc" = 0 ]
 check "still one main window" [ "$(xdotool search --name "^${E2E_TITLE}\$" | wc -l)" = 1 ]
@@ -30,7 +28,4 @@ sleep 1
 check "the first copy's window is shown again" [ "$(visible_windows)" = 1 ]
 screenshot second_copy_shown
 
-click_at 400 300
-keys alt+F4
-rc=$(lumo_wait_exit) || fail "lumo did not end"
-check "the first copy ends with exit code 0 (got $rc)" [ "$rc" = 0 ]
+lumo_close_with_alt_f4 400 300
