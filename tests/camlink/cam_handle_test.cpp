@@ -128,6 +128,8 @@ TEST(CameraWorker, TrailingZerosAreTrimmedButCounted) {
     rig.Start();
     ASSERT_TRUE(WaitFrames(rig, 4, 10000)) << rig.StatusText();
     ASSERT_EQ(rig.Stop(), 0u);
+    // camsim's log reaches us through its broker, a moment after the pictures.
+    ASSERT_TRUE(sim.Session.WaitForCount("picture", rig.Record.FrameCount, 5000));
     std::vector<int> sent;
     for (const camsim::Event& event : sim.Session.Events())
         if (event.name == "picture" && event.args.size() >= 2)
@@ -172,8 +174,9 @@ TEST(CameraWorker, TwoWorkersOfOneRecordAddToItsTotals) {
         rig.Start();
         ASSERT_TRUE(rig.WaitEnd(10000));
     }
-    // Each connection's first picture is good.
+    // Each connection's first picture is good; the second fails.
     EXPECT_EQ(rig.Record.FrameCount, 2);
+    ASSERT_TRUE(sim.Session.WaitForCount("picture", 4, 5000));
     int64_t good = 0;
     for (const camsim::Event& event : sim.Session.Events())
         if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
