@@ -191,7 +191,8 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         SimCamera sim("");
         CameraRig rig;
         rig.Configure(sim.Port());
-        rig.Record.Speed = 10;
+        // Half a second between pictures: time enough to ask for the stop after the fifth.
+        rig.Record.Speed = 2;
         rig.Start();
         // The view handles nothing until five pictures were posted.
         while (rig.Record.FrameCount < 5 && !rig.Ended())
