@@ -121,39 +121,49 @@ void AppTest::TearDown() {
     FreeCameras(theApp.CameraList);
 }
 
-ChildResult RunChild(const std::string& name, const std::string& arg) {
-    ChildResult result;
-    char exe[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFORMATION* process,
+                   std::string* boxLog) {
+    if (image.empty()) {
+        char exe[MAX_PATH] = "";
+        ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+        image = exe;
+    }
     char dir[MAX_PATH] = "";
     char log[MAX_PATH] = "";
     ::GetTempPathA(sizeof dir, dir);
     EXPECT_NE(::GetTempFileNameA(dir, "box", 0, log), 0u);
     ::DeleteFileA(log);
+    *boxLog = log;
 
-    std::string command = "\"" + std::string(exe) + "\" --child=" + name;
-    if (!arg.empty())
-        command += " " + arg;
+    std::string command = "\"" + image + "\"";
+    if (!arguments.empty())
+        command += " " + arguments;
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
     ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", log);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    BOOL started = ::CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                    &startup, &process);
+    BOOL started = ::CreateProcessA(image.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                    nullptr, &startup, process);
     ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", nullptr);
-    EXPECT_TRUE(started) << ::GetLastError();
-    if (!started)
+    EXPECT_TRUE(started) << image << " " << ::GetLastError();
+    return started;
+}
+
+ChildResult RunChild(const std::string& name, const std::string& arg) {
+    ChildResult result;
+    PROCESS_INFORMATION process = {};
+    std::string log;
+    if (!StartRecorded("", "--child=" + name + (arg.empty() ? "" : " " + arg), &process, &log))
         return result;
     EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << name;
     ::GetExitCodeProcess(process.hProcess, &result.ExitCode);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    if (::GetFileAttributesA(log) != INVALID_FILE_ATTRIBUTES) {
-        EXPECT_TRUE(ReadMessageBoxLog(log, &result.Boxes));
+    if (::GetFileAttributesA(log.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_TRUE(ReadMessageBoxLog(log.c_str(), &result.Boxes));
     }
-    ::DeleteFileA(log);
+    ::DeleteFileA(log.c_str());
     return result;
 }
 

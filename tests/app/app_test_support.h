@@ -42,6 +42,11 @@ struct ChildResult {
     std::vector<MessageBoxCall> Boxes;
 };
 
+// Starts image (this test program when empty) with the arguments; its boxes are recorded into a
+// new temporary file, boxLog, instead of shown.
+bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFORMATION* process,
+                   std::string* boxLog);
+
 // Runs this test program again as "--child=NAME ARG"; its boxes are recorded, not shown.
 ChildResult RunChild(const std::string& name, const std::string& arg = "");
 

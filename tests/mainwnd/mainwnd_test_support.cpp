@@ -52,28 +52,8 @@ std::string LumoExePath() {
 
 Child StartChild(const std::string& name, const std::string& program) {
     Child child;
-    char exe[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
-    std::string image = program.empty() ? std::string(exe) : program;
-    char dir[MAX_PATH] = "";
-    char log[MAX_PATH] = "";
-    ::GetTempPathA(sizeof dir, dir);
-    EXPECT_NE(::GetTempFileNameA(dir, "box", 0, log), 0u);
-    ::DeleteFileA(log);
-    child.BoxLog = log;
-
-    std::string command = "\"" + image + "\"";
-    if (program.empty())
-        command += " --child=" + name;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", log);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    BOOL started = ::CreateProcessA(image.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                    nullptr, &startup, &child.Process);
-    ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", nullptr);
-    EXPECT_TRUE(started) << image << " " << ::GetLastError();
+    apptest::StartRecorded(program, program.empty() ? "--child=" + name : "", &child.Process,
+                           &child.BoxLog);
     return child;
 }
 
