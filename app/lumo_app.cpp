@@ -9,7 +9,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,8 +67,7 @@ BOOL CLumoApp::InitInstance() {
     SetRegistryKey("Orvanta");
     LoadSettings();
 
-    // The camera windows' frame class arrives with the camera windows; until then a plain MDI
-    // child stands in, which nothing opens yet.
+    // A camera window: a document, an MDI child frame and the camera view.
     CameraTemplate = new CMultiDocTemplate(
         IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
         [] { return static_cast<CFrameWnd*>(new CMDIChildWnd); },
@@ -162,37 +160,9 @@ void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
     }
 }
 
-void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
-    char message[256];
-    // snprintf cuts an over-long text at the buffer's end.
-    std::snprintf(message, sizeof message, "Fatal error: (%d) %s", code, text ? text : "");
-    LumoMessageBox(nullptr, message, "Fatal error", MB_OK | MB_ICONERROR);
-    if (exitNow)
-        std::exit(1);
-}
-
-void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
-    char systemText[256] = "";
-    // Without IGNORE_INSERTS a system text with %1 placeholders would read arguments we never
-    // pass. A text longer than the buffer fails and is shown as the number instead.
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, systemError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                    systemText, sizeof systemText, nullptr);
-    systemText[sizeof systemText - 1] = 0;
-    char message[256];
-    if (length > 0)
-        std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %s", code, systemText);
-    else
-        std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %lx", code,
-                      static_cast<unsigned long>(systemError));
-    LumoMessageBox(nullptr, message, "Lumo Fatal error", MB_OK | MB_ICONERROR);
-    if (exitNow)
-        std::exit(1);
-}
-
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {
     if (MainFrame && MainFrame->GetSafeHwnd())
-        MainFrame->m_wndMDIClient.ApplyMainFrameMode(restoreOnly);
+        MainFrame->MdiClient.ApplyMainFrameMode(restoreOnly);
     else if (ApplyMainFrameModeHook)
         ApplyMainFrameModeHook(restoreOnly);
 }

@@ -1,7 +1,5 @@
 #include "framework/wnd.h"
 
-#include "framework/frame.h"
-
 namespace {
 
 const char BindingProperty[] = "LumoCWnd";
@@ -17,7 +15,7 @@ const MessageMap CWnd::Map = {&CCmdTarget::Map, {}};
 CWnd::~CWnd() {
     if (m_hWnd) {
         HWND hWnd = m_hWnd;
-        if (m_pfnSuper)
+        if (SuperWndProc)
             UnsubclassWindow();
         else
             Detach();
@@ -89,9 +87,9 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
         return FALSE;
     Attach(hWnd);
     PreSubclassWindow();
-    m_pfnSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+    SuperWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
         hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WindowProcThunk)));
-    if (!m_pfnSuper) {
+    if (!SuperWndProc) {
         Detach();
         return FALSE;
     }
@@ -100,10 +98,10 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
 
 HWND CWnd::UnsubclassWindow() {
     HWND hWnd = m_hWnd;
-    if (!hWnd || !m_pfnSuper)
+    if (!hWnd || !SuperWndProc)
         return nullptr;
-    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    m_pfnSuper = nullptr;
+    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SuperWndProc));
+    SuperWndProc = nullptr;
     Detach();
     return hWnd;
 }
@@ -118,8 +116,8 @@ CWnd* CWnd::GetParent() const {
 
 CFrameWnd* CWnd::GetParentFrame() const {
     for (HWND up = ::GetParent(m_hWnd); up; up = ::GetParent(up)) {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(up)))
-            return frame;
+        if (CWnd* wnd = FromHandlePermanent(up); wnd && wnd->AsFrame())
+            return wnd->AsFrame();
     }
     return nullptr;
 }
@@ -208,8 +206,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pfnSuper)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (SuperWndProc)
+        return ::CallWindowProcA(SuperWndProc, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -231,7 +229,7 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         // The window's own procedure saw its last message; give it back before letting go.
-        if (wnd->m_pfnSuper)
+        if (wnd->SuperWndProc)
             wnd->UnsubclassWindow();
         else if (wnd->m_hWnd)
             wnd->Detach();

@@ -9,6 +9,10 @@
 class CDC;
 class CFrameWnd;
 
+// The application's idle pass sends this to its main window, which brings what its bars show
+// up to date.
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
@@ -34,6 +38,10 @@ public:
     // The object bound to hWnd, or null for a window of no object of ours.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
+    // The message loop offers every message to the main window first: TRUE when it was dealt
+    // with (an accelerator) and must not be dispatched.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::PostMessageA(m_hWnd, message, wParam, lParam);
     }
@@ -57,6 +65,8 @@ public:
     CWnd* GetParent() const;
     // The nearest frame window above this one (the MDI frame for its client and children).
     CFrameWnd* GetParentFrame() const;
+    // This object as a frame window, or null when it is none.
+    virtual CFrameWnd* AsFrame() { return nullptr; }
 
     // Sends to every child (with deep, to every descendant), depth first; with onlyPermanent
     // only to windows bound to an object of ours.
@@ -94,7 +104,7 @@ protected:
     // Called after the last message, once the object is no longer bound.
     virtual void PostNcDestroy() {}
 
-    WNDPROC m_pfnSuper = nullptr;
+    WNDPROC SuperWndProc = nullptr;
 
 private:
     MessageArgs Current;
