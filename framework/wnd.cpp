@@ -149,7 +149,11 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
 void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     BOOL deep, BOOL onlyPermanent) {
     for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (!onlyPermanent || FromHandlePermanent(child))
+        // A control of a system class keeps its own procedure behind ours, and the program's
+        // WM_USER messages mean something else to it (SB_SETTEXT to a status bar): it is
+        // bound, but not one of the windows the program talks to.
+        CWnd* wnd = FromHandlePermanent(child);
+        if (!onlyPermanent || (wnd && !wnd->SuperWndProc))
             ::SendMessageA(child, message, wParam, lParam);
         if (deep && ::GetTopWindow(child))
             SendMessageToDescendants(child, message, wParam, lParam, deep, onlyPermanent);

@@ -69,7 +69,8 @@ public:
     virtual CFrameWnd* AsFrame() { return nullptr; }
 
     // Sends to every child (with deep, to every descendant), depth first; with onlyPermanent
-    // only to windows bound to an object of ours.
+    // only to windows of our own window classes that are bound to an object of ours, not to
+    // subclassed system controls (whose children are still reached).
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
                                   BOOL deep = TRUE, BOOL onlyPermanent = FALSE) const;
     static void SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,

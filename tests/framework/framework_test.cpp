@@ -237,7 +237,8 @@ const MessageEntry Recorder::Entries[] = {
 const MessageMap Recorder::Map = {&CWnd::Map, Entries};
 
 TEST_F(Framework, DescendantsDeepAndPermanentOnly) {
-    Recorder a("a"), b("b"), d("d");
+    Recorder a("a"), b("b"), d("d"), e("e");
+    CWnd control;
     HWND top = frame.GetSafeHwnd();
     ASSERT_TRUE(a.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, top, nullptr));
     ASSERT_TRUE(b.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, a.GetSafeHwnd(), nullptr));
@@ -246,11 +247,21 @@ TEST_F(Framework, DescendantsDeepAndPermanentOnly) {
         ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_NE(raw, nullptr);
     ASSERT_TRUE(d.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, raw, nullptr));
+    // A system control bound to an object of ours (as the bars are), with one of ours inside:
+    // the program's WM_USER messages mean something else to the control (SB_SETTEXT for
+    // WM_USER + 1 in a status bar).
+    ASSERT_TRUE(control.CreateEx(0, STATUSCLASSNAMEA, "", WS_CHILD, 0, 0, 50, 20, top, nullptr));
+    ASSERT_TRUE(
+        e.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, control.GetSafeHwnd(), nullptr));
+    ::SendMessageA(control.GetSafeHwnd(), SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Ready"));
 
     frame.SendMessageToDescendants(WM_USER + 1, 0, 0, TRUE, TRUE);
     std::vector<std::string> deep = Calls;
     std::sort(deep.begin(), deep.end());
-    EXPECT_EQ(deep, (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(deep, (std::vector<std::string>{"a", "b", "d", "e"}));
+    char text[16] = "";
+    ::SendMessageA(control.GetSafeHwnd(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Ready");
 
     Calls.clear();
     frame.SendMessageToDescendants(WM_USER + 1, 0, 0, FALSE, TRUE);

@@ -221,6 +221,12 @@ TEST_F(CameraMenus, FlybyPromptsAndReady) {
     frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
     EXPECT_EQ(frame->StatusBar.GetPaneText(0), "1 fps");
 
+    // The program's own messages to all descendants pass the bars by: to a status bar WM_USER + 1
+    // is SB_SETTEXT, WM_USER + 2 SB_GETTEXT.
+    frame->SendMessage(WM_COMMAND, ID_CAMERA_FRAMELESS, 0);
+    frame->SendMessageToDescendants(WM_CAMERA_FIX_SIZE, 320, 0, TRUE, TRUE);
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "1 fps");
+
     NMTTDISPINFOA tip = {};
     tip.hdr.hwndFrom = frame->ToolBar.GetSafeHwnd();
     tip.hdr.idFrom = ID_WINDOW_FRAMELESS;
