@@ -8,7 +8,11 @@ CLumoBufMgr::CLumoBufMgr() {
     ::InitializeSListHead(&Head);
 }
 
+void (*CLumoBufMgr::OutstandingAtEnd)(int outstanding) = nullptr;
+
 CLumoBufMgr::~CLumoBufMgr() {
+    if (int outstanding = Outstanding(); outstanding != 0 && OutstandingAtEnd)
+        OutstandingAtEnd(outstanding);
     while (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
         delete reinterpret_cast<FrameBuffer*>(entry);
 }

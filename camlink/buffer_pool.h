@@ -34,6 +34,10 @@ public:
     // Buffers lying in the free list.
     int FreeCount() { return ::QueryDepthSList(&Head); }
 
+    // Told by the destructor of a pool that still has buffers out: nobody can give them back
+    // any more, they are lost. Tests set it; in the program it stays empty.
+    static void (*OutstandingAtEnd)(int outstanding);
+
 private:
     SLIST_HEADER Head;
     std::atomic<int> OutCount{0};

@@ -13,13 +13,14 @@ thread_local CWnd* CreatingWnd = nullptr;
 const MessageMap CWnd::Map = {&CCmdTarget::Map, {}};
 
 CWnd::~CWnd() {
-    if (m_hWnd) {
-        HWND hWnd = m_hWnd;
+    // Bound to the end: the window's last messages take the same way as when the window goes
+    // first, and WM_NCDESTROY lets go of this object. Only a window of another thread cannot be
+    // destroyed from here; it is let go of as it is.
+    if (m_hWnd && !::DestroyWindow(m_hWnd) && m_hWnd) {
         if (SuperWndProc)
             UnsubclassWindow();
         else
             Detach();
-        ::DestroyWindow(hWnd);
     }
 }
 

@@ -1,5 +1,16 @@
 // CWnd: a C++ object bound to one window. The binding lives in a window property, never in
 // GWLP_USERDATA, which belongs to the program (a camera view keeps its camera's number there).
+//
+// Lifetime. An object and its window end together, whichever goes first. A window that goes
+// first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and
+// PostNcDestroy follows; the object is whole and every handler runs. An object that goes first
+// ends its window from ~CWnd, but by then C++ has destroyed every derived part: the window's
+// last messages reach CWnd's own handling only, so a derived class's WM_DESTROY handler and
+// PostNcDestroy do not run, and the members they would use are gone. The rule: clean-up that must
+// run however the window ends (giving back what queued messages carry, releasing what the
+// object owns) belongs in the destructor path. A class whose WM_DESTROY handling must run calls
+// DestroyWindow() in its own destructor, where the object is still whole, or does that clean-up
+// in the destructor itself; a WM_DESTROY handler alone is only for what may be skipped.
 #pragma once
 
 #include "framework/cmdtarget.h"

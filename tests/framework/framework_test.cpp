@@ -294,4 +294,85 @@ TEST_F(Framework, SubclassedWindowIsBoundUntilItsLastMessage) {
     }
 }
 
+// Tokens a window is sent in its messages, as a camera view is sent its frame buffers; the
+// window gives back what is still queued when it ends.
+int TokensOut = 0;
+constexpr UINT WM_TOKEN = WM_USER + 7;
+
+struct TokenWindow : CWnd {
+    explicit TokenWindow(bool destroysWindow) : DestroysWindow(destroysWindow) {}
+    // The lifetime rule: a class whose WM_DESTROY handling must run ends its window in its own
+    // destructor, where the object is still whole.
+    ~TokenWindow() override {
+        if (DestroysWindow)
+            DestroyWindow();
+    }
+    bool DestroysWindow;
+    void Send() {
+        ++TokensOut;
+        PostMessage(WM_TOKEN, reinterpret_cast<WPARAM>(new int(7)));
+    }
+    LRESULT OnToken(WPARAM wParam, LPARAM) {
+        delete reinterpret_cast<int*>(wParam);
+        --TokensOut;
+        return 0;
+    }
+    LRESULT OnDestroy(WPARAM, LPARAM) {
+        MSG msg;
+        while (::PeekMessageA(&msg, m_hWnd, WM_TOKEN, WM_TOKEN, PM_REMOVE))
+            OnToken(msg.wParam, msg.lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TokenWindow::Entries[] = {
+    dispatch::Msg<&TokenWindow::OnToken>(WM_TOKEN),
+    dispatch::Msg<&TokenWindow::OnDestroy>(WM_DESTROY),
+};
+const MessageMap TokenWindow::Map = {&CWnd::Map, Entries};
+
+TEST(WindowLifetime, ObjectDeletedBeforeItsWindow) {
+    // Following the rule, the window's clean-up runs whichever goes first.
+    for (bool objectFirst : {false, true}) {
+        SCOPED_TRACE(objectFirst ? "object first" : "window first");
+        TokensOut = 0;
+        auto* wnd = new TokenWindow(true);
+        ASSERT_TRUE(wnd->CreateEx(0, nullptr, "tokens", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        HWND hWnd = wnd->GetSafeHwnd();
+        for (int i = 0; i < 3; ++i)
+            wnd->Send();
+        if (!objectFirst) {
+            wnd->DestroyWindow();
+            EXPECT_EQ(wnd->GetSafeHwnd(), nullptr);
+        }
+        delete wnd;
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(TokensOut, 0);
+    }
+
+    // A subclassed control whose object goes first still ends through its own procedure, and
+    // the object lets go of it there.
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(edit, nullptr);
+    auto* bound = new CWnd;
+    ASSERT_TRUE(bound->SubclassWindow(edit));
+    delete bound;
+    EXPECT_FALSE(::IsWindow(edit));
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+
+    // Against the rule the derived part is gone when ~CWnd ends the window: its WM_DESTROY
+    // handling cannot run, and the queued tokens are lost with the messages.
+    TokensOut = 0;
+    auto* careless = new TokenWindow(false);
+    ASSERT_TRUE(careless->CreateEx(0, nullptr, "lost", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    HWND lost = careless->GetSafeHwnd();
+    careless->Send();
+    delete careless;
+    EXPECT_FALSE(::IsWindow(lost));
+    EXPECT_EQ(TokensOut, 1);
+}
+
 } // namespace
