@@ -6,11 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// System-modal gives the box the top-most style: with no owner to sit on, it must still come up
+// above an always-on-top main window, or the program would look hung with its only way out
+// covered.
+constexpr UINT FatalBoxType = MB_OK | MB_ICONERROR | MB_SYSTEMMODAL;
+
+} // namespace
+
 void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
     char message[256];
     // snprintf cuts an over-long text at the buffer's end.
     std::snprintf(message, sizeof message, "Fatal error: (%d) %s", code, text ? text : "");
-    LumoMessageBox(nullptr, message, "Fatal error", MB_OK | MB_ICONERROR);
+    LumoMessageBox(nullptr, message, "Fatal error", FatalBoxType);
     if (exitNow)
         std::exit(1);
 }
@@ -29,7 +38,7 @@ void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
     else
         std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %lx", code,
                       static_cast<unsigned long>(systemError));
-    LumoMessageBox(nullptr, message, "Lumo Fatal error", MB_OK | MB_ICONERROR);
+    LumoMessageBox(nullptr, message, "Lumo Fatal error", FatalBoxType);
     if (exitNow)
         std::exit(1);
 }
