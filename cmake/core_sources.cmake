@@ -5,6 +5,7 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/camlink/socket_error_text.cpp
   ${CMAKE_SOURCE_DIR}/camlink/status_text.cpp
   ${CMAKE_SOURCE_DIR}/display/jpeg_decoder.cpp
+  ${CMAKE_SOURCE_DIR}/display/statistics.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
