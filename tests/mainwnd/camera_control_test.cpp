@@ -219,5 +219,57 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     EXPECT_GT(camera->FrameCount, frames);
 }
 
+// The "Fi&x size" presets, from the Window menu and from the camera-area popup, resize every
+// camera window to the 4:3 picture size and leave the status bar's text alone.
+TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* first = AddCamera("--size 160x120");
+    CameraRecord* second = AddCamera("--size 160x120");
+    theApp.StartCameras(0);
+    ASSERT_EQ(CameraWindows(), 2);
+    theApp.MainFrame->SetStatusText("kept");
+
+    HMENU window = ::GetSubMenu(::GetMenu(theApp.MainFrame->m_hWnd), 3);
+    HMENU fix = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(window) && !fix; ++i)
+        if (HMENU sub = ::GetSubMenu(window, i);
+            sub && ::GetMenuItemID(sub, 0) == ID_WINDOW_SIZE_640)
+            fix = sub;
+    ASSERT_NE(fix, nullptr);
+    theApp.MainFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(fix), 0);
+    for (UINT id : {ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_320, ID_WINDOW_SIZE_160})
+        EXPECT_FALSE(::GetMenuState(fix, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+
+    auto pictureSize = [](const CameraRecord* camera) {
+        RECT client = {};
+        ::GetClientRect(camera->View->m_hWnd, &client);
+        return std::make_pair(client.right, client.bottom);
+    };
+    struct Case {
+        HWND target;
+        UINT command;
+        int width, height;
+    };
+    const Case cases[] = {
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_640, 640, 480},
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_320, 320, 240},
+        {theApp.MainFrame->m_hWndMDIClient, ID_POPUP_SIZE_160, 160, 120},
+        {theApp.MainFrame->m_hWndMDIClient, ID_POPUP_SIZE_640, 640, 480},
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_160, 160, 120},
+    };
+    for (const Case& c : cases) {
+        ::SendMessageA(c.target, WM_COMMAND, c.command, 0);
+        for (const CameraRecord* camera : {first, second}) {
+            EXPECT_EQ(camera->Cx, c.width) << c.command;
+            EXPECT_EQ(camera->Cy, c.height) << c.command;
+            EXPECT_EQ(pictureSize(camera), std::make_pair(LONG{c.width}, LONG{c.height}))
+                << c.command;
+        }
+    }
+    EXPECT_EQ(first->X, 0);
+    EXPECT_EQ(second->X, 200);
+    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "kept");
+}
+
 } // namespace
 } // namespace mainwndtest
