@@ -2,6 +2,7 @@
 
 #include "app/lumo_doc.h"
 #include "camlink/camera_messages.h"
+#include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
 #include "mainwnd/main_frame.h"
@@ -30,6 +31,7 @@ const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 CLumoApp::CLumoApp() {
     InstanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
     MutexError = ::GetLastError();
+    SetDisplayHost(this);
 }
 
 CLumoApp::~CLumoApp() {
@@ -70,7 +72,7 @@ BOOL CLumoApp::InitInstance() {
     // A camera window: a document, an MDI child frame and the camera view.
     CameraTemplate = new CMultiDocTemplate(
         IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
-        [] { return static_cast<CFrameWnd*>(new CMDIChildWnd); },
+        [] { return static_cast<CFrameWnd*>(new CChildFrame); },
         [] { return static_cast<CView*>(new CLumoView); });
     AddDocTemplate(CameraTemplate);
 
@@ -158,6 +160,25 @@ void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
                       record->Name.c_str());
         ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + record->Number, record->Name.c_str());
     }
+}
+
+HWND CLumoApp::MainWindow() const {
+    return MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+}
+
+void CLumoApp::ToggleCameraFrameless() {
+    if (MainFrame)
+        MainFrame->ToggleCameraFrameless();
+}
+
+void CLumoApp::ShowContextMenu(POINT point) {
+    if (MainFrame && MainFrame->MdiClient.GetSafeHwnd())
+        MainFrame->MdiClient.ShowContextMenu(point);
+}
+
+void CLumoApp::SetStatusText(LPCSTR text) {
+    if (MainFrame)
+        MainFrame->SetStatusText(text);
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {

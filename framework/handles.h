@@ -46,6 +46,9 @@ struct DeleteGdiObject {
 struct DestroyMenuHandle {
     void operator()(HMENU menu) const { ::DestroyMenu(menu); }
 };
+struct DeleteDcHandle {
+    void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
 
 // An open registry key.
 using RegKey = OwnedHandle<HKEY, CloseRegKey>;
@@ -53,36 +56,6 @@ using RegKey = OwnedHandle<HKEY, CloseRegKey>;
 template <class Gdi> using GdiObject = OwnedHandle<Gdi, DeleteGdiObject>;
 // A loaded or created menu that no window holds.
 using MenuHandle = OwnedHandle<HMENU, DestroyMenuHandle>;
-
-// A window's device context (GetDC), given back to the window (ReleaseDC).
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : Window(window), Dc(::GetDC(window)) {}
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    ~WindowDC() {
-        if (Dc)
-            ::ReleaseDC(Window, Dc);
-    }
-    HDC Get() const { return Dc; }
-
-private:
-    HWND Window;
-    HDC Dc;
-};
-
-// One paint cycle of a window, BeginPaint to EndPaint.
-class PaintDC {
-public:
-    explicit PaintDC(HWND window) : Window(window), Dc(::BeginPaint(window, &Paint)) {}
-    PaintDC(const PaintDC&) = delete;
-    PaintDC& operator=(const PaintDC&) = delete;
-    ~PaintDC() { ::EndPaint(Window, &Paint); }
-    HDC Get() const { return Dc; }
-    const PAINTSTRUCT& Info() const { return Paint; }
-
-private:
-    HWND Window;
-    PAINTSTRUCT Paint = {};
-    HDC Dc;
-};
+// A memory device context of our own (CreateCompatibleDC). A window's DC and a paint cycle are
+// CClientDC and CPaintDC (framework/gdi.h).
+using MemoryDC = OwnedHandle<HDC, DeleteDcHandle>;

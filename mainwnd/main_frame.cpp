@@ -4,6 +4,7 @@
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "framework/framework_ids.h"
+#include "framework/gdi.h"
 #include "framework/handles.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
@@ -65,6 +66,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::OnStopAll>(ID_CAMERA_STOP_ALL),
     dispatch::CommandRange<&CMainFrame::OnCameraCommand>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
+    dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -187,6 +189,16 @@ void CMainFrame::ToggleCameraFrameless() {
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
 }
 
+void CMainFrame::FixCameraSize(int width) {
+    SendMessageToDescendants(WM_CAMERA_FIX_SIZE, static_cast<WPARAM>(width), 0, TRUE, TRUE);
+}
+
+void CMainFrame::OnFixSize(UINT id) {
+    // The three presets share their order with the popup's.
+    static constexpr int Widths[] = {640, 320, 160};
+    FixCameraSize(Widths[id - ID_WINDOW_SIZE_640]);
+}
+
 void CMainFrame::GetMenuBarRect(RECT* rect) const {
     *rect = {0, 0, 0, 0};
     HMENU menu = GetMenu();
@@ -292,9 +304,9 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             RECT box = {0, 0, 0, 0};
             int kind = NULLREGION;
             {
-                PaintDC paint(m_hWnd);
-                if (paint.Get())
-                    kind = ::GetClipBox(paint.Get(), &box);
+                CPaintDC paint(this);
+                if (paint.m_hDC)
+                    kind = ::GetClipBox(paint.m_hDC, &box);
             }
             if (kind == NULLREGION || ::IsRectEmpty(&box)) {
                 theApp.MainWindowHidden = 1;
