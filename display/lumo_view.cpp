@@ -65,8 +65,7 @@ CLumoView::~CLumoView() {
     // A view deleted before its window: the window ends first, while the whole view still
     // handles its last messages (WM_NCDESTROY takes back what is queued for it), and it must
     // not outlive the pool it posts to.
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
+    DestroyWindowInDestructor();
     FreeStatusText(OwnedStatus);
     DestroyBitmap();
     Pool.SetTargetWindow(nullptr);

@@ -24,6 +24,13 @@ CWnd::~CWnd() {
     }
 }
 
+void CWnd::DestroyWindowInDestructor() {
+    if (!m_hWnd)
+        return;
+    EndingInDestructor = true;
+    DestroyWindow();
+}
+
 LPCSTR CWnd::DefaultClassName() {
     static const char name[] = "LumoWnd";
     static ATOM atom = [] {
@@ -238,7 +245,8 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
             wnd->UnsubclassWindow();
         else if (wnd->m_hWnd)
             wnd->Detach();
-        wnd->PostNcDestroy();
+        if (!wnd->EndingInDestructor)
+            wnd->PostNcDestroy();
         return result;
     }
     wnd->Current = outer;

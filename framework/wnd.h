@@ -3,14 +3,15 @@
 //
 // Lifetime. An object and its window end together, whichever goes first. A window that goes
 // first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and
-// PostNcDestroy follows; the object is whole and every handler runs. An object that goes first
-// ends its window from ~CWnd, but by then C++ has destroyed every derived part: the window's
-// last messages reach CWnd's own handling only, so a derived class's WM_DESTROY handler and
-// PostNcDestroy do not run, and the members they would use are gone. The rule: clean-up that must
-// run however the window ends (giving back what queued messages carry, releasing what the
-// object owns) belongs in the destructor path. A class whose WM_DESTROY handling must run calls
-// DestroyWindow() in its own destructor, where the object is still whole, or does that clean-up
-// in the destructor itself; a WM_DESTROY handler alone is only for what may be skipped.
+// PostNcDestroy follows (a self-deleting frame or view deletes itself there); the object is whole
+// and every handler runs. An object that goes first ends its window from ~CWnd, but by then C++
+// has destroyed every derived part: the window's last messages reach CWnd's own handling only, so
+// a derived class's WM_DESTROY handler and PostNcDestroy do not run, and the members they would
+// use are gone. The rule: clean-up that must run however the window ends (giving back what
+// queued messages carry, releasing what the object owns) belongs in the destructor path. A class
+// whose WM_DESTROY handling must run calls DestroyWindowInDestructor() in its own destructor,
+// where the object is still whole, or does that clean-up in the destructor itself; a WM_DESTROY
+// handler alone is only for what may be skipped.
 #pragma once
 
 #include "framework/cmdtarget.h"
@@ -113,13 +114,19 @@ protected:
     }
     // The default handling of the message being handled now.
     LRESULT Default();
-    // Called after the last message, once the object is no longer bound.
+    // Called after the last message, once the object is no longer bound; not for a window
+    // ended by DestroyWindowInDestructor.
     virtual void PostNcDestroy() {}
+    // Ends the window from a derived class's destructor, while the object is whole: every
+    // handler sees the window's last messages, but PostNcDestroy is skipped, as the object is
+    // being deleted already (a self-deleting one would be deleted twice).
+    void DestroyWindowInDestructor();
 
     WNDPROC SuperWndProc = nullptr;
 
 private:
     MessageArgs Current;
+    bool EndingInDestructor = false;
 
     void Attach(HWND hWnd);
     void Detach();

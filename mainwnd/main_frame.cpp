@@ -86,8 +86,7 @@ const MessageMap CMainFrame::Map = {&CMDIFrameWnd::Map, Entries};
 CMainFrame::~CMainFrame() {
     // The owner goes last: destroying it first would take this window along while only its
     // base part is left.
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
+    DestroyWindowInDestructor();
     HiddenOwner.DestroyWindow();
 }
 

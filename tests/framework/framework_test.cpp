@@ -305,7 +305,7 @@ struct TokenWindow : CWnd {
     // destructor, where the object is still whole.
     ~TokenWindow() override {
         if (DestroysWindow)
-            DestroyWindow();
+            DestroyWindowInDestructor();
     }
     bool DestroysWindow;
     void Send() {
@@ -373,6 +373,33 @@ TEST(WindowLifetime, ObjectDeletedBeforeItsWindow) {
     delete careless;
     EXPECT_FALSE(::IsWindow(lost));
     EXPECT_EQ(TokensOut, 1);
+}
+
+// A view that deletes itself after its window's last message, and follows the lifetime rule.
+int ViewDestructions = 0;
+struct SelfDeletingView : CView {
+    SelfDeletingView() { AutoDelete = TRUE; }
+    ~SelfDeletingView() override {
+        ++ViewDestructions;
+        DestroyWindowInDestructor();
+    }
+    void OnDraw(CDC*) override {}
+};
+
+TEST(WindowLifetime, SelfDeletingObjectEndsOnceWhicheverGoesFirst) {
+    for (bool objectFirst : {false, true}) {
+        SCOPED_TRACE(objectFirst ? "object first" : "window first");
+        ViewDestructions = 0;
+        auto* view = new SelfDeletingView;
+        ASSERT_TRUE(view->CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        HWND hWnd = view->GetSafeHwnd();
+        if (objectFirst)
+            delete view; // its window's end must not delete it a second time
+        else
+            ::DestroyWindow(hWnd); // the window's end deletes it
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(ViewDestructions, 1);
+    }
 }
 
 } // namespace
