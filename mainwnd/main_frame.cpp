@@ -53,6 +53,9 @@ LPCSTR RegisterHiddenOwnerClass() {
 const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnTimer>(WM_TIMER),
     dispatch::Msg<&CMainFrame::OnSysCommand>(WM_SYSCOMMAND),
+    dispatch::Msg<&CMainFrame::OnClose>(WM_CLOSE),
+    dispatch::Msg<&CMainFrame::OnQueryEndSession>(WM_QUERYENDSESSION),
+    dispatch::Msg<&CMainFrame::OnEndSession>(WM_ENDSESSION),
     dispatch::Msg<&CMainFrame::OnSizeMsg>(WM_SIZE),
     dispatch::Msg<&CMainFrame::OnMove>(WM_MOVE),
     dispatch::Msg<&CMainFrame::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
@@ -234,6 +237,25 @@ LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE)
         theApp.Quit();
     return Default(WM_SYSCOMMAND, wParam, lParam);
+}
+
+// Another program's close (a WM_CLOSE of its own, taskkill without /F) ends the program as the
+// close box does. Destroying the window instead would leave the process running without a
+// window, holding the single-instance name, so that every later start failed.
+LRESULT CMainFrame::OnClose(WPARAM, LPARAM) {
+    theApp.Quit();
+}
+
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) {
+    return TRUE;
+}
+
+// The session ends: the program ends as with Quit, its cameras stopped and its tray icon taken
+// away, before the system ends the process without asking.
+LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM) {
+    if (wParam)
+        theApp.Quit();
+    return 0;
 }
 
 LRESULT CMainFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 // The tests' entry point. Run as "--child=NAME" the program is a copy of lumo.exe that a test
 // drives from outside; otherwise it runs the tests.
 #include "app/lumo_app.h"
+#include "framework/msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,21 @@
 #include <string>
 
 namespace {
+
+// Made before the application object and so destroyed after it, at the very end of the process:
+// says whether the tray icon the program showed outlived it.
+struct TrayWitness {
+    NOTIFYICONDATAA Icon = {};
+    bool Armed = false;
+    ~TrayWitness() {
+        if (Armed)
+            LumoMessageBox(nullptr,
+                           ::Shell_NotifyIconA(NIM_MODIFY, &Icon) ? "tray icon left"
+                                                                  : "tray icon gone",
+                           "exit", MB_OK);
+    }
+};
+TrayWitness trayWitness __attribute__((init_priority(1000)));
 
 int RunChild(const std::string& name) {
     theApp.m_nCmdShow = SW_SHOWNORMAL;
@@ -18,6 +34,10 @@ int RunChild(const std::string& name) {
         theApp.MutexError = 0;
         if (!theApp.InitInstance())
             return 20;
+        if (theApp.Minimize > 0) {
+            trayWitness.Icon = theApp.TrayIconData;
+            trayWitness.Armed = true;
+        }
         return theApp.Run();
     }
     return 3;

@@ -2,6 +2,7 @@
 
 #include "app/lumo_app.h"
 #include "mainwnd/main_frame.h"
+#include "res/resource.h"
 
 namespace mainwndtest {
 
@@ -95,6 +96,17 @@ DWORD WaitChild(Child& child, DWORD timeoutMs) {
     ::CloseHandle(child.Process.hProcess);
     child.Process = {};
     return code;
+}
+
+bool TrayIconPresent(HWND window) {
+    NOTIFYICONDATAA icon = {};
+    icon.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    icon.hWnd = window;
+    icon.uID = ID_TRAY_ICON;
+    icon.uFlags = NIF_TIP;
+    char tip[sizeof icon.szTip] = "";
+    ::lstrcpynA(icon.szTip, tip, sizeof icon.szTip);
+    return ::Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
 }
 
 std::vector<MessageBoxCall> ChildBoxes(const Child& child) {

@@ -39,6 +39,8 @@ HWND FindChildWindow(const Child& child, DWORD timeoutMs = 20000);
 // (the child is then ended).
 DWORD WaitChild(Child& child, DWORD timeoutMs = 30000);
 std::vector<MessageBoxCall> ChildBoxes(const Child& child);
+// Whether window has its tray icon (the shell knows an icon of that window and id).
+bool TrayIconPresent(HWND window);
 // lumo.exe in the top of the build tree.
 std::string LumoExePath();
 

@@ -221,23 +221,40 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         {"popup Quit", WM_COMMAND, ID_POPUP_QUIT, 0, false},
         {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, false},
         {"Alt+F4", WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1u << 29), false},
+        // Another program closing the window (taskkill without /F).
+        {"WM_CLOSE", WM_CLOSE, 0, 0, false},
+        {"session end", WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, false},
         {"Exit and save", WM_COMMAND, ID_APP_EXIT, 0, true},
         {"popup Exit and save", WM_COMMAND, ID_POPUP_EXIT_SAVE, 0, true},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.Name);
         RemoveOrvantaKey();
+        SetRawDword("Settings", "Minimize", 2); // taskbar and tray
         Child child = StartChild("run");
         HWND main = FindChildWindow(child);
         ASSERT_NE(main, nullptr);
+        // The icon comes right after the window is shown.
+        for (int i = 0; i < 100 && !TrayIconPresent(main); ++i)
+            Pump(20);
+        EXPECT_TRUE(TrayIconPresent(main));
         // The popup's commands go to the camera area, the others to the main window.
         HWND target = ending.WParam == ID_POPUP_QUIT || ending.WParam == ID_POPUP_EXIT_SAVE
                           ? ::GetDlgItem(main, 0xE900)
                           : main;
         ASSERT_NE(target, nullptr);
+        if (ending.Message == WM_ENDSESSION) {
+            DWORD_PTR mayEnd = 0;
+            ASSERT_TRUE(::SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ending.LParam,
+                                              SMTO_ABORTIFHUNG, 10000, &mayEnd));
+            EXPECT_EQ(mayEnd, static_cast<DWORD_PTR>(TRUE));
+        }
         ::PostMessageA(target, ending.Message, ending.WParam, ending.LParam);
         EXPECT_EQ(WaitChild(child), 0u);
-        EXPECT_TRUE(ChildBoxes(child).empty());
+        // The only box is the witness's at the very end: the icon went with the program.
+        std::vector<MessageBoxCall> boxes = ChildBoxes(child);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "tray icon gone");
         DWORD values = 0, subkeys = 0;
         if (ending.Saves) {
             ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
@@ -246,7 +263,9 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
             EXPECT_EQ(GetRawDword("Settings", "MainCy"), 600u);
             EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 1u);
         } else {
-            EXPECT_FALSE(KeyExists("Settings"));
+            // Nothing but what the test wrote.
+            ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
+            EXPECT_EQ(values, 1u);
         }
     }
 }
