@@ -241,3 +241,9 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     wnd->Current = outer;
     return result;
 }
+
+void StartCaptionDrag(HWND source, HWND target, LPARAM clientPoint) {
+    POINT at = {static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
+    ::ClientToScreen(source, &at);
+    ::SendMessageA(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+}
