@@ -1,25 +1,31 @@
 #include "display/jpeg_decoder.h"
 
+#include <jerror.h>
 #include <new>
 
 namespace {
 
-// The frame is one complete JPEG in memory: the library gets all of it at once, and again
-// from its first byte if it asks for more. A frame cut short then meets its start-of-image
-// marker a second time, which the library reports as an error.
+// The frame is one complete JPEG in memory: the library gets all of it at once. Asking for
+// more means the frame is cut short, or a marker claims bytes it does not have: an error. (The
+// frame must not be offered again from its first byte: a table running past the end then eats
+// the start-of-image marker as table data, and the library walks the frame in circles.)
 void InitSource(j_decompress_ptr) {}
 
 void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<FrameSourceMgr*>(cinfo->src);
+    if (source->Base.next_input_byte) {
+        cinfo->err->msg_code = JERR_INPUT_EOF;
+        (*cinfo->err->error_exit)(reinterpret_cast<j_common_ptr>(cinfo));
+    }
     source->Base.next_input_byte = source->Data;
     source->Base.bytes_in_buffer = static_cast<size_t>(source->Length);
     return TRUE;
 }
 
 // A marker may claim more bytes than the frame has left: the skip stops at the frame's end,
-// and the next read starts the frame over.
+// and the next read fails.
 void SkipInputData(j_decompress_ptr cinfo, long count) {
     if (count <= 0)
         return;

@@ -162,6 +162,11 @@ TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
     // An APP1 marker whose length runs past the frame's end.
     const std::vector<uint8_t> longMarker = {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xF0,
                                              1,    2,    3,    0xFF, 0xD9};
+    // Start-of-image, the 18-byte JFIF marker, then the first quantisation table: cut one byte
+    // short, so the table needs a byte beyond the frame's end.
+    ASSERT_EQ(full[20], 0xFF);
+    ASSERT_EQ(full[21], 0xDB);
+    const std::vector<uint8_t> tableCut(full.begin(), full.begin() + 20 + 2 + 0x43 - 1);
     struct Case {
         const char* Name;
         std::vector<uint8_t> Frame;
@@ -175,6 +180,7 @@ TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
          std::vector<uint8_t>(progressive.begin(), progressive.begin() + progressive.size() / 2)},
         {"no end marker", std::vector<uint8_t>(full.begin(), full.end() - 2)},
         {"marker longer than the frame", longMarker},
+        {"table longer than the frame", tableCut},
         {"641 x 480", Encode(Flat(641, 480, {1, 2, 3}), {75, false, false})},
         {"60000 x 60000 announced", fixtures::HugeFrameHeader()},
         {"60000 x 60000 announced, sequential",
