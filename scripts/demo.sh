@@ -60,22 +60,26 @@ declare -A Description=(
   [Hall]="Hallway, statistics line"
   [Garage]="Garage, wrong password"
 )
-statistics_format='%n  %t  %f fps  %x/s  total %r'
+# Short enough to stay clear of the camera's own name in the picture's top-left corner.
+statistics_format='%f fps  %x/s  %r'
 
-# Window layout in the camera area: Door large on the left, Yard above Hall next to it, Garage
-# on the right. A framed camera window is its picture plus 4 pixels on each side and a 19-pixel
-# caption above (Wine's metrics); the main window adds its frame, caption, menu, toolbar and
-# status bar around the camera area.
+# Window layout in the camera area: Door on the left as high as Yard above Hall next to it,
+# Garage on the right. A framed camera window is its picture plus 4 pixels on each side and a
+# 19-pixel caption above (Wine's metrics); the main window adds its frame, caption, menu,
+# toolbar and status bar around the camera area.
 frame_x=8 frame_y=27
 main_extra_x=8 main_extra_y=94
 declare -A X Y Cx Cy
 place() { X[$1]=$2 Y[$1]=$3 Cx[$1]=$4 Cy[$1]=$5; }
-place Door 0 0 640 480
-place Yard $((640 + frame_x)) 0 320 240
-place Hall $((640 + frame_x)) $((240 + frame_y)) 320 240
-place Garage $((640 + 320 + 2 * frame_x)) 0 320 240
-area_cx=$((640 + 2 * 320 + 3 * frame_x))
-area_cy=$((2 * (240 + frame_y)))
+small_x=$((320 + frame_x)) small_y=$((240 + frame_y))
+door_cy=$((2 * small_y - frame_y))
+door_cx=$((door_cy * 4 / 3))
+place Door 0 0 $door_cx $door_cy
+place Yard $((door_cx + frame_x)) 0 320 240
+place Hall $((door_cx + frame_x)) $small_y 320 240
+place Garage $((door_cx + frame_x + small_x)) 0 320 240
+area_cx=$((door_cx + frame_x + 2 * small_x))
+area_cy=$((2 * small_y))
 main_cx=$((area_cx + main_extra_x))
 main_cy=$((area_cy + main_extra_y))
 
