@@ -32,8 +32,9 @@ sleep_pid=""
 cleanup() {
   trap - EXIT INT TERM HUP
   for pid in "${camsim_pids[@]}" $lumo_pid $sleep_pid; do kill "$pid" 2>/dev/null || true; done
-  # wineserver -k ends the server of the demo prefix and every Wine process attached to it.
-  [ ! -f "$WINEPREFIX/.lumo-ready" ] || wineserver -k 2>/dev/null || true
+  # wineserver -k ends the server of the demo prefix and every Wine process attached to it,
+  # also a prefix's first wineboot that was interrupted.
+  [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
   for pid in "${camsim_pids[@]}" $lumo_pid; do wait "$pid" 2>/dev/null || true; done
   if [ -n "$lumo_xvfb_pid" ]; then
     kill "$lumo_xvfb_pid" 2>/dev/null || true
@@ -107,6 +108,9 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   headless=0
 fi
+# A prefix whose first wineboot was cut short is only half made (Wine then draws with other
+# colours and glyphs); it is the demo's own, so it is made again from nothing.
+[ -f "$WINEPREFIX/.lumo-ready" ] || rm -rf "$WINEPREFIX"
 lumo_prepare_prefix {lock}>&-
 
 # The settings as a .reg file: the profile is replaced as a whole, so every run starts from the
