@@ -219,13 +219,18 @@ void CMainFrame::GetMenuBarRect(RECT* rect) const {
 void CMainFrame::StorePlacement() {
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
-    if (!::GetWindowPlacement(m_hWnd, &placement))
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetWindowPlacement(m_hWnd, &placement) ||
+        !::GetMonitorInfoA(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
         return;
-    const RECT& r = placement.rcNormalPosition;
-    theApp.MainX = r.left;
-    theApp.MainY = r.top;
-    theApp.MainCx = r.right - r.left;
-    theApp.MainCy = r.bottom - r.top;
+    auto edges = [](const RECT& r) { return lumo::Edges{r.left, r.top, r.right, r.bottom}; };
+    lumo::Placement normal = lumo::NormalPlacementOnScreen(
+        edges(placement.rcNormalPosition), edges(monitor.rcMonitor), edges(monitor.rcWork));
+    theApp.MainX = normal.X;
+    theApp.MainY = normal.Y;
+    theApp.MainCx = normal.Cx;
+    theApp.MainCy = normal.Cy;
 }
 
 LRESULT CMainFrame::OnTimer(WPARAM, LPARAM) {

@@ -20,4 +20,11 @@ Placement ClampMainPlacement(Placement p, const ScreenMetrics& s, bool frameless
     return p;
 }
 
+Placement NormalPlacementOnScreen(Edges normal, Edges monitor, Edges work) {
+    int32_t dx = work.Left - monitor.Left;
+    int32_t dy = work.Top - monitor.Top;
+    return {normal.Left + dx, normal.Top + dy, normal.Right - normal.Left,
+            normal.Bottom - normal.Top};
+}
+
 } // namespace lumo

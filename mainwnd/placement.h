@@ -1,5 +1,6 @@
 // Where the main window may be created: its stored rectangle brought back onto the virtual
-// screen. No OS types, so the arithmetic is checked natively too.
+// screen, and the stored rectangle from the window's placement. No OS types, so the arithmetic is
+// checked natively too.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,20 @@ struct Placement {
     int32_t Cx = 0;
     int32_t Cy = 0;
 };
+
+// Left, top, right, bottom, as a Win32 RECT.
+struct Edges {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
+// The normal rectangle of a top-level window as GetWindowPlacement gives it is in workspace
+// coordinates: they start at the corner of the work area of the window's monitor, not of the
+// monitor, so a taskbar docked at the top or left shifts them by its size. The stored placement
+// and window creation use screen coordinates; this is the one conversion between the two.
+Placement NormalPlacementOnScreen(Edges normal, Edges monitor, Edges work);
 
 // Size 0 becomes 800 x 600. A frameless window's stored rectangle is the framed one, whose
 // frame, caption and menu may lie off the screen because they go right after creation.

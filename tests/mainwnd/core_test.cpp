@@ -39,6 +39,41 @@ TEST(MainPlacement, ClampRules) {
     }
 }
 
+// The window's placement comes in workspace coordinates and is stored in screen coordinates,
+// which the next start creates the window at: save and start again, and the window stays where
+// it was, wherever the taskbar is docked.
+TEST(MainPlacement, StoredInScreenCoordinatesWhereverTheTaskbarIs) {
+    const lumo::Edges primary = {0, 0, 1920, 1080};
+    const lumo::Edges second = {1920, -200, 3200, 824};
+    struct Case {
+        const char* Name;
+        lumo::Edges Monitor;
+        lumo::Edges Work;
+    } cases[] = {
+        {"no taskbar", primary, primary},
+        {"taskbar at the top", primary, {0, 40, 1920, 1080}},
+        {"taskbar at the left", primary, {62, 0, 1920, 1080}},
+        {"taskbar at the bottom", primary, {0, 0, 1920, 1040}},
+        {"second monitor, taskbar at its top", second, {1920, -170, 3200, 824}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int dx = c.Work.Left - c.Monitor.Left;
+        int dy = c.Work.Top - c.Monitor.Top;
+        lumo::Placement stored = {c.Monitor.Left + 100, c.Monitor.Top + 120, 640, 480};
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            // The window created at the stored screen position reads back shifted.
+            lumo::Edges normal = {stored.X - dx, stored.Y - dy, stored.X - dx + stored.Cx,
+                                  stored.Y - dy + stored.Cy};
+            stored = lumo::NormalPlacementOnScreen(normal, c.Monitor, c.Work);
+        }
+        EXPECT_EQ(stored.X, c.Monitor.Left + 100);
+        EXPECT_EQ(stored.Y, c.Monitor.Top + 120);
+        EXPECT_EQ(stored.Cx, 640);
+        EXPECT_EQ(stored.Cy, 480);
+    }
+}
+
 TEST(CameraCommandState, MarksFollowActiveRunningAndTimer) {
     CameraRecord running, inactive, stopped;
     running.Number = 1;
