@@ -222,14 +222,19 @@ void CLumoApp::LoadCameras() {
 }
 
 void CLumoApp::SaveSettings(BOOL keepRunning) {
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // The main frame records the framed window's placement in every state. A minimised or
+    // maximised window is left as it is: reshaping it would not change its normal rectangle.
+    bool reshape = MainFrameLess && !(main && (::IsIconic(main) || ::IsZoomed(main)));
     if (MainFrameLess) {
-        if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
-            ::ShowWindow(m_pMainWnd->GetSafeHwnd(), SW_HIDE);
+        if (main)
+            ::ShowWindow(main, SW_HIDE);
         ShowStatusBar = 0;
         ShowToolBar = 0;
         // The framed window's move and size handling records MainX to MainCy before they are
         // written.
-        ApplyMainFrameMode(TRUE);
+        if (reshape)
+            ApplyMainFrameMode(TRUE);
     }
     for (const GlobalValue& value : GlobalValues)
         Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
@@ -237,9 +242,10 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
             StatusbarFormatWriteCode);
     SaveCameras();
     if (MainFrameLess && keepRunning) {
-        ApplyMainFrameMode(FALSE);
-        if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
-            ::ShowWindow(m_pMainWnd->GetSafeHwnd(), SW_SHOW);
+        if (reshape)
+            ApplyMainFrameMode(FALSE);
+        if (main)
+            ::ShowWindow(main, SW_SHOW);
     }
 }
 

@@ -227,6 +227,14 @@ void CMainFrame::StorePlacement() {
     auto edges = [](const RECT& r) { return lumo::Edges{r.left, r.top, r.right, r.bottom}; };
     lumo::Placement normal = lumo::NormalPlacementOnScreen(
         edges(placement.rcNormalPosition), edges(monitor.rcMonitor), edges(monitor.rcWork));
+    // The stored placement is the framed window's in every state: a frameless window's is the one
+    // its frame would have, without bars, as the save's restore of the frame gives it.
+    if (!(GetStyle() & WS_CAPTION)) {
+        RECT framed =
+            MdiClient.FramedAround({normal.X, normal.Y, normal.X + normal.Cx, normal.Y + normal.Cy},
+                                   MdiClient.SavedMenuBarHeight, FALSE);
+        normal = {framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top};
+    }
     theApp.MainX = normal.X;
     theApp.MainY = normal.Y;
     theApp.MainCx = normal.Cx;

@@ -102,6 +102,9 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         }
         // A second switch without a restore in between must not lose the detached menu.
         if (HMENU menu = frame->GetMenu()) {
+            RECT menuBar;
+            frame->GetMenuBarRect(&menuBar);
+            SavedMenuBarHeight = menuBar.bottom - menuBar.top;
             SavedMenu = menu;
             ::SetMenu(frame->m_hWnd, nullptr);
         }
@@ -113,14 +116,11 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         }
         RECT menuBar;
         frame->GetMenuBarRect(&menuBar);
-        ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-        r.top -= (menuBar.bottom - menuBar.top) + 1;
+        r = FramedAround(r, menuBar.bottom - menuBar.top, !restoreOnly);
         frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
         if (!restoreOnly) {
             frame->StatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
             frame->ToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
-            r.top -= SavedToolBarHeight;
-            r.bottom += SavedStatusBarHeight;
         }
     }
     ::SetWindowPos(frame->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -128,6 +128,17 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
     frame->RecalcLayout();
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+RECT CMDIClientWnd::FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars) const {
+    ::AdjustWindowRect(&area, WS_OVERLAPPEDWINDOW, FALSE);
+    // The line below the menu bar belongs to neither the bar nor the client area.
+    area.top -= menuBarHeight + 1;
+    if (withBars) {
+        area.top -= SavedToolBarHeight;
+        area.bottom += SavedStatusBarHeight;
+    }
+    return area;
 }
 
 HMENU CMDIClientWnd::LoadContextMenu() {

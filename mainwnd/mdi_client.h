@@ -17,10 +17,15 @@ public:
     // Heights of the bars when the main window went frameless; 0 for a bar not to be shown.
     int32_t SavedStatusBarHeight = 0;
     int32_t SavedToolBarHeight = 0;
+    // Height of the menu bar when the main window went frameless.
+    int32_t SavedMenuBarHeight = 0;
 
     // Brings the main window into the state MainFrameLess asks for, keeping the camera area
     // where it is on the screen. restoreOnly gives frame and menu back and leaves the bars.
     void ApplyMainFrameMode(BOOL restoreOnly);
+    // The framed main window around a camera area (screen coordinates): frame, caption and a
+    // menu bar of menuBarHeight, and withBars the bars it had when it went frameless.
+    RECT FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars) const;
     // The camera-area popup at a screen point; (-1, -1) is used as it is.
     void ShowContextMenu(POINT point);
     // Menu 138 with the camera items built afresh; the caller destroys it.

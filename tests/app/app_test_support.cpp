@@ -27,6 +27,11 @@ void SetRawDword(const std::string& subkey, const char* name, DWORD value) {
     SetRaw(subkey, name, REG_DWORD, &value, sizeof value);
 }
 
+void SetRawDwords(const std::string& subkey, const std::vector<NamedDword>& values) {
+    for (const NamedDword& value : values)
+        SetRawDword(subkey, value.Name, value.Value);
+}
+
 void SetRawString(const std::string& subkey, const char* name, const std::string& value) {
     SetRaw(subkey, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }

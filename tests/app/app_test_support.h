@@ -17,6 +17,11 @@ namespace apptest {
 std::string AppKey(const std::string& subkey);
 void SetRaw(const std::string& subkey, const char* name, DWORD type, const void* data, DWORD size);
 void SetRawDword(const std::string& subkey, const char* name, DWORD value);
+struct NamedDword {
+    const char* Name;
+    DWORD Value;
+};
+void SetRawDwords(const std::string& subkey, const std::vector<NamedDword>& values);
 void SetRawString(const std::string& subkey, const char* name, const std::string& value);
 // False when the value is missing.
 bool GetRaw(const std::string& subkey, const char* name, DWORD* type, std::vector<BYTE>* data);

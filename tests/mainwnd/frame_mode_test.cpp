@@ -82,10 +82,8 @@ TEST_F(FrameMode, CameraAreaStaysInPlaceBothWays) {
     for (const Switch& way : Switches) {
         SCOPED_TRACE(way.Name);
         RemoveOrvantaKey();
-        SetRawDword("Settings", "MainX", 60);
-        SetRawDword("Settings", "MainY", 70);
-        SetRawDword("Settings", "ShowToolBar", 1);
-        SetRawDword("Settings", "ShowStatusBar", 0);
+        SetRawDwords("Settings",
+                     {{"MainX", 60}, {"MainY", 70}, {"ShowToolBar", 1}, {"ShowStatusBar", 0}});
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
         HWND main = frame->GetSafeHwnd();

@@ -287,12 +287,25 @@ TEST_F(Endings, SaveAllWritesAndKeepsRunning) {
 
 using FramelessSave = StartedApp;
 
+// The frameless save tests' window: framed, it is 640 x 480 at 100, 120.
+void StoreFramelessWindow(DWORD minimize) {
+    SetRawDwords("Settings", {{"MainFrameLess", 1},
+                              {"Minimize", minimize},
+                              {"MainX", 100},
+                              {"MainY", 120},
+                              {"MainCx", 640},
+                              {"MainCy", 480}});
+}
+
+void ExpectStoredFramedWindow() {
+    EXPECT_EQ(GetRawDword("Settings", "MainX"), 100u);
+    EXPECT_EQ(GetRawDword("Settings", "MainY"), 120u);
+    EXPECT_EQ(GetRawDword("Settings", "MainCx"), 640u);
+    EXPECT_EQ(GetRawDword("Settings", "MainCy"), 480u);
+}
+
 TEST_F(FramelessSave, StoresTheFramedPlacement) {
-    SetRawDword("Settings", "MainFrameLess", 1);
-    SetRawDword("Settings", "MainX", 100);
-    SetRawDword("Settings", "MainY", 120);
-    SetRawDword("Settings", "MainCx", 640);
-    SetRawDword("Settings", "MainCy", 480);
+    StoreFramelessWindow(0);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     HWND main = frame->GetSafeHwnd();
@@ -308,17 +321,49 @@ TEST_F(FramelessSave, StoresTheFramedPlacement) {
     RECT after;
     ::GetWindowRect(main, &after);
     EXPECT_TRUE(::EqualRect(&after, &frameless));
-    EXPECT_EQ(GetRawDword("Settings", "MainX"), 100u);
-    EXPECT_EQ(GetRawDword("Settings", "MainY"), 120u);
-    EXPECT_EQ(GetRawDword("Settings", "MainCx"), 640u);
-    EXPECT_EQ(GetRawDword("Settings", "MainCy"), 480u);
+    ExpectStoredFramedWindow();
     EXPECT_EQ(GetRawDword("Settings", "MainFrameLess"), 1u);
 
     RemoveOrvantaKey();
     theApp.SaveSettings(FALSE); // the save of Exit and save, which then quits
     EXPECT_FALSE(::IsWindowVisible(main));
-    EXPECT_EQ(GetRawDword("Settings", "MainX"), 100u);
-    EXPECT_EQ(GetRawDword("Settings", "MainCy"), 480u);
+    ExpectStoredFramedWindow();
+}
+
+// The natural way to leave a tray program is from the minimised state: the save still stores the
+// framed window's normal rectangle, and the window comes back frameless where it was.
+TEST_F(FramelessSave, MinimisedWindowStoresTheFramedPlacementToo) {
+    for (int minimize : {0, 1}) {
+        for (BOOL keepRunning : {TRUE, FALSE}) {
+            SCOPED_TRACE(std::string("Minimize ") + std::to_string(minimize) +
+                         (keepRunning ? ", Save all" : ", Exit and save"));
+            RemoveOrvantaKey();
+            StoreFramelessWindow(static_cast<DWORD>(minimize));
+            CMainFrame* frame = Start();
+            ASSERT_NE(frame, nullptr);
+            HWND main = frame->GetSafeHwnd();
+            RECT frameless;
+            ::GetWindowRect(main, &frameless);
+            ::ShowWindow(main, SW_MINIMIZE);
+            Pump(50);
+            ASSERT_TRUE(::IsIconic(main));
+
+            theApp.SaveSettings(keepRunning);
+            ExpectStoredFramedWindow();
+            if (keepRunning) {
+                EXPECT_TRUE(::IsIconic(main));
+                ::ShowWindow(main, SW_RESTORE);
+                Pump(50);
+                RECT back;
+                ::GetWindowRect(main, &back);
+                EXPECT_TRUE(::EqualRect(&back, &frameless));
+                EXPECT_EQ(::GetMenu(main), nullptr);
+                EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
+            }
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 } // namespace
