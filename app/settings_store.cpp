@@ -226,6 +226,10 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
     // The main frame records the framed window's placement in every state. A minimised or
     // maximised window is left as it is: reshaping it would not change its normal rectangle.
     bool reshape = MainFrameLess && !(main && (::IsIconic(main) || ::IsZoomed(main)));
+    // The hide and show around the reshape are not the user's: a window in the tray stays there,
+    // and the workers idle or run as before.
+    bool wasVisible = main && ::IsWindowVisible(main);
+    int32_t wasHidden = MainWindowHidden;
     if (MainFrameLess) {
         if (main)
             ::ShowWindow(main, SW_HIDE);
@@ -244,8 +248,9 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
     if (MainFrameLess && keepRunning) {
         if (reshape)
             ApplyMainFrameMode(FALSE);
-        if (main)
+        if (wasVisible)
             ::ShowWindow(main, SW_SHOW);
+        MainWindowHidden = wasHidden;
     }
 }
 

@@ -275,21 +275,28 @@ LRESULT CMainFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {
     LRESULT result = CFrameWnd::OnSize(wParam, lParam);
     switch (wParam) {
     case SIZE_MAXIMIZED:
+        Minimised = false;
         theApp.MainMaximized = 1;
         theApp.MainWindowHidden = 0;
         break;
     case SIZE_MINIMIZED:
+        Minimised = true;
         theApp.MainWindowHidden = 1;
         if (theApp.Minimize == 1)
             ShowWindow(SW_HIDE);
         break;
-    case SIZE_RESTORED:
+    case SIZE_RESTORED: {
+        // Only the way back from the minimised state is the user restoring the window; a new
+        // size of a hidden window (the save's restore of the frame) leaves it in the tray.
+        bool restored = Minimised;
+        Minimised = false;
         StorePlacement();
         theApp.MainMaximized = 0;
         theApp.MainWindowHidden = 0;
-        if (theApp.Minimize == 1)
+        if (theApp.Minimize == 1 && restored)
             ShowWindow(SW_SHOWNORMAL);
         break;
+    }
     }
     return result;
 }

@@ -60,6 +60,8 @@ protected:
 
 private:
     static const MessageEntry Entries[];
+    // Set by a minimise, cleared by the restore or maximise that follows.
+    bool Minimised = false;
 
     void StorePlacement();
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,8 @@
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
+#include <algorithm>
+
 namespace mainwndtest {
 
 void Pump(DWORD ms) {
@@ -53,6 +55,50 @@ std::string LumoExePath() {
     for (int up = 0; up < 3; ++up)
         path.erase(path.find_last_of("\\/"));
     return path + "\\lumo.exe";
+}
+
+namespace {
+ShowWatch* ActiveWatch = nullptr;
+
+void Note(std::vector<HWND>& seen, HWND window) {
+    if (std::find(seen.begin(), seen.end(), window) == seen.end())
+        seen.push_back(window);
+}
+} // namespace
+
+ShowWatch::ShowWatch() {
+    EXPECT_EQ(ActiveWatch, nullptr);
+    ActiveWatch = this;
+    Handle = ::SetWindowsHookExA(WH_CALLWNDPROCRET, Hook, nullptr, ::GetCurrentThreadId());
+    EXPECT_NE(Handle, nullptr);
+}
+
+ShowWatch::~ShowWatch() {
+    if (Handle)
+        ::UnhookWindowsHookEx(Handle);
+    ActiveWatch = nullptr;
+}
+
+bool ShowWatch::Shown(HWND window) const {
+    return std::find(SeenShown.begin(), SeenShown.end(), window) != SeenShown.end();
+}
+
+bool ShowWatch::ShownFramed(HWND window) const {
+    return std::find(SeenFramed.begin(), SeenFramed.end(), window) != SeenFramed.end();
+}
+
+LRESULT CALLBACK ShowWatch::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    // Every change of a window's visibility, style or place ends with one of these.
+    bool change = call->message == WM_SHOWWINDOW || call->message == WM_WINDOWPOSCHANGED ||
+                  call->message == WM_STYLECHANGED;
+    if (code == HC_ACTION && ActiveWatch && change &&
+        !(::GetWindowLongPtrA(call->hwnd, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(call->hwnd)) {
+        Note(ActiveWatch->SeenShown, call->hwnd);
+        if (::GetWindowLongPtrA(call->hwnd, GWL_STYLE) & WS_CAPTION)
+            Note(ActiveWatch->SeenFramed, call->hwnd);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 Child StartChild(const std::string& name, const std::string& program) {

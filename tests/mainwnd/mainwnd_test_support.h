@@ -26,6 +26,24 @@ protected:
     CMainFrame* Start();
 };
 
+// Notes, while it lives, every moment a top-level window of this thread is on the screen, and
+// whether it had its frame (a caption) then.
+class ShowWatch {
+public:
+    ShowWatch();
+    ~ShowWatch();
+    ShowWatch(const ShowWatch&) = delete;
+    ShowWatch& operator=(const ShowWatch&) = delete;
+    bool Shown(HWND window) const;
+    bool ShownFramed(HWND window) const;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK Handle = nullptr;
+    std::vector<HWND> SeenShown;
+    std::vector<HWND> SeenFramed;
+};
+
 struct Child {
     PROCESS_INFORMATION Process = {};
     std::string BoxLog;

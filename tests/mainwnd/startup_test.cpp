@@ -3,6 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
+#include "camlink/camera_messages.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -363,6 +364,55 @@ TEST_F(FramelessSave, MinimisedWindowStoresTheFramedPlacementToo) {
             TearDown();
             SetUp();
         }
+    }
+}
+
+// With a tray icon only (Minimize 1) the save's restore of the frame is no restore by the user:
+// the window never shows framed, and one in the tray stays there.
+TEST_F(FramelessSave, TrayOnlyWindowStaysWhereItIs) {
+    struct Case {
+        const char* Name;
+        int State; // SW_SHOW, SW_MINIMIZE: into the tray, SW_HIDE: hidden by a click on the icon
+        BOOL KeepRunning;
+    } cases[] = {
+        {"shown, Exit and save", SW_SHOW, FALSE},
+        {"shown, Save all", SW_SHOW, TRUE},
+        {"minimised into the tray, Save all", SW_MINIMIZE, TRUE},
+        {"minimised into the tray, Exit and save", SW_MINIMIZE, FALSE},
+        {"hidden from the tray, Save all", SW_HIDE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RemoveOrvantaKey();
+        StoreFramelessWindow(1);
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        HWND main = frame->GetSafeHwnd();
+        if (c.State == SW_MINIMIZE)
+            ::ShowWindow(main, SW_MINIMIZE);
+        else if (c.State == SW_HIDE)
+            frame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_LBUTTONUP);
+        Pump(50);
+        ASSERT_EQ(::IsWindowVisible(main) != FALSE, c.State == SW_SHOW);
+        int32_t hidden = theApp.MainWindowHidden;
+        {
+            ShowWatch watch;
+            theApp.SaveSettings(c.KeepRunning);
+            EXPECT_FALSE(watch.ShownFramed(main));
+            if (c.State != SW_SHOW) {
+                EXPECT_FALSE(watch.Shown(main)); // not even frameless
+            }
+        }
+        ExpectStoredFramedWindow();
+        Pump(50);
+        EXPECT_EQ(::IsWindowVisible(main) != FALSE, c.State == SW_SHOW && c.KeepRunning);
+        if (c.KeepRunning) {
+            EXPECT_EQ(theApp.MainWindowHidden, hidden);
+            EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
+            EXPECT_EQ(::IsIconic(main) != FALSE, c.State == SW_MINIMIZE);
+        }
+        TearDown();
+        SetUp();
     }
 }
 
