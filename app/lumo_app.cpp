@@ -53,7 +53,7 @@ BOOL CLumoApp::InitInstance() {
         return FALSE;
     }
     if (MutexError == ERROR_ALREADY_EXISTS) {
-        HWND running = ::FindWindowA(nullptr, MainWindowTitle);
+        HWND running = ::FindWindowA(MainWindowClass, nullptr);
         if (!running)
             FatalError(InstanceNotFoundCode, "Another instance is running but could not be found",
                        TRUE);
@@ -141,15 +141,32 @@ void CLumoApp::BuildCameraMenus() {
     HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
     if (!bar)
         return; // frameless: the MDI client keeps the menu aside
-    HMENU camera = ::GetSubMenu(bar, 2);
-    HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
-    HMENU stop = camera ? ::GetSubMenu(camera, 1) : nullptr;
-    if (!start || !stop)
-        return;
-    RebuildCameraItems(start, stop, CameraList);
+    RebuildCameraItems(bar, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, CameraList);
 }
 
-void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
+namespace {
+
+// The popup below menu whose first item is the command id, or null.
+HMENU PopupHeadedBy(HMENU menu, UINT id) {
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (::GetMenuItemID(sub, 0) == id)
+                return sub;
+            if (HMENU deeper = PopupHeadedBy(sub, id))
+                return deeper;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void RebuildCameraItems(HMENU menu, UINT startAll, UINT stopAll, const CameraRecord* list) {
+    HMENU start = PopupHeadedBy(menu, startAll);
+    HMENU stop = PopupHeadedBy(menu, stopAll);
+    if (!start || !stop)
+        return;
     int count = ::GetMenuItemCount(start);
     for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
         ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);

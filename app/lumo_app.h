@@ -19,8 +19,11 @@ class CMainFrame;
 // The name every copy of the program opens; a second copy finds it taken. Defined on its own
 // so that test programs can take a name of their own (tests/support/test_instance_name.cpp).
 extern const char InstanceMutexName[];
-// The main window's title, by which a second copy finds the first.
+// The main window's title.
 constexpr char MainWindowTitle[] = "Lumo - orvanta";
+// The main window's own window class, by which a second copy finds the first: the caption can
+// change (Windows adds the name of a maximised camera window to it).
+constexpr char MainWindowClass[] = "LumoMainWindow";
 
 // The settings the camera windows read live in DisplaySettings, a base of the application, so
 // they stay plain members of it.
@@ -122,6 +125,8 @@ private:
 
 extern CLumoApp theApp;
 
-// The per-camera items of a Start and a Stop popup, built afresh behind "All" and its separator:
-// one per camera, inactive ones included.
-void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list);
+// The per-camera items of the Start and Stop popups of menu, built afresh behind "All" and its
+// separator: one per camera, inactive ones included. The popups are found by their "All"
+// commands (startAll, stopAll), wherever they are: a maximised camera window puts its system menu
+// in front of the main menu's items.
+void RebuildCameraItems(HMENU menu, UINT startAll, UINT stopAll, const CameraRecord* list);

@@ -10,8 +10,8 @@
 namespace {
 
 // One window class per resource number, carrying that resource's icon.
-std::string FrameClassFor(UINT idResource) {
-    std::string name = "LumoFrame" + std::to_string(idResource);
+// The window class of that name, registered with the icon of the resource at its first use.
+std::string FrameClassFor(const std::string& name, UINT idResource) {
     HINSTANCE module = ::GetModuleHandleA(nullptr);
     WNDCLASSEXA existing = {};
     existing.cbSize = sizeof existing;
@@ -50,7 +50,7 @@ const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
     ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
-    RegisteredClass = FrameClassFor(idResource);
+    RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())
         return FALSE;
     HINSTANCE module = ::GetModuleHandleA(nullptr);
@@ -69,6 +69,10 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* cont
     // A window made hidden has had no WM_SIZE yet; its content must have its size already.
     RecalcLayout();
     return TRUE;
+}
+
+std::string CFrameWnd::WindowClassName(UINT idResource) const {
+    return "LumoFrame" + std::to_string(idResource);
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -370,7 +374,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* c
     MdiFrame = frame;
     ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
-    RegisteredClass = FrameClassFor(idResource);
+    RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())
         return FALSE;
     BOOL created =

@@ -73,6 +73,8 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
+    // The name of the window class LoadFrame registers and creates the window with.
+    virtual std::string WindowClassName(UINT idResource) const;
     // Makes the content window (the template's view while LoadFrame has a context); FALSE
     // fails the creation.
     virtual BOOL OnCreateClient(LPCREATESTRUCTA cs);

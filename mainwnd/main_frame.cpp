@@ -126,6 +126,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     return result;
 }
 
+std::string CMainFrame::WindowClassName(UINT) const {
+    return MainWindowClass;
+}
+
 BOOL CMainFrame::CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) {
     CLIENTCREATESTRUCT client = {windowMenu, AFX_IDM_FIRST_MDICHILD};
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES;

@@ -146,13 +146,8 @@ HMENU CMDIClientWnd::LoadContextMenu() {
     HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
     if (!popup)
         return nullptr;
-    if (theApp.CameraList) {
-        HMENU camera = ::GetSubMenu(popup, 2);
-        HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
-        HMENU stop = camera ? ::GetSubMenu(camera, 1) : nullptr;
-        if (start && stop)
-            RebuildCameraItems(start, stop, theApp.CameraList);
-    }
+    if (theApp.CameraList)
+        RebuildCameraItems(popup, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, theApp.CameraList);
     return menu.Release();
 }
 

@@ -140,6 +140,39 @@ TEST_F(CameraMenus, MainMenuAndPopupListEveryCameraWithTheSameMarks) {
     EXPECT_EQ(::GetMenuItemCount(MainSubmenu(frame, 0)), 5);
 }
 
+// On Windows a maximised camera window puts its system menu at position 0 of the main menu bar:
+// the camera items still go into the Camera menu's Start and Stop popups, nowhere else.
+TEST_F(CameraMenus, FoundByWhatTheyHoldBehindAMaximisedWindowsSystemMenu) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    AddCamera(1, "Gate", 1, 0);
+    AddCamera(2, "Yard", 1, 0);
+    HMENU bar = ::GetMenu(frame->GetSafeHwnd());
+    HMENU system = ::CreatePopupMenu();
+    ::AppendMenuA(system, MF_STRING, SC_CLOSE, "&Close");
+    ASSERT_TRUE(
+        ::InsertMenuA(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(system), ""));
+    theApp.BuildCameraMenus();
+
+    // Position 3 is the Camera menu now; the View menu at 2 and the system menu stay as they were.
+    HMENU camera = ::GetSubMenu(bar, 3);
+    char text[32] = "";
+    ::GetMenuStringA(bar, 3, text, sizeof text, MF_BYPOSITION);
+    ASSERT_STREQ(text, "&Camera");
+    const std::vector<UINT> wantStart = {32774, 0, 4001, 4002};
+    const std::vector<UINT> wantStop = {32773, 0, 5001, 5002};
+    for (int which : {0, 1}) {
+        std::vector<UINT> ids;
+        for (const Entry& entry : Entries(::GetSubMenu(camera, which)))
+            ids.push_back(entry.Id);
+        EXPECT_EQ(ids, which == 0 ? wantStart : wantStop);
+    }
+    EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(bar, 2)), 2); // View: Toolbar, Status Bar
+    EXPECT_EQ(::GetMenuItemCount(system), 1);
+    ::RemoveMenu(bar, 0, MF_BYPOSITION);
+    ::DestroyMenu(system);
+}
+
 TEST_F(CameraMenus, FlagMarksAgreeInMenuPopupAndToolbar) {
     SetRawDword("Settings", "AutoStart", 1);
     SetRawDword("Settings", "AlwaysOnTop", 1);

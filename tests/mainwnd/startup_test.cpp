@@ -150,6 +150,8 @@ TEST_F(FirstStart, SecondCopyHandsOverToTheFirstEvenFromTheTray) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     HWND main = frame->GetSafeHwnd();
+    // On Windows a maximised camera window adds its title to the main window's caption.
+    ::SetWindowTextA(main, "Lumo - orvanta - [Gate]");
     ::ShowWindow(main, SW_HIDE); // as when it lives in the tray only
     Pump(50);
     ASSERT_FALSE(::IsWindowVisible(main));
