@@ -185,7 +185,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 }
 
 void CMainFrame::SetStatusText(LPCSTR text) {
-    if (!StatusBar.GetSafeHwnd() || !StatusBar.IsWindowVisible())
+    // Whether the bar is switched on, not whether it is on the screen: a window in the tray
+    // must show the latest line when it comes back.
+    if (!StatusBar.GetSafeHwnd() || !(StatusBar.GetStyle() & WS_VISIBLE))
         return;
     StatusBar.SetPaneText(0, text ? text : "", TRUE);
 }

@@ -20,7 +20,7 @@ public:
     CImageList ToolBarImages;
     CStatusBar StatusBar;
 
-    // Dropped while the status bar is hidden.
+    // Dropped while the status bar is switched off.
     void SetStatusText(LPCSTR text);
     void ToggleCameraFrameless();
     // Every camera frame takes this picture width and the 4:3 height that goes with it.

@@ -318,6 +318,24 @@ TEST_F(TrayMode, TrayOnlyHidesOnMinimiseAndClicksToggle) {
     EXPECT_EQ(theApp.MainWindowHidden, 1);
 }
 
+// A window shown from the tray shows the latest status line, not the one from before it went.
+TEST_F(TrayMode, StatusLineKeepsComingWhileInTheTray) {
+    SetRawDword("Settings", "Minimize", 1);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND main = frame->GetSafeHwnd();
+    frame->SetStatusText("1 fps");
+    ::ShowWindow(main, SW_MINIMIZE);
+    Pump(50);
+    ASSERT_FALSE(::IsWindowVisible(main));
+    frame->SetStatusText("2 fps");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "2 fps");
+    frame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_LBUTTONUP);
+    Pump(50);
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "2 fps");
+}
+
 TEST_F(TrayMode, IconComesBackWhenTheShellRestarts) {
     SetRawDword("Settings", "Minimize", 2);
     CMainFrame* frame = Start();
