@@ -104,7 +104,8 @@ BOOL CLumoApp::InitInstance() {
         ApplyMainFrameMode(FALSE);
     frame->ShowWindow(m_nCmdShow);
     ::UpdateWindow(frame->m_hWnd);
-    if (Minimize > 0)
+    TrayIconAdded = Minimize > 0;
+    if (TrayIconAdded)
         SetTrayIcon(NIM_ADD);
     return TRUE;
 }

@@ -40,6 +40,9 @@ public:
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
+    // Whether start-up added the tray icon; a restarted shell gets it back exactly then, whatever
+    // Minimize says by now.
+    bool TrayIconAdded = false;
     HANDLE InstanceMutex = nullptr;
     DWORD MutexError = 0;
 

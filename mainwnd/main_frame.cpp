@@ -453,7 +453,7 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     // message; without adding the icon again it would be gone for good.
     static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     if (taskbarCreated && message == taskbarCreated) {
-        if (theApp.Minimize > 0)
+        if (theApp.TrayIconAdded)
             theApp.SetTrayIcon(NIM_ADD);
         *result = 0;
         return TRUE;

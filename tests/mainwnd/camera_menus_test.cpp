@@ -336,15 +336,35 @@ TEST_F(TrayMode, StatusLineKeepsComingWhileInTheTray) {
     EXPECT_EQ(frame->StatusBar.GetPaneText(0), "2 fps");
 }
 
-TEST_F(TrayMode, IconComesBackWhenTheShellRestarts) {
-    SetRawDword("Settings", "Minimize", 2);
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    // The shell's restart loses every icon; modifying a lost one fails.
-    ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData));
-    EXPECT_FALSE(::Shell_NotifyIconA(NIM_MODIFY, &theApp.TrayIconData));
-    frame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"));
-    EXPECT_TRUE(::Shell_NotifyIconA(NIM_MODIFY, &theApp.TrayIconData));
+// The icon lives from start-up to the end exactly when Minimize asked for it at start-up; a
+// restarted shell gets it back then, and only then, whatever Minimize says by now.
+TEST_F(TrayMode, IconComesBackWhenTheShellRestartsIfStartUpAddedIt) {
+    struct Case {
+        DWORD AtStart;
+        int32_t Now;
+        bool Icon;
+    } cases[] = {{2, 2, true}, {1, 1, true}, {2, 0, true}, {0, 0, false}, {0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.AtStart) + " then " + std::to_string(c.Now));
+        RemoveOrvantaKey();
+        SetRawDword("Settings", "Minimize", c.AtStart);
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        HWND main = frame->GetSafeHwnd();
+        EXPECT_EQ(TrayIconPresent(main), c.Icon);
+        theApp.Minimize = c.Now; // as the preferences would change it
+        // The shell's restart loses every icon.
+        if (c.Icon) {
+            ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData));
+        }
+        EXPECT_FALSE(TrayIconPresent(main));
+        frame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"));
+        EXPECT_EQ(TrayIconPresent(main), c.Icon);
+        if (c.Icon)
+            ::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData);
+        TearDown();
+        SetUp();
+    }
 }
 
 // What the popup held while it was open, read from inside the menu loop.
