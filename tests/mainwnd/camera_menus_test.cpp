@@ -318,6 +318,17 @@ TEST_F(TrayMode, TrayOnlyHidesOnMinimiseAndClicksToggle) {
     EXPECT_EQ(theApp.MainWindowHidden, 1);
 }
 
+// The mouse over the icon brings its tip up to date with the latest status line.
+TEST_F(TrayMode, MouseOverTheIconRefreshesItsTip) {
+    SetRawDword("Settings", "Minimize", 2);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    theApp.StatusBarText = "Gate: Rate: 5";
+    EXPECT_EQ(frame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_MOUSEMOVE), 1);
+    EXPECT_STREQ(theApp.TrayIconData.szTip, "Gate: Rate: 5");
+    EXPECT_TRUE(TrayIconPresent(frame->GetSafeHwnd()));
+}
+
 // A window shown from the tray shows the latest status line, not the one from before it went.
 TEST_F(TrayMode, StatusLineKeepsComingWhileInTheTray) {
     SetRawDword("Settings", "Minimize", 1);
@@ -368,7 +379,7 @@ TEST_F(TrayMode, IconComesBackWhenTheShellRestartsIfStartUpAddedIt) {
 }
 
 // What the popup held while it was open, read from inside the menu loop.
-int OpenItems = -1;
+std::vector<Entry> OpenEntries;
 int OpenStartItems = -1;
 
 void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
@@ -377,7 +388,7 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
     HMENU open = menuWindow ? reinterpret_cast<HMENU>(::SendMessageA(menuWindow, MN_GETHMENU, 0, 0))
                             : nullptr;
     if (open) {
-        OpenItems = ::GetMenuItemCount(open);
+        OpenEntries = Entries(open);
         OpenStartItems = ::GetMenuItemCount(::GetSubMenu(::GetSubMenu(open, 2), 0));
     }
     ::EndMenu();
@@ -397,14 +408,23 @@ TEST_F(TrayMode, ContextMenuOpensWithTheCamerasAndCloses) {
     frame->MdiClient.SendMessage(WM_CONTEXTMENU,
                                  reinterpret_cast<WPARAM>(frame->MdiClient.GetSafeHwnd()),
                                  MAKELPARAM(at.x, at.y));
-    EXPECT_EQ(OpenItems, 5);      // File, View, Camera, Window, Help
+    std::vector<std::string> popups;
+    for (const Entry& entry : OpenEntries)
+        popups.push_back(entry.Text);
+    EXPECT_EQ(popups, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help"}));
     EXPECT_EQ(OpenStartItems, 3); // All, the separator and Porch
 
-    // The tray icon's right click: About, Preferences, Quit, Exit and Save.
-    OpenItems = -1;
+    // The tray icon's right click.
+    OpenEntries.clear();
     ASSERT_NE(::SetTimer(nullptr, 0, 200, ReadOpenMenu), 0u);
     EXPECT_EQ(frame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_RBUTTONUP), 1);
-    EXPECT_EQ(OpenItems, 4);
+    std::vector<std::pair<std::string, UINT>> tray;
+    for (const Entry& entry : OpenEntries)
+        tray.emplace_back(entry.Text, entry.Id);
+    EXPECT_EQ(
+        tray,
+        (std::vector<std::pair<std::string, UINT>>{
+            {"About", 57664}, {"Preferences", 32838}, {"Quit", 32793}, {"Exit and Save", 57665}}));
 }
 
 } // namespace

@@ -131,8 +131,15 @@ TEST_F(FrameMode, CameraAreaStaysInPlaceBothWays) {
 TEST_F(FrameMode, FramelessStartLosesTheFrameBeforeShowing) {
     SetRawDword("Settings", "MainFrameLess", 1);
     SetRawDword("Settings", "ShowToolBar", 1);
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
+    CMainFrame* frame = nullptr;
+    {
+        ShowWatch watch;
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        // Shown, and never with its frame, not even for a moment.
+        EXPECT_TRUE(watch.Shown(frame->GetSafeHwnd()));
+        EXPECT_FALSE(watch.ShownFramed(frame->GetSafeHwnd()));
+    }
     EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
     EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
     // A frameless start has no room for bars, whatever was stored.

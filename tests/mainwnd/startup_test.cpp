@@ -147,14 +147,16 @@ TEST_F(FirstStart, EmptyRegistryGivesTheDefaultWindow) {
 }
 
 TEST_F(FirstStart, SecondCopyHandsOverToTheFirstEvenFromTheTray) {
+    SetRawDword("Settings", "Minimize", 1);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     HWND main = frame->GetSafeHwnd();
     // On Windows a maximised camera window adds its title to the main window's caption.
     ::SetWindowTextA(main, "Lumo - orvanta - [Gate]");
-    ::ShowWindow(main, SW_HIDE); // as when it lives in the tray only
+    ::ShowWindow(main, SW_MINIMIZE); // tray only: minimised and so hidden
     Pump(50);
     ASSERT_FALSE(::IsWindowVisible(main));
+    ASSERT_TRUE(::IsIconic(main));
 
     Child child = StartChild("second"); // finds the name taken by this process
     // The child works on our window through messages our thread must take.
@@ -197,6 +199,21 @@ TEST_F(FirstStart, SecondCopyWithoutAMainWindowFailsWith109) {
               "Fatal error: (109) Another instance is running but could not be found");
     EXPECT_EQ(boxes[0].Caption, "Fatal error");
     ::CloseHandle(first);
+}
+
+// The single-instance name taken by an object that is no mutex: creating the mutex fails with
+// another error than "already exists".
+TEST_F(FirstStart, MutexThatCannotBeMadeFailsWith115) {
+    HANDLE squatter =
+        ::CreateEventA(nullptr, FALSE, FALSE, "LUMO_{5C1A7E93-0B2D-4F68-A4E1-7D30C9B2E856}");
+    ASSERT_NE(squatter, nullptr);
+    Child child = StartChild("", LumoExePath());
+    EXPECT_EQ(WaitChild(child), 1u);
+    std::vector<MessageBoxCall> boxes = ChildBoxes(child);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Fatal error: (115) Fatal Mutex error");
+    EXPECT_EQ(boxes[0].Caption, "Fatal error");
+    ::CloseHandle(squatter);
 }
 
 TEST_F(FirstStart, MaximisedStateIsRestored) {
