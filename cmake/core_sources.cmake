@@ -7,6 +7,7 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
+  ${CMAKE_SOURCE_DIR}/framework/ddx_text.cpp
 )
 
 # The Win32 shell around the core: every subsystem's Windows sources, in one library that
@@ -19,6 +20,9 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/framework/document.cpp
   ${CMAKE_SOURCE_DIR}/framework/winapp.cpp
   ${CMAKE_SOURCE_DIR}/framework/msgbox.cpp
+  ${CMAKE_SOURCE_DIR}/framework/dialog.cpp
+  ${CMAKE_SOURCE_DIR}/framework/ddx.cpp
+  ${CMAKE_SOURCE_DIR}/framework/controls.cpp
   ${CMAKE_SOURCE_DIR}/camlink/buffer_pool.cpp
   ${CMAKE_SOURCE_DIR}/camlink/cam_handle.cpp
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp

@@ -233,6 +233,9 @@ BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+    // A modeless dialog's keys (Tab, Enter, Escape) are its own.
+    if (CWnd::WalkPreTranslateTree(nullptr, msg))
+        return TRUE;
     auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
     return frame && frame->m_hWndMDIClient && ::TranslateMDISysAccel(frame->m_hWndMDIClient, msg);
 }

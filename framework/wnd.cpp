@@ -241,3 +241,17 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     wnd->Current = outer;
     return result;
 }
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
+                 (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
+    if (!input)
+        return FALSE;
+    for (HWND hWnd = msg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
+        if (CWnd* wnd = FromHandlePermanent(hWnd); wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
+        if (hWnd == stop)
+            break;
+    }
+    return FALSE;
+}

@@ -34,6 +34,13 @@ public:
     // The object bound to hWnd, or null for a window of no object of ours.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
+    // A message of the loop, before it is dispatched: TRUE when it was dealt with here.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+    // Offers a keyboard or mouse message to the objects of its window and the windows above it,
+    // up to stop (included) or to the top; TRUE when one dealt with it. Other messages (camera
+    // pictures, many a second) pass untouched: nothing of ours translates them.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::PostMessageA(m_hWnd, message, wParam, lParam);
     }
