@@ -2,6 +2,7 @@
 
 #include "app/lumo_doc.h"
 #include "camlink/camera_messages.h"
+#include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
 #include "mainwnd/main_frame.h"
@@ -31,6 +32,7 @@ const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 CLumoApp::CLumoApp() {
     InstanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
     MutexError = ::GetLastError();
+    SetDisplayHost(this);
 }
 
 CLumoApp::~CLumoApp() {
@@ -68,11 +70,9 @@ BOOL CLumoApp::InitInstance() {
     SetRegistryKey("Orvanta");
     LoadSettings();
 
-    // The camera windows' frame class arrives with the camera windows; until then a plain MDI
-    // child stands in, which nothing opens yet.
     CameraTemplate = new CMultiDocTemplate(
         IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
-        [] { return static_cast<CFrameWnd*>(new CMDIChildWnd); },
+        [] { return static_cast<CFrameWnd*>(new CChildFrame); },
         [] { return static_cast<CView*>(new CLumoView); });
     AddDocTemplate(CameraTemplate);
 
@@ -188,6 +188,25 @@ void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
     LumoMessageBox(nullptr, message, "Lumo Fatal error", MB_OK | MB_ICONERROR);
     if (exitNow)
         std::exit(1);
+}
+
+HWND CLumoApp::MainWindow() const {
+    return MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+}
+
+void CLumoApp::ToggleCameraFrameless() {
+    if (MainFrame)
+        MainFrame->ToggleCameraFrameless();
+}
+
+void CLumoApp::ShowContextMenu(POINT point) {
+    if (MainFrame && MainFrame->m_wndMDIClient.GetSafeHwnd())
+        MainFrame->m_wndMDIClient.ShowContextMenu(point);
+}
+
+void CLumoApp::SetStatusText(LPCSTR text) {
+    if (MainFrame)
+        MainFrame->SetStatusText(text);
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {

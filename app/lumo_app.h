@@ -3,6 +3,7 @@
 #pragma once
 
 #include "camlink/camera_record.h"
+#include "display/display_host.h"
 #include "framework/document.h"
 #include "framework/winapp.h"
 
@@ -21,7 +22,9 @@ extern const char InstanceMutexName[];
 // The main window's title, by which a second copy finds the first.
 constexpr char MainWindowTitle[] = "Lumo - orvanta";
 
-class CLumoApp : public CWinApp {
+// The settings the camera windows read live in DisplaySettings, a base of the application, so
+// they stay plain members of it.
+class CLumoApp : public CWinApp, public DisplaySettings, public CDisplayHost {
 public:
     // Creates the single-instance mutex and keeps the error that creation left.
     CLumoApp();
@@ -49,23 +52,22 @@ public:
     int32_t AutoStart = 0;
     int32_t MainX = 0;
     int32_t MainY = 0;
-    int32_t MainCx = 0;
-    int32_t MainCy = 0;
     int32_t MainMaximized = 0;
     int32_t ShowStatusBar = 0;
     int32_t ShowToolBar = 0;
-    int32_t CameraFrameLess = 0;
-    int32_t MainFrameLess = 0;
-    int32_t CameraFrameWidth = 0;
     int32_t AlwaysOnTop = 0;
-    int32_t BgColor = 0;
-    int32_t TextColor = 0;
-    int32_t BorderColor = 0;
     int32_t Minimize = 0;
     int32_t OverlapFrames = 0;
     std::string StatusbarFormat;
 
-    CameraRecord* FindCamera(int number) const { return ::FindCamera(CameraList, number); }
+    // The camera window's host.
+    const DisplaySettings& Display() const override { return *this; }
+    CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
+    CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
+    HWND MainWindow() const override;
+    void ToggleCameraFrameless() override;
+    void ShowContextMenu(POINT point) override;
+    void SetStatusText(LPCSTR text) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
     // write ends the program through FatalError.
@@ -92,9 +94,16 @@ public:
 
     // Camera control: start or stop one camera by number, or every active one for 0.
     void StartCameras(int number);
-    void StopCameras(int number);
+    void StopCameras(int number) override;
+    void StartTimer();
+    void StopTimer();
     // One tick of the camera timer on the main window.
     void TimerTick();
+    // The camera's statistics for the format, appended to out; 1 when the format's stop
+    // directive ended it.
+    int FormatStatistics(const CameraRecord* camera, const char* format, std::string& out) const;
+    // How many 100 ms polls a stop waits for a worker before it counts as hung; tests shorten it.
+    int StopPollLimit = 600;
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).

@@ -4,13 +4,28 @@
 
 static_assert(offsetof(FrameBuffer, Link) == 0, "the free list links the buffer itself");
 
+namespace {
+std::atomic<int> livePools{0};
+}
+
 CLumoBufMgr::CLumoBufMgr() {
     ::InitializeSListHead(&Head);
+    livePools.fetch_add(1, std::memory_order_relaxed);
 }
 
 CLumoBufMgr::~CLumoBufMgr() {
     while (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
         delete reinterpret_cast<FrameBuffer*>(entry);
+    livePools.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int CLumoBufMgr::LivePools() {
+    return livePools.load(std::memory_order_relaxed);
+}
+
+void CLumoBufMgr::Release() {
+    if (Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
 }
 
 FrameBuffer* CLumoBufMgr::Get() {

@@ -1,5 +1,9 @@
-// Frame buffers and the per-view pool that recycles them between a camera's worker and its
+// Frame buffers and the per-camera pool that recycles them between a camera's worker and its
 // view without a lock: a free list on the system's interlocked singly linked list.
+//
+// The pool is also where the worker finds the window to post its pictures to. Worker and view
+// each hold a reference, and the last one to let go frees the pool: a worker given up as hung
+// may outlive its window and view, and must still find its pool intact and the window gone.
 #pragma once
 
 #include "camlink/image_protocol.h"
@@ -22,6 +26,7 @@ constexpr int MAX_FRAMES_IN_FLIGHT = 8;
 
 class CLumoBufMgr : public CWnd {
 public:
+    // The creator holds the first reference.
     CLumoBufMgr();
     ~CLumoBufMgr() override;
 
@@ -34,7 +39,21 @@ public:
     // Buffers lying in the free list.
     int FreeCount() { return ::QueryDepthSList(&Head); }
 
+    void AddRef() { Refs.fetch_add(1, std::memory_order_relaxed); }
+    // The last reference deletes a pool made with new.
+    void Release();
+
+    // The window the worker posts to: set by the view once it has one, null from the view's
+    // destruction on, so a late worker's posts fail instead of reaching a reused handle.
+    void SetTargetWindow(HWND window) { Target.store(window, std::memory_order_release); }
+    HWND TargetWindow() const { return Target.load(std::memory_order_acquire); }
+
+    // Pools alive in this process, for tests that look for leaks.
+    static int LivePools();
+
 private:
     SLIST_HEADER Head;
     std::atomic<int> OutCount{0};
+    std::atomic<int> Refs{1};
+    std::atomic<HWND> Target{nullptr};
 };

@@ -1,12 +1,10 @@
 #include "camlink/cam_handle.h"
 
-#include "app/lumo_app.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/camera_messages.h"
 #include "camlink/camera_record.h"
 #include "camlink/image_protocol.h"
 #include "camlink/status_text.h"
-#include "display/lumo_view.h"
 
 #include <ws2tcpip.h>
 
@@ -19,7 +17,6 @@ using namespace lumo;
 namespace {
 
 constexpr int ReceiveTimeoutSeconds = 10;
-constexpr int IdlePauseMs = 500;
 constexpr int MaxIdlePauses = 240;
 // Short enough to pick up a handled picture at once, long enough not to spin.
 constexpr int InFlightPauseMs = 2;
@@ -35,11 +32,14 @@ void Set(char* errorText, const char* text) {
     Format(errorText, "%s", text);
 }
 
-long ElapsedMs() {
-    return static_cast<long>(std::clock() * 1000L / CLOCKS_PER_SEC);
+// In 64 bits: clock() * 1000 overflows a 32-bit long after 36 minutes of processor time.
+int64_t ElapsedMs() {
+    return static_cast<int64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
 } // namespace
+
+std::atomic<int> CameraWorkerIdlePauseMs{500};
 
 DWORD WINAPI CameraThreadProc(LPVOID record) {
     CCamHandle handle;
@@ -196,23 +196,49 @@ void CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
         ::Sleep(InFlightPauseMs);
 }
 
+bool CCamHandle::Hidden(const CameraRecord* record) const {
+    return record->Minimized || (HiddenFlag && HiddenFlag->load()) || record->Suspended;
+}
+
 void CCamHandle::IdleWait(CameraRecord* record) {
-    for (int pauses = 0; pauses < MaxIdlePauses && !record->StopRequest &&
-                         (record->Minimized || theApp.MainWindowHidden || record->Suspended);
-         ++pauses)
-        ::Sleep(IdlePauseMs);
+    for (int pauses = 0; pauses < MaxIdlePauses && !record->StopRequest && Hidden(record); ++pauses)
+        ::Sleep(static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+}
+
+bool CCamHandle::Post(UINT message, const void* item, CameraRecord* record) {
+    HWND target = Pool->TargetWindow();
+    return target && ::PostMessageA(target, message, reinterpret_cast<WPARAM>(item),
+                                    reinterpret_cast<LPARAM>(record));
+}
+
+void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
+    // From the release on the controller may close the window, free the record and the view's
+    // reference to the pool; the worker keeps only its own reference.
+    if (ReleaseCameraRecord(record))
+        delete record; // abandoned as hung: nobody else has it any more
+    if (Socket != INVALID_SOCKET) {
+        if (abortive) {
+            linger off = {0, 0};
+            ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&off),
+                         sizeof off);
+        }
+        ::closesocket(Socket);
+        Socket = INVALID_SOCKET;
+    }
+    Pool->Release();
+    Pool = nullptr;
+    ::ExitThread(exitCode);
 }
 
 void CCamHandle::Run(CameraRecord* record) {
-    ViewWindow = record->View->GetSafeHwnd();
-    Pool = &record->View->Pool;
+    Pool = record->WorkerPool;
+    HiddenFlag = record->MainWindowHidden;
     FrameBuffer* held = nullptr;
     char* errorText = ErrorText;
 
     record->Connecting = 1;
     if (record->WindowOpen)
-        ::PostMessageA(ViewWindow, WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStarting),
-                       reinterpret_cast<LPARAM>(record));
+        Post(WM_CAMERA_STATUS, StatusStarting, record);
 
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (Socket == INVALID_SOCKET) {
@@ -248,13 +274,9 @@ void CCamHandle::Run(CameraRecord* record) {
     record->Connecting = 0;
 
     for (;;) {
-        long passStart = ElapsedMs();
-        if (record->StopRequest) {
-            record->Running = 0;
-            ::closesocket(Socket);
-            Socket = INVALID_SOCKET;
-            ::ExitThread(0);
-        }
+        int64_t passStart = ElapsedMs();
+        if (record->StopRequest)
+            Finish(record, false, 0);
         WaitForFramesInFlight(record);
         if (record->StopRequest)
             continue;
@@ -267,14 +289,13 @@ void CCamHandle::Run(CameraRecord* record) {
         FrameBuffer* posted = held;
         held = nullptr;
         // A failed post leaves the buffer with the sender; back into the pool with it.
-        if (!::PostMessageA(ViewWindow, WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(posted),
-                            reinterpret_cast<LPARAM>(record)))
+        if (!Post(WM_CAMERA_FRAME, posted, record))
             Pool->Put(posted);
         record->BytesReceived.fetch_add(imageDataLength);
         record->FrameCount.fetch_add(1);
 
         if (record->Speed > 0) {
-            long wait = 1000 / record->Speed - (ElapsedMs() - passStart);
+            int64_t wait = 1000 / record->Speed - (ElapsedMs() - passStart);
             if (wait > 0)
                 ::Sleep(static_cast<DWORD>(wait));
         }
@@ -288,19 +309,7 @@ void CCamHandle::Run(CameraRecord* record) {
 
 void CCamHandle::EndConnection(const char* reason, CameraRecord* record) {
     char* report = NewReportText(record->Name, reason);
-    if (!record->WindowOpen ||
-        !::PostMessageA(ViewWindow, WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(report),
-                        reinterpret_cast<LPARAM>(record)))
+    if (!record->WindowOpen || !Post(WM_CAMERA_STATUS, report, record))
         FreeStatusText(report);
-    // The last act on the record: from here on the controller may close the window and delete
-    // the view, so nothing of theirs is touched after it.
-    record->Running = 0;
-    if (Socket != INVALID_SOCKET) {
-        linger off = {0, 0};
-        ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&off),
-                     sizeof off);
-        ::closesocket(Socket);
-        Socket = INVALID_SOCKET;
-    }
-    ::ExitThread(1);
+    Finish(record, true, 1);
 }

@@ -7,6 +7,8 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+
 struct CameraRecord;
 class CLumoBufMgr;
 struct FrameBuffer;
@@ -14,6 +16,9 @@ struct FrameBuffer;
 // The worker thread's entry: runs the camera's connection until a stop request (exit code 0)
 // or an error (exit code 1).
 DWORD WINAPI CameraThreadProc(LPVOID record);
+
+// The pause between two looks while the picture cannot be seen (500 ms); tests shorten it.
+extern std::atomic<int> CameraWorkerIdlePauseMs;
 
 // Room for any reason text: the fixed texts, or a socket error sentence inside its prefix.
 constexpr int ERROR_TEXT_SIZE = 512;
@@ -41,10 +46,10 @@ public:
     [[noreturn]] void EndConnection(const char* reason, CameraRecord* record);
 
 private:
-    // The view's window and pool as they were when the worker started: after the record's
-    // Running has gone to 0 the view may be gone, so the worker never reads the record's View.
-    HWND ViewWindow = nullptr;
+    // Handed over by the controller with the record; the worker holds a reference to the pool
+    // until its very end and finds the window to post to there.
     CLumoBufMgr* Pool = nullptr;
+    const std::atomic<int32_t>* HiddenFlag = nullptr;
     char FallbackText[lumo::SOCKET_ERROR_TEXT_SIZE] = {};
     char ErrorText[ERROR_TEXT_SIZE] = {};
 
@@ -54,5 +59,11 @@ private:
     // One picture: request, header, data and checks. On success the buffer is filled and held.
     bool FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText);
     void WaitForFramesInFlight(CameraRecord* record);
+    bool Hidden(const CameraRecord* record) const;
     void IdleWait(CameraRecord* record);
+    // Posts to the pool's window; false when there is none or the post failed, and the item
+    // then still belongs to the worker.
+    bool Post(UINT message, const void* item, CameraRecord* record);
+    // Gives the record back, closes the socket, lets go of the pool and ends the thread.
+    [[noreturn]] void Finish(CameraRecord* record, bool abortive, DWORD exitCode);
 };

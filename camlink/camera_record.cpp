@@ -35,3 +35,53 @@ bool RemoveCamera(CameraRecord*& list, const std::string& name) {
     }
     return false;
 }
+
+CameraRecord* ReplaceCamera(CameraRecord*& list, CameraRecord* record) {
+    CameraRecord** link = &list;
+    while (*link && *link != record)
+        link = &(*link)->Next;
+    if (!*link)
+        return nullptr;
+    auto* copy = new CameraRecord;
+    copy->Next = record->Next;
+    copy->Name = record->Name;
+    copy->Description = record->Description;
+    copy->IpAddr = record->IpAddr;
+    copy->Username = record->Username;
+    copy->Password = record->Password;
+    copy->Port = record->Port;
+    copy->Number = record->Number;
+    copy->FlipV = record->FlipV;
+    copy->FlipH = record->FlipH;
+    copy->Active = record->Active;
+    copy->EmbedStatistics = record->EmbedStatistics;
+    copy->StatisticsTransparent = record->StatisticsTransparent;
+    copy->StatisticsFormat = record->StatisticsFormat;
+    copy->StatisticsBgColor = record->StatisticsBgColor;
+    copy->StatisticsTextColor = record->StatisticsTextColor;
+    copy->Speed = record->Speed;
+    copy->X = record->X;
+    copy->Y = record->Y;
+    copy->Cx = record->Cx;
+    copy->Cy = record->Cy;
+    copy->BorderLeft = record->BorderLeft;
+    copy->BorderRight = record->BorderRight;
+    copy->BorderTop = record->BorderTop;
+    copy->BorderBottom = record->BorderBottom;
+    copy->Maximized = record->Maximized;
+    copy->FrameCount = record->FrameCount.load();
+    copy->PrevFrameCount = record->PrevFrameCount;
+    copy->BytesReceived = record->BytesReceived.load();
+    copy->PrevBytesReceived = record->PrevBytesReceived;
+    *link = copy;
+    record->Next = nullptr;
+    return copy;
+}
+
+bool ReleaseCameraRecord(CameraRecord* record) {
+    return record->Running.exchange(0) == RUNNING_ABANDONED;
+}
+
+bool AbandonCameraRecord(CameraRecord* record) {
+    return record->Running.exchange(RUNNING_ABANDONED) == 0;
+}

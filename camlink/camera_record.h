@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <string>
 
+class CLumoBufMgr;
 class CLumoDoc;
 class CLumoView;
+
+// Running's value while the controller has given up on a hung worker: the record is no longer
+// in the list and belongs to the worker, which frees it when it finally ends.
+constexpr int32_t RUNNING_ABANDONED = 2;
 
 struct CameraRecord {
     CameraRecord* Next = nullptr;
@@ -38,6 +43,10 @@ struct CameraRecord {
     int32_t RestartCountdown = 0;
     CLumoDoc* Document = nullptr;
     CLumoView* View = nullptr;
+    // Handed to the worker before it runs, so it needs nothing of the windows above it: the
+    // pool of its view (with a reference of the worker's own) and the main window's hidden flag.
+    CLumoBufMgr* WorkerPool = nullptr;
+    const std::atomic<int32_t>* MainWindowHidden = nullptr;
 
     int32_t X = 0;
     int32_t Y = 0;
@@ -69,3 +78,12 @@ void FreeCameras(CameraRecord*& list);
 void AppendCamera(CameraRecord*& list, CameraRecord* record);
 // Unlinks and deletes the record with this name; false when there is none.
 bool RemoveCamera(CameraRecord*& list, const std::string& name);
+// Puts a copy of the record (settings, geometry and counters; no run-time links) in its place
+// in the list and returns the copy; the original is unlinked and left to its worker.
+CameraRecord* ReplaceCamera(CameraRecord*& list, CameraRecord* record);
+// The worker's last act on its record: Running goes to 0. Returns true when the controller had
+// abandoned the record, which is then the caller's to delete.
+bool ReleaseCameraRecord(CameraRecord* record);
+// The controller's side of the same hand-over for a worker it gives up on: true when the worker
+// ended in the meantime, so the record is the caller's to delete after all.
+bool AbandonCameraRecord(CameraRecord* record);

@@ -3,27 +3,148 @@
 #include "camlink/camera_messages.h"
 #include "camlink/camera_record.h"
 #include "camlink/status_text.h"
+#include "display/display_host.h"
+#include "display/statistics.h"
+#include "framework/frame.h"
+
+#include <cstring>
+
+namespace {
+
+// The context menu's arrangement items and the Window commands they stand for.
+struct ArrangeRelay {
+    UINT Popup;
+    UINT Command;
+};
+constexpr ArrangeRelay ArrangeRelays[] = {
+    {32869, 57651}, // Tile Horizontal
+    {32870, 57652}, // Tile Vertical
+    {32871, 57649}, // Arrange
+    {32872, 32829}, // Fit
+    {32873, 32830}, // Arrange and fit
+};
+
+constexpr int BmpHeaderLength = 14;
+constexpr int BmpPixelOffset = 58;
+
+HBRUSH SolidBrush(HBRUSH& brush, COLORREF& cached, COLORREF color) {
+    if (!brush || cached != color) {
+        if (brush)
+            ::DeleteObject(brush);
+        brush = ::CreateSolidBrush(color);
+        cached = color;
+    }
+    return brush;
+}
+
+const DisplaySettings* Settings() {
+    CDisplayHost* host = DisplayHost();
+    return host ? &host->Display() : nullptr;
+}
+
+} // namespace
+
+std::atomic<bool> CLumoView::FailNextBitmap{false};
+
+const MessageEntry CLumoView::Entries[] = {
+    dispatch::Msg<&CLumoView::OnCameraFrame>(WM_CAMERA_FRAME),
+    dispatch::Msg<&CLumoView::OnCameraStatus>(WM_CAMERA_STATUS),
+    dispatch::Msg<&CLumoView::OnCameraArrange>(WM_CAMERA_ARRANGE),
+    dispatch::Msg<&CLumoView::OnPaint>(WM_PAINT),
+    dispatch::Msg<&CLumoView::OnEraseBkgnd>(WM_ERASEBKGND),
+    dispatch::Msg<&CLumoView::OnLButtonDown>(WM_LBUTTONDOWN),
+    dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
+    dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
+    dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+};
+const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
+
+CLumoView::CLumoView() : Pool(*new CLumoBufMgr) {
+    StatisticsLine.reserve(256);
+}
 
 CLumoView::~CLumoView() {
     FreeStatusText(OwnedStatus);
+    DestroyBitmap();
+    if (BorderBrush)
+        ::DeleteObject(BorderBrush);
+    if (PanelBrush)
+        ::DeleteObject(PanelBrush);
+    // A view deleted before its window: the window must not outlive the pool it posts to.
+    if (m_hWnd)
+        ::DestroyWindow(m_hWnd);
+    Pool.SetTargetWindow(nullptr);
+    Pool.Release();
 }
 
-LRESULT CLumoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CAMERA_FRAME:
-        return OnCameraFrame(wParam, lParam);
-    case WM_CAMERA_STATUS:
-        return OnCameraStatus(wParam, lParam);
-    case WM_DESTROY:
-        ReclaimQueuedMessages();
-        break;
+int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
+    int result = CView::OnCreate(cs);
+    if (result != -1)
+        Pool.SetTargetWindow(m_hWnd);
+    return result;
+}
+
+// The window's last message: from here on posts fail, and what was queued is taken back.
+LRESULT CLumoView::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
+    Pool.SetTargetWindow(nullptr);
+    ReclaimQueuedMessages();
+    return Default(WM_NCDESTROY, wParam, lParam);
+}
+
+void CLumoView::DestroyBitmap() {
+    if (BitmapDc) {
+        ::SelectObject(BitmapDc, BitmapDcDefault);
+        ::DeleteDC(BitmapDc);
+        BitmapDc = nullptr;
     }
-    return CView::WindowProc(message, wParam, lParam);
+    Bitmap.Destroy();
+    Bits = nullptr;
+    BitmapCreated = 0;
 }
 
-LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM) {
-    Pool.Put(reinterpret_cast<FrameBuffer*>(wParam));
-    return 0;
+bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
+    int imageLength = 0;
+    const uint8_t* image = Decoder.DecodeJpeg(data, length, &imageLength);
+    if (!image)
+        return false;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image + BmpHeaderLength, sizeof header);
+    // A camera that changes its resolution keeps showing pictures in a bitmap of the new size.
+    if (BitmapCreated &&
+        (Bitmap.GetWidth() != header.biWidth || Bitmap.GetHeight() != header.biHeight))
+        DestroyBitmap();
+    if (!BitmapCreated) {
+        CClientDC dc(m_hWnd);
+        void* bits = nullptr;
+        HBITMAP bitmap = nullptr;
+        if (!FailNextBitmap.exchange(false))
+            bitmap = ::CreateDIBSection(
+                dc.m_hDC, reinterpret_cast<const BITMAPINFO*>(image + BmpHeaderLength),
+                DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap || !bits) {
+            if (bitmap)
+                ::DeleteObject(bitmap);
+            return false; // no bitmap: nothing to copy into
+        }
+        Bitmap.Attach(bitmap);
+        Bits = bits;
+        BitmapDc = ::CreateCompatibleDC(dc.m_hDC);
+        BitmapDcDefault = ::SelectObject(BitmapDc, bitmap);
+        BitmapCreated = 1;
+    }
+    // GDI may still be reading the bits for a stretch it has batched.
+    ::GdiFlush();
+    std::memcpy(Bits, image + BmpPixelOffset, static_cast<size_t>(imageLength - BmpPixelOffset));
+    return true;
+}
+
+LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
+    const auto* camera = reinterpret_cast<const CameraRecord*>(lParam);
+    if (camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length))
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Pool.Put(buffer);
+    return 1;
 }
 
 LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
@@ -34,8 +155,141 @@ LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
         FreeStatusText(OwnedStatus);
         OwnedStatus = IsReportText(text) ? text : nullptr;
     }
-    Invalidate(FALSE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+    return 1;
+}
+
+LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
+    for (const ArrangeRelay& relay : ArrangeRelays)
+        if (relay.Popup == wParam)
+            OnCmdMsg(relay.Command, nullptr);
+    return 1;
+}
+
+LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
+    return TRUE;
+}
+
+void CLumoView::DrawBorder(HDC dc, int border, RECT area) {
+    const DisplaySettings* settings = Settings();
+    if (!settings || !settings->CameraFrameLess || border <= 0)
+        return;
+    HBRUSH brush =
+        SolidBrush(BorderBrush, BorderBrushColor, static_cast<COLORREF>(settings->BorderColor));
+    for (int i = 0; i < border; ++i) {
+        ::FrameRect(dc, &area, brush);
+        ::InflateRect(&area, -1, -1);
+    }
+}
+
+void CLumoView::PaintStatusPanel(HDC dc, const CameraRecord& camera, int border, RECT area) {
+    const DisplaySettings& settings = *Settings();
+    auto background = static_cast<COLORREF>(settings.BgColor);
+    ::FillRect(dc, &area, SolidBrush(PanelBrush, PanelBrushColor, background));
+    ::SetTextColor(dc, static_cast<COLORREF>(settings.TextColor));
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, background);
+    DrawBorder(dc, border, area);
+    area.top = camera.Cy / 2 - 20;
+    if (camera.StatusText)
+        ::DrawTextA(dc, camera.StatusText, -1, &area, DT_CENTER | DT_WORDBREAK);
+}
+
+void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border) {
+    StatisticsLine.clear();
+    FormatStatistics(camera, camera.StatisticsFormat.c_str(), StatisticsLine);
+    RECT area = {0, border, camera.Cx, camera.Cy};
+    if (camera.StatisticsTransparent) {
+        ::SetBkMode(dc, TRANSPARENT);
+    } else {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, camera.StatisticsBgColor);
+    }
+    ::SetTextColor(dc, camera.StatisticsTextColor);
+    ::DrawTextA(dc, StatisticsLine.c_str(), static_cast<int>(StatisticsLine.size()), &area,
+                DT_CENTER | DT_WORDBREAK);
+}
+
+LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
+    CPaintDC paint(this);
+    HDC dc = paint.m_hDC;
+    const DisplaySettings* settings = Settings();
+    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    if (!settings || !camera)
+        return 0;
+    int border = settings->CameraFrameLess ? settings->CameraFrameWidth : 0;
+    RECT area = {0, 0, camera->Cx, camera->Cy};
+    if (!camera->Running || (camera->Connecting && camera->StatusText)) {
+        PaintStatusPanel(dc, *camera, border, area);
+        return 0;
+    }
+    if (!BitmapCreated)
+        return 0;
+    RECT clip;
+    if (::GetClipBox(dc, &clip) == NULLREGION) {
+        camera->Suspended = 1;
+        return 0;
+    }
+    camera->Suspended = 0;
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
+    DrawBorder(dc, border, area);
+    // A negative extent mirrors; starting it one pixel inside the far edge makes the mirrored
+    // picture cover exactly the pixels of the plain one.
+    int x = camera->FlipH ? camera->Cx - border - 1 : border;
+    int width = camera->FlipH ? 2 * border - camera->Cx : camera->Cx - 2 * border;
+    int y = camera->FlipV ? camera->Cy - border - 1 : border;
+    int height = camera->FlipV ? 2 * border - camera->Cy : camera->Cy - 2 * border;
+    ::StretchBlt(dc, x, y, width, height, BitmapDc, 0, 0, Bitmap.GetWidth(), Bitmap.GetHeight(),
+                 SRCCOPY);
+    if (camera->EmbedStatistics)
+        DrawStatistics(dc, *camera, border);
     return 0;
+}
+
+LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
+    CDisplayHost* host = DisplayHost();
+    const DisplaySettings* settings = Settings();
+    HWND target = nullptr;
+    if (host && settings->MainFrameLess && !(wParam & MK_CONTROL))
+        target = host->MainWindow();
+    else if (CFrameWnd* frame = GetParentFrame())
+        target = frame->GetSafeHwnd();
+    if (target)
+        StartCaptionDrag(m_hWnd, target, lParam);
+    return 0;
+}
+
+LRESULT CLumoView::OnLButtonDblClk(WPARAM, LPARAM) {
+    if (CDisplayHost* host = DisplayHost())
+        host->ToggleCameraFrameless();
+    return 0;
+}
+
+LRESULT CLumoView::OnContextMenu(WPARAM, LPARAM lParam) {
+    if (CDisplayHost* host = DisplayHost())
+        host->ShowContextMenu(
+            {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    return 0;
+}
+
+void CLumoView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(frame->m_hWnd, &placement))
+        return;
+    const RECT& r = placement.rcNormalPosition;
+    int width = r.right - r.left;
+    int height = r.bottom - r.top;
+    // Two moves make the frame lay the view out again without the edge just removed.
+    ::MoveWindow(frame->m_hWnd, r.left - 2, r.top - 2, width + 4, height + 4, FALSE);
+    ::MoveWindow(frame->m_hWnd, r.left, r.top, width, height, FALSE);
 }
 
 // Messages still queued for a window are dropped with it; their buffers and texts are not.

@@ -1,29 +1,76 @@
-// The content window of one camera: it receives the worker's pictures and status texts.
+// The content window of one camera: it receives the worker's pictures and status texts,
+// decodes the pictures and paints them, or the camera's status, into the picture area.
 #pragma once
 
 #include "camlink/buffer_pool.h"
+#include "display/jpeg_decoder.h"
+#include "framework/gdi.h"
 #include "framework/view.h"
+
+#include <atomic>
+#include <string>
 
 struct CameraRecord;
 
 class CLumoView : public CView {
 public:
-    CLumoView() = default;
+    CLumoView();
     ~CLumoView() override;
 
-    // The camera's frame buffers; the worker takes them, this view gives them back.
-    CLumoBufMgr Pool;
+    // The camera's frame buffers; the worker takes them, this view gives them back. Shared with
+    // the worker, which holds a reference of its own.
+    CLumoBufMgr& Pool;
 
+    // The decoder state and the bitmap the paint stretches.
+    JpegDecoder Decoder;
+    CImage Bitmap;
+    void* Bits = nullptr;
+    int BitmapCreated = 0;
+
+    // Decodes one frame into the bitmap; false when the frame was dropped.
+    bool UpdateBitmap(const uint8_t* data, int length);
+
+    void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
 
+    // Test seam: the next bitmap creation fails as CreateDIBSection would.
+    static std::atomic<bool> FailNextBitmap;
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
 
 private:
+    static const MessageEntry Entries[];
+
     // The last report text received; the record's StatusText may point to it.
     const char* OwnedStatus = nullptr;
+    // The bitmap stays selected into this memory DC for the stretch.
+    HDC BitmapDc = nullptr;
+    HGDIOBJ BitmapDcDefault = nullptr;
+    // One brush per colour in use, kept while the colour stays.
+    HBRUSH BorderBrush = nullptr;
+    COLORREF BorderBrushColor = 0;
+    HBRUSH PanelBrush = nullptr;
+    COLORREF PanelBrushColor = 0;
+    // Reused by every paint, so an embedded statistics line allocates nothing per picture.
+    std::string StatisticsLine;
 
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCameraArrange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
+
+    void PaintStatusPanel(HDC dc, const CameraRecord& camera, int border, RECT area);
+    void DrawBorder(HDC dc, int border, RECT area);
+    void DrawStatistics(HDC dc, const CameraRecord& camera, int border);
+    void DestroyBitmap();
     void ReclaimQueuedMessages();
 };

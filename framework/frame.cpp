@@ -1,5 +1,6 @@
 #include "framework/frame.h"
 
+#include "framework/document.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
 
@@ -47,6 +48,7 @@ const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 
 BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
     m_nIDHelp = idResource;
+    PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(idResource);
     if (RegisteredClass.empty())
         return FALSE;
@@ -84,7 +86,48 @@ int CFrameWnd::OnCreate(LPCREATESTRUCTA cs) {
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA) {
-    return TRUE;
+    CCreateContext* context = PendingContext;
+    PendingContext = nullptr;
+    if (!context)
+        return TRUE;
+    return CreateView(context) != nullptr;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    if (!context || !context->Template || !context->Document)
+        return nullptr;
+    CView* view = context->Template->CreateNewView();
+    if (!view)
+        return nullptr;
+    context->Document->AddView(view);
+    if (!view->CreateEx(WS_EX_CLIENTEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
+        context->Document->RemoveView(view);
+        delete view;
+        return nullptr;
+    }
+    view->m_bAutoDelete = TRUE;
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    if (document && !m_pViewActive)
+        m_pViewActive = document->GetFirstView();
+    if (document)
+        for (CView* view : document->GetViews())
+            view->OnInitialUpdate();
+    if (makeVisible)
+        ActivateFrame(-1);
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+    ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+    ::BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::PostNcDestroy() {
+    if (m_bAutoDelete)
+        delete this;
 }
 
 HWND CFrameWnd::GetClientWindow() const {
@@ -297,6 +340,44 @@ BOOL CMDIChildWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const REC
     return CreateEx(WS_EX_MDICHILD, className, title, style | WS_CHILD, rect.left, rect.top,
                     rect.right - rect.left, rect.bottom - rect.top, parent->m_hWndMDIClient,
                     nullptr);
+}
+
+const MessageEntry CMDIChildWnd::Entries[] = {
+    dispatch::Msg<&CMDIChildWnd::OnChildSize>(WM_SIZE),
+};
+const MessageMap CMDIChildWnd::Map = {&CFrameWnd::Map, Entries};
+
+LRESULT CMDIChildWnd::OnChildSize(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_SIZE, wParam, lParam);
+    OnSize(wParam, lParam);
+    return result;
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(parent);
+    if (!frame || !frame->m_hWndMDIClient)
+        return FALSE;
+    MdiFrame = frame;
+    m_nIDHelp = idResource;
+    PendingContext = static_cast<CCreateContext*>(context);
+    RegisteredClass = FrameClassFor(idResource);
+    if (RegisteredClass.empty())
+        return FALSE;
+    BOOL created =
+        CreateEx(WS_EX_MDICHILD, RegisteredClass.c_str(), "", style | WS_CHILD, CW_USEDEFAULT,
+                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame->m_hWndMDIClient, nullptr);
+    PendingContext = nullptr;
+    if (!created)
+        return FALSE;
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMDIChildWnd::ActivateFrame(int cmdShow) {
+    ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+    if (MdiFrame && MdiFrame->m_hWndMDIClient)
+        ::SendMessageA(MdiFrame->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd),
+                       0);
 }
 
 BOOL CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* ui) {

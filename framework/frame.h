@@ -6,6 +6,8 @@
 #include "framework/wnd.h"
 
 class CView;
+class CDocument;
+struct CCreateContext;
 
 // Frame options, given with the window styles to LoadFrame and kept by the frame.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -29,6 +31,17 @@ public:
     // Menu, icon and title string idResource; style may carry FWS_ options.
     virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* parent = nullptr, void* context = nullptr);
+
+    // Makes the view a document template asks for, as the frame's content window.
+    CView* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
+    // After the document is complete: every view's OnInitialUpdate, then the frame is shown
+    // (or stays hidden).
+    void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+    // Shows the frame; -1 for the normal show command.
+    virtual void ActivateFrame(int cmdShow = -1);
+
+    // Set for a frame made by a document template: it deletes itself with its window.
+    BOOL m_bAutoDelete = FALSE;
 
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* view) { m_pViewActive = view; }
@@ -58,8 +71,10 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
-    // Makes the content window; FALSE fails the creation.
+    // Makes the content window (the template's view while LoadFrame has a context); FALSE
+    // fails the creation.
     virtual BOOL OnCreateClient(LPCREATESTRUCTA cs);
+    void PostNcDestroy() override;
     // The content window that RecalcLayout sizes.
     virtual HWND GetClientWindow() const;
     // Runs the menu update pass over an opening popup with this frame as the target.
@@ -75,6 +90,8 @@ protected:
     CView* m_pViewActive = nullptr;
     HMENU m_hMenuDefault = nullptr;
     std::string RegisteredClass;
+    // The template's context while LoadFrame creates the window.
+    CCreateContext* PendingContext = nullptr;
 
 private:
     static const MessageEntry Entries[];
@@ -102,6 +119,11 @@ protected:
 
 class CMDIChildWnd : public CFrameWnd {
 public:
+    // A child of parent's MDI client (parent is the MDI frame); no menu of its own.
+    BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* parent = nullptr, void* context = nullptr) override;
+    // Shows the child and makes it the active one.
+    void ActivateFrame(int cmdShow = -1) override;
     BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect,
                 CMDIFrameWnd* parent);
     CMDIFrameWnd* GetMDIFrame() const { return MdiFrame; }
@@ -110,9 +132,16 @@ public:
     // frame that routed here.
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
 
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The MDI child procedure must see every size change (it keeps the maximised state), and
+    // the content follows.
+    LRESULT OnChildSize(WPARAM wParam, LPARAM lParam);
 
 private:
+    static const MessageEntry Entries[];
     CMDIFrameWnd* MdiFrame = nullptr;
 };

@@ -255,3 +255,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     }
     return FALSE;
 }
+
+void StartCaptionDrag(HWND source, HWND target, LPARAM clientPoint) {
+    POINT at = {static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
+    ::ClientToScreen(source, &at);
+    ::SendMessageA(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+}

@@ -109,3 +109,8 @@ private:
     void Attach(HWND hWnd);
     void Detach();
 };
+
+// Lets target follow the mouse as if its caption were dragged, from a left-button press at
+// clientPoint (a mouse message's lParam) in source. The system's move loop compares later
+// cursor positions with the starting one on the screen's scale, so the point is converted.
+void StartCaptionDrag(HWND source, HWND target, LPARAM clientPoint);

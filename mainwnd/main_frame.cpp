@@ -53,6 +53,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::OnStopAll>(ID_CAMERA_STOP_ALL),
     dispatch::CommandRange<&CMainFrame::OnCameraCommand>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
+    dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -175,6 +176,16 @@ void CMainFrame::SetStatusText(LPCSTR text) {
 void CMainFrame::ToggleCameraFrameless() {
     theApp.CameraFrameLess = Flipped(theApp.CameraFrameLess);
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+}
+
+void CMainFrame::FixCameraSize(int width) {
+    SendMessageToDescendants(WM_CAMERA_FIX_SIZE, static_cast<WPARAM>(width), 0, TRUE, TRUE);
+}
+
+void CMainFrame::OnFixSize(UINT id) {
+    // The three presets share their order with the popup's.
+    static constexpr int Widths[] = {640, 320, 160};
+    FixCameraSize(Widths[id - ID_WINDOW_SIZE_640]);
 }
 
 void CMainFrame::GetMenuBarRect(RECT* rect) const {

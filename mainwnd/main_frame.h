@@ -23,6 +23,8 @@ public:
     // Dropped while the status bar is hidden.
     void SetStatusText(LPCSTR text);
     void ToggleCameraFrameless();
+    // Every camera frame takes this picture width and the 4:3 height that goes with it.
+    void FixCameraSize(int width);
     // Union of the screen rectangles of the menu bar's items; empty without a menu.
     void GetMenuBarRect(RECT* rect) const;
 
@@ -35,6 +37,7 @@ public:
     void OnStartAll();
     void OnStopAll();
     void OnCameraCommand(UINT id);
+    void OnFixSize(UINT id);
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();

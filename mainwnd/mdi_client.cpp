@@ -35,6 +35,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Command<&CMDIClientWnd::OnPopupCameraFrameless>(ID_POPUP_CAMERA_FRAMELESS),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 
@@ -245,6 +246,11 @@ void CMDIClientWnd::OnPopupArrange(UINT id) {
     // The arrangements are the camera view's commands; without a camera window nothing happens.
     if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
         camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
+}
+
+void CMDIClientWnd::OnPopupFixSize(UINT id) {
+    if (CMainFrame* frame = Frame())
+        frame->OnFixSize(id - ID_POPUP_SIZE_640 + ID_WINDOW_SIZE_640);
 }
 
 void CMDIClientWnd::OnPopupAlwaysOnTop() {

@@ -58,6 +58,7 @@ private:
     void OnPopupAutostart();
     void OnPopupCameraFrameless();
     void OnPopupArrange(UINT id);
+    void OnPopupFixSize(UINT id);
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
 

@@ -106,6 +106,39 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
     }
 }
 
+// The start of a connection: the worker is connecting from its first moment, says so only
+// into an open window, and waits for a slow camera as long as its receive time-out allows.
+TEST(CameraWorker, StartOfAConnection) {
+    SimCamera silent("--fault silent");
+    SimCamera slow("--delay 5000");
+    SimCamera plain("");
+    CameraRig waiting("waiting"), served("served"), closed("closed");
+    waiting.Configure(silent.Port());
+    served.Configure(slow.Port());
+    closed.Configure(plain.Port());
+    waiting.Start();
+    served.Start();
+    closed.Start(false);
+    waiting.PumpFor(500);
+    // No greeting yet: the view shows the status panel with "Starting...".
+    EXPECT_EQ(waiting.Record.Connecting, 1);
+    EXPECT_EQ(waiting.StatusText(), "Starting...");
+    int64_t end = NowMs() + 9000;
+    while (served.Record.FrameCount < 1 && !served.Ended() && NowMs() < end) {
+        served.Pump();
+        closed.Pump();
+        ::Sleep(5);
+    }
+    EXPECT_EQ(served.Record.FrameCount, 1) << served.StatusText();
+    EXPECT_FALSE(served.Ended());
+    // A worker whose window is not open posts pictures but no status.
+    EXPECT_GT(closed.Record.FrameCount, 0) << closed.StatusText();
+    closed.Pump();
+    EXPECT_TRUE(closed.Statuses.empty());
+    for (CameraRig* rig : {&waiting, &served, &closed})
+        rig->Record.StopRequest = 1;
+}
+
 TEST(CameraWorker, LongestCredentialsAndLargestPictureAreAccepted) {
     SimCamera sim("--user abcdefghijklmno --password 0123456789 --fault max-length");
     CameraRig rig;

@@ -52,11 +52,14 @@ void CameraRig::Configure(int port, const std::string& user, const std::string& 
     Record.IpAddr = host;
 }
 
-void CameraRig::Start() {
+void CameraRig::Start(bool windowOpen) {
     if (Thread)
         ::CloseHandle(Thread);
     Record.View = &View;
-    Record.WindowOpen = View.m_hWnd != nullptr;
+    Record.WorkerPool = &View.Pool;
+    View.Pool.AddRef();
+    Record.MainWindowHidden = &MainWindowHidden;
+    Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
     Record.StopRequest = 0;
     Record.Connecting = 0;
     Record.Suspended = 0;

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
 
     CameraRecord Record;
     CLumoView View;
+    // The main window's hidden flag as the controller hands it to the worker.
+    std::atomic<int32_t> MainWindowHidden{0};
     HANDLE Thread = nullptr;
 
     // What the view was sent, noted before the view handled it.
@@ -34,8 +37,9 @@ public:
     void Configure(int port, const std::string& user = "admin",
                    const std::string& password = "admin", const std::string& host = "127.0.0.1");
     // Sets the run-time fields as the controller does and starts a worker (suspended, highest
-    // priority, resumed once Thread and Running are set).
-    void Start();
+    // priority, resumed once Thread and Running are set). WindowOpen is 1 while the view has
+    // a window, unless windowOpen says otherwise.
+    void Start(bool windowOpen = true);
     // Handles the view's queued messages; returns how many.
     int Pump();
     // Pumps until the worker has ended; false on timeout. exitCode gets the thread's code.

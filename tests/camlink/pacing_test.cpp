@@ -1,7 +1,7 @@
 // Frame pacing and the idle wait, measured against camsim's request log with tolerance.
 #include "camera_rig.h"
 
-#include "app/lumo_app.h"
+#include "camlink/cam_handle.h"
 #include "tests/support/camsim_client.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ TEST(IdleWait, HiddenPictureIsNotFetched) {
                 rig.Record.Minimized = value;
                 break;
             case MainWindowHidden:
-                theApp.MainWindowHidden = value;
+                rig.MainWindowHidden = value;
                 break;
             case Suspended:
                 rig.Record.Suspended = value;
@@ -109,6 +109,27 @@ TEST(IdleWait, HiddenPictureIsNotFetched) {
         EXPECT_LE(after.front() - shownAt, 600);
         rig.Stop();
     }
+}
+
+// The wait while hidden is capped (240 pauses), so a camera never hidden from its worker for
+// good is looked at again. Pauses of 5 ms make the cap 1.2 s.
+TEST(IdleWait, CappedWaitFetchesAgain) {
+    struct ShortPauses {
+        ShortPauses() { CameraWorkerIdlePauseMs = 5; }
+        ~ShortPauses() { CameraWorkerIdlePauseMs = 500; }
+    } shortPauses;
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Record.Minimized = 1;
+    rig.Start();
+    rig.PumpFor(3000);
+    rig.Stop();
+    std::vector<int64_t> requests = sim.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    ASSERT_LE(requests.size(), 4u);
+    // Not before the cap: at least 240 pauses of 5 ms.
+    EXPECT_GE(requests[1] - requests[0], 1150);
 }
 
 TEST(IdleWait, StopRequestEndsTheWaitAtOnce) {

@@ -1,0 +1,208 @@
+// Camera control: starting and stopping the cameras' workers and windows, and the one-second
+// tick that turns their counters into rates and restarts cameras that failed.
+#include "app/lumo_app.h"
+
+#include "app/lumo_doc.h"
+#include "camlink/buffer_pool.h"
+#include "camlink/cam_handle.h"
+#include "camlink/camera_messages.h"
+#include "camlink/status_text.h"
+#include "display/lumo_view.h"
+#include "display/statistics.h"
+#include "mainwnd/main_frame.h"
+
+namespace {
+
+constexpr int WindowFailedCode = 583;
+constexpr int ExitCodeFailedCode = 659;
+constexpr int ThreadHangsCode = 676;
+constexpr int StartTimerCode = 717;
+constexpr int StopTimerCode = 732;
+constexpr UINT_PTR CameraTimerId = 1;
+constexpr UINT TimerPeriodMs = 1000;
+constexpr DWORD StopPollMs = 100;
+constexpr int RestartTicks = 4;
+
+bool Selected(const CameraRecord* camera, int number) {
+    return number == 0 || camera->Number == number;
+}
+
+enum class WaitResult { Ended, Hung, Unknown };
+
+// Polls the worker's exit code until it has one or Running has gone to 0.
+WaitResult WaitForWorker(const CameraRecord* camera, int pollLimit) {
+    for (int polls = 0;;) {
+        DWORD code = 0;
+        if (!::GetExitCodeThread(static_cast<HANDLE>(camera->Thread), &code))
+            return WaitResult::Unknown;
+        if (code != STILL_ACTIVE)
+            return WaitResult::Ended;
+        if (++polls >= pollLimit)
+            return WaitResult::Hung;
+        ::Sleep(StopPollMs);
+        if (camera->Running != 1)
+            return WaitResult::Ended;
+    }
+}
+
+void CloseThreadHandle(CameraRecord* camera) {
+    if (camera->Thread)
+        ::CloseHandle(static_cast<HANDLE>(camera->Thread));
+    camera->Thread = nullptr;
+}
+
+void CloseCameraWindow(CameraRecord* camera) {
+    if (!camera->WindowOpen)
+        return;
+    camera->WindowOpen = 0;
+    if (camera->Document)
+        camera->Document->OnCloseDocument();
+    camera->Document = nullptr;
+    camera->View = nullptr;
+    camera->StatusText = nullptr;
+}
+
+} // namespace
+
+void CLumoApp::StartCameras(int number) {
+    bool started = false;
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+        if (!camera->Active || camera->Running || !Selected(camera, number))
+            continue;
+        camera->StopRequest = 0;
+        camera->Connecting = 0;
+        camera->Suspended = 0;
+        camera->RestartCountdown = 0;
+        camera->FrameRate = 0;
+        camera->KByteRate = 0;
+        CreatingCamera = camera;
+        if (!camera->WindowOpen) {
+            CDocument* document = CameraTemplate->OpenDocumentFile(nullptr, TRUE);
+            if (!document)
+                FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
+            camera->Document = static_cast<CLumoDoc*>(document);
+            camera->View = static_cast<CLumoView*>(document->GetFirstView());
+            ::SetWindowLongPtrA(camera->View->m_hWnd, GWLP_USERDATA, camera->Number);
+            camera->WindowOpen = 1;
+            started = true;
+        }
+        // The previous worker of a failed camera has ended: its handle is no longer needed.
+        CloseThreadHandle(camera);
+        camera->WorkerPool = &camera->View->Pool;
+        camera->WorkerPool->AddRef(); // the worker's own, let go at its very end
+        camera->MainWindowHidden = &MainWindowHidden;
+        HANDLE thread =
+            ::CreateThread(nullptr, 0, CameraThreadProc, camera, CREATE_SUSPENDED, nullptr);
+        camera->Thread = thread;
+        if (!thread) {
+            camera->WorkerPool->Release();
+            camera->WorkerPool = nullptr;
+            continue;
+        }
+        ::SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
+        camera->Running = 1;
+        ::ResumeThread(thread);
+        started = true;
+    }
+    if (CameraFrameLess && MainFrame)
+        MainFrame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    if (started)
+        StartTimer();
+}
+
+void CLumoApp::StopCameras(int number) {
+    // Ask every worker first, so that they end side by side.
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+        if (!camera->Active || !camera->Running || !Selected(camera, number))
+            continue;
+        camera->StopRequest = 1;
+        camera->Connecting = 1;
+        if (camera->WindowOpen && camera->View)
+            camera->View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
+                                      reinterpret_cast<LPARAM>(camera));
+    }
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+        if (!camera->Active || !Selected(camera, number))
+            continue;
+        if (!camera->Running) {
+            CloseCameraWindow(camera);
+            CloseThreadHandle(camera);
+            continue;
+        }
+        WaitResult waited = WaitForWorker(camera, StopPollLimit);
+        if (waited == WaitResult::Ended) {
+            CloseCameraWindow(camera);
+            CloseThreadHandle(camera);
+            continue;
+        }
+        // A worker that may still run keeps its record: the list gets a copy in its place, so a
+        // later start or a removal never shares or frees what the worker still reads.
+        CameraRecord* abandoned = camera;
+        camera = ReplaceCamera(CameraList, abandoned);
+        if (waited == WaitResult::Hung)
+            FatalError(ThreadHangsCode, "Thread hangs", FALSE);
+        else
+            FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
+        CloseCameraWindow(abandoned);
+        CloseThreadHandle(abandoned);
+        if (AbandonCameraRecord(abandoned))
+            delete abandoned; // the worker ended after all, before it could see the hand-over
+    }
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
+        if (camera->Active && camera->Running)
+            return;
+    StopTimer();
+}
+
+void CLumoApp::StartTimer() {
+    if (TimerId != 0)
+        return;
+    HWND window = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+    TimerId = ::SetTimer(window, CameraTimerId, TimerPeriodMs, nullptr);
+    if (TimerId == 0)
+        FatalError(StartTimerCode, "Start timer error", FALSE);
+}
+
+void CLumoApp::StopTimer() {
+    if (TimerId == 0)
+        return;
+    HWND window = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+    if (!::KillTimer(window, TimerId))
+        FatalError(StopTimerCode, "Stop timer error", FALSE);
+    TimerId = 0;
+}
+
+void CLumoApp::TimerTick() {
+    StatusBarText.clear();
+    bool lineFinished = false;
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+        if (!camera->Active)
+            continue;
+        if (camera->Running) {
+            int64_t bytes = camera->BytesReceived;
+            int32_t frames = camera->FrameCount;
+            camera->KByteRate = static_cast<int32_t>((bytes - camera->PrevBytesReceived) / 1000);
+            camera->FrameRate = frames - camera->PrevFrameCount;
+            camera->PrevBytesReceived = bytes;
+            camera->PrevFrameCount = frames;
+            if (lineFinished)
+                continue;
+            if (!StatusBarText.empty())
+                StatusBarText += "\r\n";
+            lineFinished = FormatStatistics(camera, StatusbarFormat.c_str(), StatusBarText) == 1;
+        } else if (camera->WindowOpen) {
+            if (camera->RestartCountdown == 0) {
+                camera->RestartCountdown = RestartTicks;
+            } else if (--camera->RestartCountdown == 0 && AutoStart) {
+                StartCameras(camera->Number);
+            }
+        }
+    }
+    if (!StatusBarText.empty())
+        SetStatusText(StatusBarText.c_str());
+}
+
+int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,
+                               std::string& out) const {
+    return ::FormatStatistics(*camera, format, out);
+}

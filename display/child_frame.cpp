@@ -1,0 +1,218 @@
+#include "display/child_frame.h"
+
+#include "camlink/camera_messages.h"
+#include "camlink/camera_record.h"
+#include "display/display_host.h"
+#include "display/frame_geometry.h"
+#include "framework/view.h"
+
+#include <cstdio>
+#include <string>
+
+const MessageEntry CChildFrame::Entries[] = {
+    dispatch::Msg<&CChildFrame::OnSysCommand>(WM_SYSCOMMAND),
+    dispatch::Msg<&CChildFrame::OnMove>(WM_MOVE),
+    dispatch::Msg<&CChildFrame::OnSizeMsg>(WM_SIZE),
+    dispatch::Msg<&CChildFrame::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
+    dispatch::Msg<&CChildFrame::OnApplyStyle>(WM_CAMERA_APPLY_STYLE),
+    dispatch::Msg<&CChildFrame::OnFixSize>(WM_CAMERA_FIX_SIZE),
+};
+const MessageMap CChildFrame::Map = {&CMDIChildWnd::Map, Entries};
+
+CameraRecord* CChildFrame::Camera() const {
+    CDisplayHost* host = DisplayHost();
+    if (!host)
+        return nullptr;
+    if (CView* view = GetActiveView(); view && view->GetSafeHwnd()) {
+        if (auto number = ::GetWindowLongPtrA(view->m_hWnd, GWLP_USERDATA))
+            return host->FindCamera(static_cast<int>(number));
+    }
+    return host->CameraBeingCreated();
+}
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+    CDisplayHost* host = DisplayHost();
+    CameraRecord* camera = host ? host->CameraBeingCreated() : nullptr;
+    if (!camera)
+        return CMDIChildWnd::PreCreateWindow(cs);
+    const DisplaySettings& settings = host->Display();
+    cs.style = static_cast<LONG>(WS_CHILD | CAMERA_FRAMED);
+    if (camera->Maximized) {
+        cs.style |= static_cast<LONG>(WS_VISIBLE | WS_MAXIMIZE);
+        camera->Cx = settings.MainCx;
+        camera->Cy = settings.MainCy;
+    }
+    if (camera->Cx == 0)
+        camera->Cx = 320;
+    if (camera->Cy == 0)
+        camera->Cy = 240;
+    RECT r = {camera->X, camera->Y, camera->X + camera->Cx, camera->Y + camera->Cy};
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(cs.style), FALSE, 0);
+    cs.x = camera->X;
+    cs.y = camera->Y;
+    cs.cx = r.right - r.left;
+    cs.cy = r.bottom - r.top;
+    camera->BorderLeft = camera->X - r.left;
+    camera->BorderRight = r.right - (camera->X + camera->Cx);
+    camera->BorderTop = camera->Y - r.top;
+    camera->BorderBottom = r.bottom - (camera->Y + camera->Cy);
+    BOOL result = CMDIChildWnd::PreCreateWindow(cs);
+    if (result && settings.CameraFrameLess)
+        cs.style &= ~static_cast<LONG>(WS_BORDER);
+    cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    return result;
+}
+
+void CChildFrame::ActivateFrame(int cmdShow) {
+    CDisplayHost* host = DisplayHost();
+    CameraRecord* creating = host ? host->CameraBeingCreated() : nullptr;
+    CMDIChildWnd::ActivateFrame(creating && creating->Maximized ? SW_MAXIMIZE : cmdShow);
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCTA cs) {
+    if (CameraRecord* camera = Camera()) {
+        std::string caption = camera->Name;
+        if (!camera->Description.empty())
+            caption += " - " + camera->Description;
+        SetWindowText(caption.c_str());
+    }
+    return CMDIChildWnd::OnCreate(cs) == -1 ? -1 : 0;
+}
+
+BOOL CChildFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    CDisplayHost* host = DisplayHost();
+    // A frameless main window has no menu bar for the MDI activation to work on.
+    if (message == WM_CHILDACTIVATE && host && host->Display().MainFrameLess) {
+        *result = 0;
+        return TRUE;
+    }
+    return CMDIChildWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZING) {
+        if (CameraRecord* camera = Camera())
+            KeepAspect(*camera, wParam, reinterpret_cast<RECT*>(lParam));
+    }
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void CChildFrame::KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window) {
+    lumo::Box box = {window->left, window->top, window->right, window->bottom};
+    lumo::FrameBorders borders = {camera.BorderLeft, camera.BorderRight, camera.BorderTop,
+                                  camera.BorderBottom};
+    int32_t width = 0;
+    int32_t height = 0;
+    lumo::KeepAspect(static_cast<int>(edge), borders, box, &width, &height);
+    *window = {box.Left, box.Top, box.Right, box.Bottom};
+    char text[32];
+    std::snprintf(text, sizeof text, "%d x %d", width, height);
+    if (CDisplayHost* host = DisplayHost())
+        host->SetStatusText(text);
+}
+
+void CChildFrame::SavePlacement(CameraRecord& camera) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(m_hWnd, &placement))
+        return;
+    const RECT& r = placement.rcNormalPosition;
+    camera.X = r.left;
+    camera.Y = r.top;
+    int width = r.right - r.left;
+    int height = r.bottom - r.top;
+    if (DisplayHost()->Display().CameraFrameLess) {
+        camera.Cx = width;
+        camera.Cy = height;
+    } else {
+        camera.Cx = width - camera.BorderLeft - camera.BorderRight;
+        camera.Cy = height - camera.BorderTop - camera.BorderBottom;
+    }
+}
+
+LRESULT CChildFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+    if ((wParam & 0xFFF0) == SC_CLOSE) {
+        if (CameraRecord* camera = Camera())
+            DisplayHost()->StopCameras(camera->Number);
+        return 0;
+    }
+    return Default(WM_SYSCOMMAND, wParam, lParam);
+}
+
+LRESULT CChildFrame::OnMove(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_MOVE, wParam, lParam);
+    if (CameraRecord* camera = Camera())
+        SavePlacement(*camera);
+    return result;
+}
+
+LRESULT CChildFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = OnChildSize(wParam, lParam);
+    CameraRecord* camera = Camera();
+    if (!camera)
+        return result;
+    switch (wParam) {
+    case SIZE_RESTORED:
+        SavePlacement(*camera);
+        camera->Maximized = 0;
+        camera->Minimized = 0;
+        break;
+    case SIZE_MINIMIZED:
+        camera->Minimized = 1;
+        break;
+    case SIZE_MAXIMIZED:
+        SavePlacement(*camera);
+        camera->Maximized = 1;
+        camera->Minimized = 0;
+        break;
+    }
+    return result;
+}
+
+LRESULT CChildFrame::OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam) {
+    if (CameraRecord* camera = Camera()) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = camera->BorderLeft + camera->BorderRight + 120;
+        info->ptMinTrackSize.y = camera->BorderTop + camera->BorderBottom + 90;
+    }
+    return Default(WM_GETMINMAXINFO, wParam, lParam);
+}
+
+RECT CChildFrame::PictureWindowRect(const CameraRecord& camera, bool frameless) const {
+    RECT r = {camera.X, camera.Y, camera.X + camera.Cx, camera.Y + camera.Cy};
+    if (frameless)
+        return r;
+    RECT adjusted = r;
+    ::AdjustWindowRect(&adjusted, CAMERA_FRAMED, FALSE);
+    return {camera.X, camera.Y, camera.X + (adjusted.right - adjusted.left),
+            camera.Y + (adjusted.bottom - adjusted.top)};
+}
+
+LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
+    CameraRecord* camera = Camera();
+    if (!camera)
+        return 0;
+    bool frameless = DisplayHost()->Display().CameraFrameLess != 0;
+    RECT r = PictureWindowRect(*camera, frameless);
+    // Without a frame-change notification: the move below lays the frame out anew.
+    if (frameless)
+        ModifyStyle(CAMERA_FRAMED, 0);
+    else
+        ModifyStyle(0, CAMERA_FRAMED);
+    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    ::UpdateWindow(m_hWnd);
+    return 0;
+}
+
+LRESULT CChildFrame::OnFixSize(WPARAM wParam, LPARAM) {
+    CameraRecord* camera = Camera();
+    if (!camera)
+        return 0;
+    auto width = static_cast<int32_t>(wParam);
+    camera->Cx = width;
+    camera->Cy = width * 3 / 4;
+    RECT r = PictureWindowRect(*camera, DisplayHost()->Display().CameraFrameLess != 0);
+    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    ::UpdateWindow(m_hWnd);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// The MDI child window of one camera: placed at the camera's stored position, captioned with
+// its name, keeping the picture area at 4:3, framed or frameless, and recording every move and
+// size in the camera's record.
+#pragma once
+
+#include "framework/frame.h"
+
+struct CameraRecord;
+
+// The framed style: caption, system menu, sizing border and minimise box, no maximise box.
+constexpr DWORD CAMERA_FRAMED = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+class CChildFrame : public CMDIChildWnd {
+public:
+    void ActivateFrame(int cmdShow = -1) override;
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
+
+private:
+    static const MessageEntry Entries[];
+
+    // The camera of this window: by the view's number once it has one, the camera being
+    // created before.
+    CameraRecord* Camera() const;
+    void SavePlacement(CameraRecord& camera);
+    void KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window);
+    // The window rectangle for the camera's picture area at (X, Y), framed or not.
+    RECT PictureWindowRect(const CameraRecord& camera, bool frameless) const;
+
+    LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnApplyStyle(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFixSize(WPARAM wParam, LPARAM lParam);
+};

@@ -1,0 +1,47 @@
+// What the camera windows need from the application above them. The application registers
+// itself as the host at its construction; the camera windows never reach up to it otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+struct CameraRecord;
+
+// The global settings that the camera windows read (named after their registry values).
+struct DisplaySettings {
+    int32_t MainCx = 0;
+    int32_t MainCy = 0;
+    int32_t CameraFrameLess = 0;
+    int32_t MainFrameLess = 0;
+    int32_t CameraFrameWidth = 0;
+    int32_t BgColor = 0;
+    int32_t TextColor = 0;
+    int32_t BorderColor = 0;
+};
+
+class CDisplayHost {
+public:
+    virtual ~CDisplayHost() = default;
+
+    virtual const DisplaySettings& Display() const = 0;
+    // The camera with this number, or null.
+    virtual CameraRecord* FindCamera(int number) const = 0;
+    // The camera whose window is being created.
+    virtual CameraRecord* CameraBeingCreated() const = 0;
+    virtual void StopCameras(int number) = 0;
+    // The main window, whose caption a drag in a frameless main window moves.
+    virtual HWND MainWindow() const = 0;
+    virtual void ToggleCameraFrameless() = 0;
+    // The camera area's popup menu at a screen point.
+    virtual void ShowContextMenu(POINT point) = 0;
+    // The main window's status bar line.
+    virtual void SetStatusText(LPCSTR text) = 0;
+};
+
+CDisplayHost* DisplayHost();
+void SetDisplayHost(CDisplayHost* host);
+
+// The camera whose window this is: the camera's number is the window's user data.
+CameraRecord* CameraOfWindow(HWND view);

@@ -1,0 +1,40 @@
+#include "display/frame_geometry.h"
+
+namespace lumo {
+
+void KeepAspect(int edge, const FrameBorders& borders, Box& window, int32_t* pictureWidth,
+                int32_t* pictureHeight) {
+    Box client = {window.Left + borders.Left, window.Top + borders.Top,
+                  window.Right - borders.Right, window.Bottom - borders.Bottom};
+    // 64 bits: a rectangle dragged far off-screen must not overflow the products.
+    int64_t width = int64_t(client.Right) - client.Left;
+    int64_t height = int64_t(client.Bottom) - client.Top;
+    auto fittedHeight = static_cast<int32_t>(width * 3 / 4);
+    auto fittedWidth = static_cast<int32_t>(height * 4 / 3);
+    switch (edge) {
+    case EdgeLeft:
+    case EdgeTopRight:
+        client.Top = client.Bottom - fittedHeight;
+        break;
+    case EdgeRight:
+    case EdgeBottomLeft:
+        client.Bottom = client.Top + fittedHeight;
+        break;
+    case EdgeTop:
+    case EdgeTopLeft:
+        client.Left = client.Right - fittedWidth;
+        break;
+    case EdgeBottom:
+    case EdgeBottomRight:
+        client.Right = client.Left + fittedWidth;
+        break;
+    default:
+        break;
+    }
+    window = {client.Left - borders.Left, client.Top - borders.Top, client.Right + borders.Right,
+              client.Bottom + borders.Bottom};
+    *pictureWidth = client.Right - client.Left;
+    *pictureHeight = client.Bottom - client.Top;
+}
+
+} // namespace lumo

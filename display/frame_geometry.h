@@ -1,0 +1,43 @@
+// The arithmetic of a camera window's frame: keeping the picture area at 4:3 while an edge is
+// dragged. No OS types, so it is tested natively.
+#pragma once
+
+#include <cstdint>
+
+namespace lumo {
+
+struct Box {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool operator==(const Box&) const = default;
+};
+
+// The frame's thickness on each side (the caption is part of Top).
+struct FrameBorders {
+    int32_t Left = 0;
+    int32_t Right = 0;
+    int32_t Top = 0;
+    int32_t Bottom = 0;
+};
+
+// The edges of a sizing drag, numbered as the system numbers them.
+enum SizingEdge : int {
+    EdgeLeft = 1,
+    EdgeRight = 2,
+    EdgeTop = 3,
+    EdgeTopLeft = 4,
+    EdgeTopRight = 5,
+    EdgeBottom = 6,
+    EdgeBottomLeft = 7,
+    EdgeBottomRight = 8,
+};
+
+// Changes the proposed window rectangle so that its picture area is 4:3, moving the side that
+// the dragged edge calls for. Returns the picture area's width and height through the
+// pointers. Another edge value leaves the rectangle as it is.
+void KeepAspect(int edge, const FrameBorders& borders, Box& window, int32_t* pictureWidth,
+                int32_t* pictureHeight);
+
+} // namespace lumo

@@ -1,0 +1,484 @@
+// The camera window in real windows under Wine: the child frame and its view inside an MDI
+// frame of the test's own, with a test host in place of the application, pixels read back
+// from the screen.
+#include "camlink/buffer_pool.h"
+#include "camlink/cam_handle.h"
+#include "camlink/camera_messages.h"
+#include "camlink/camera_record.h"
+#include "display/child_frame.h"
+#include "display/display_host.h"
+#include "display/lumo_view.h"
+#include "framework/document.h"
+#include "framework/frame.h"
+#include "framework/winapp.h"
+#include "tests/display/jpeg_fixtures.h"
+#include "tests/support/camsim_client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TestHost : public CDisplayHost {
+public:
+    DisplaySettings Settings;
+    CameraRecord* List = nullptr;
+    CameraRecord* Creating = nullptr;
+    HWND Main = nullptr;
+    std::vector<int> Stops;
+    std::string Status;
+    int Toggles = 0;
+
+    const DisplaySettings& Display() const override { return Settings; }
+    CameraRecord* FindCamera(int number) const override { return ::FindCamera(List, number); }
+    CameraRecord* CameraBeingCreated() const override { return Creating; }
+    void StopCameras(int number) override { Stops.push_back(number); }
+    HWND MainWindow() const override { return Main; }
+    void ToggleCameraFrameless() override { ++Toggles; }
+    void ShowContextMenu(POINT) override {}
+    void SetStatusText(LPCSTR text) override { Status = text; }
+};
+
+void Pump(DWORD ms = 30) {
+    DWORD end = ::GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(1);
+    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
+}
+
+// Colours as the screen gives them back, with room for the picture's compression.
+bool Near(COLORREF a, COLORREF b, int tolerance = 24) {
+    auto close = [&](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+// A picture of four coloured quadrants: red, green at the top; blue, white at the bottom.
+std::vector<uint8_t> Quadrants(int width, int height) {
+    fixtures::Picture picture = fixtures::Flat(width, height, {0, 0, 0});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = picture.At(x, y);
+            bool right = x >= width / 2;
+            bool bottom = y >= height / 2;
+            p[0] = !bottom ? (right ? 0 : 255) : (right ? 255 : 0);
+            p[1] = !bottom ? (right ? 255 : 0) : (right ? 255 : 0);
+            p[2] = !bottom ? 0 : 255;
+        }
+    return fixtures::Encode(picture, {100, false, true});
+}
+
+std::vector<uint8_t> FlatJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    return fixtures::Encode(fixtures::Flat(width, height, {r, g, b}), {100, false, true});
+}
+
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Green = RGB(0, 255, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+constexpr COLORREF White = RGB(255, 255, 255);
+
+class CameraWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDisplayHost(&Host);
+        Host.Settings.MainCx = 800;
+        Host.Settings.MainCy = 600;
+        Host.Settings.CameraFrameWidth = 1;
+        Host.Settings.BgColor = 0xB2B2B2;
+        Host.Settings.BorderColor = 0x00FF00;
+        ASSERT_TRUE(Frame.CreateEx(0, nullptr, "camera window test",
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 900, nullptr,
+                                   nullptr));
+        Host.Main = Frame.m_hWnd;
+        // The template makes its frames in the application's main window.
+        if (!AfxGetApp())
+            OwnApp = std::make_unique<CWinApp>("camera window test");
+        AfxGetApp()->m_pMainWnd = &Frame;
+    }
+    void TearDown() override {
+        for (Open& open : Windows)
+            if (open.Camera->WindowOpen)
+                Close(open);
+        Frame.DestroyWindow();
+        AfxGetApp()->m_pMainWnd = nullptr;
+        Pump(10);
+        FreeCameras(Host.List);
+        SetDisplayHost(nullptr);
+    }
+
+    struct Open {
+        CameraRecord* Camera;
+        CDocument* Document;
+        CChildFrame* Child;
+        CLumoView* View;
+    };
+
+    CameraRecord* AddCamera(int cx = 320, int cy = 240, int x = 0, int y = 0) {
+        auto* camera = new CameraRecord;
+        camera->Name = "cam" + std::to_string(++Numbers);
+        camera->Number = Numbers;
+        camera->Active = 1;
+        camera->X = x;
+        camera->Y = y;
+        camera->Cx = cx;
+        camera->Cy = cy;
+        camera->Running = 1;
+        AppendCamera(Host.List, camera);
+        return camera;
+    }
+
+    // As camera control opens a window.
+    Open& OpenWindow(CameraRecord* camera) {
+        Host.Creating = camera;
+        CDocument* document = Template.OpenDocumentFile(nullptr, TRUE);
+        EXPECT_NE(document, nullptr);
+        auto* view = static_cast<CLumoView*>(document->GetFirstView());
+        ::SetWindowLongPtrA(view->m_hWnd, GWLP_USERDATA, camera->Number);
+        camera->WindowOpen = 1;
+        camera->View = view;
+        Windows.push_back(
+            {camera, document, static_cast<CChildFrame*>(view->GetParentFrame()), view});
+        Pump();
+        return Windows.back();
+    }
+    void Close(Open& open) {
+        open.Camera->WindowOpen = 0;
+        open.Document->OnCloseDocument();
+        open.Camera->View = nullptr;
+    }
+
+    // Hands a picture to the view as the worker would, and lets it paint.
+    void Show(Open& open, const std::vector<uint8_t>& jpeg) {
+        FrameBuffer* buffer = open.View->Pool.Get();
+        std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
+        buffer->Length = static_cast<int>(jpeg.size());
+        open.View->SendMessage(WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(buffer),
+                               reinterpret_cast<LPARAM>(open.Camera));
+        ::UpdateWindow(open.View->m_hWnd);
+        Pump();
+    }
+    void Repaint(Open& open) {
+        ::InvalidateRect(open.View->m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(open.View->m_hWnd);
+        Pump();
+    }
+    // Paints the view magenta behind its back, so a paint that leaves pixels alone shows.
+    static void Smear(const Open& open) {
+        HDC dc = ::GetDC(open.View->m_hWnd);
+        RECT all = {0, 0, 2000, 2000};
+        HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(dc, &all, magenta);
+        ::DeleteObject(magenta);
+        ::ReleaseDC(open.View->m_hWnd, dc);
+    }
+    static COLORREF Pixel(const Open& open, int x, int y) {
+        HDC dc = ::GetDC(open.View->m_hWnd);
+        COLORREF color = ::GetPixel(dc, x, y);
+        ::ReleaseDC(open.View->m_hWnd, dc);
+        return color;
+    }
+    static RECT WindowRectInClient(const Open& open) {
+        RECT r;
+        ::GetWindowRect(open.Child->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, ::GetParent(open.Child->m_hWnd), reinterpret_cast<POINT*>(&r),
+                          2);
+        return r;
+    }
+    static SIZE ClientSize(const Open& open) {
+        RECT r;
+        ::GetClientRect(open.Child->m_hWnd, &r);
+        return {r.right, r.bottom};
+    }
+
+    TestHost Host;
+    CMDIFrameWnd Frame;
+    std::unique_ptr<CWinApp> OwnApp;
+    CMultiDocTemplate Template{128, [] { return new CDocument; },
+                               [] { return static_cast<CFrameWnd*>(new CChildFrame); },
+                               [] { return static_cast<CView*>(new CLumoView); }};
+    std::vector<Open> Windows;
+    int Numbers = 0;
+};
+
+TEST_F(CameraWindow, FlipsPutEachQuadrantWhereItBelongs) {
+    struct Case {
+        int FlipV, FlipH;
+        COLORREF TopLeft, TopRight, BottomLeft, BottomRight;
+    };
+    const Case cases[] = {
+        {0, 0, Red, Green, Blue, White},
+        {0, 1, Green, Red, White, Blue},
+        {1, 0, Blue, White, Red, Green},
+        {1, 1, White, Blue, Green, Red},
+    };
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    Show(open, Quadrants(320, 240));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "FlipV " << c.FlipV << " FlipH " << c.FlipH);
+        camera->FlipV = c.FlipV;
+        camera->FlipH = c.FlipH;
+        Repaint(open);
+        EXPECT_TRUE(Near(Pixel(open, 80, 60), c.TopLeft)) << std::hex << Pixel(open, 80, 60);
+        EXPECT_TRUE(Near(Pixel(open, 240, 60), c.TopRight)) << std::hex << Pixel(open, 240, 60);
+        EXPECT_TRUE(Near(Pixel(open, 80, 180), c.BottomLeft));
+        EXPECT_TRUE(Near(Pixel(open, 240, 180), c.BottomRight));
+        // The mirrored picture covers exactly the plain one's pixels, edges included.
+        EXPECT_TRUE(Near(Pixel(open, 0, 0), c.TopLeft, 60));
+        EXPECT_TRUE(Near(Pixel(open, 319, 239), c.BottomRight, 60));
+    }
+}
+
+TEST_F(CameraWindow, FramelessBorderAndFramedPicture) {
+    Host.Settings.CameraFrameWidth = 3;
+    Host.Settings.BorderColor = static_cast<int32_t>(Red);
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    Show(open, FlatJpeg(320, 240, 0, 0, 255));
+    // Framed: no border whatever the width, the picture from the first column.
+    EXPECT_TRUE(Near(Pixel(open, 0, 120), Blue));
+    EXPECT_TRUE(Near(Pixel(open, 319, 120), Blue));
+    Host.Settings.CameraFrameLess = 1;
+    open.Child->SendMessage(WM_CAMERA_APPLY_STYLE);
+    Smear(open);
+    Repaint(open);
+    for (int x : {0, 1, 2, 317, 318, 319})
+        EXPECT_EQ(Pixel(open, x, 120), Red) << x;
+    for (int y : {0, 1, 2, 237, 238, 239})
+        EXPECT_EQ(Pixel(open, 160, y), Red) << y;
+    EXPECT_TRUE(Near(Pixel(open, 3, 120), Blue));
+    EXPECT_TRUE(Near(Pixel(open, 316, 120), Blue));
+}
+
+TEST_F(CameraWindow, StatusPanelAndNothingBeforeTheFirstPicture) {
+    Host.Settings.BgColor = 0x203040;
+    Host.Settings.TextColor = 0x000000;
+    CameraRecord* camera = AddCamera();
+    camera->Running = 0;
+    Open& open = OpenWindow(camera);
+    static const char text[] = "Camera offline";
+    open.View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(text),
+                           reinterpret_cast<LPARAM>(camera));
+    Pump();
+    EXPECT_EQ(Pixel(open, 2, 2), static_cast<COLORREF>(Host.Settings.BgColor));
+    int top = -1, left = 320, right = -1;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (Pixel(open, x, y) == 0) {
+                if (top < 0)
+                    top = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    // The text starts 20 pixels above the middle, centred.
+    EXPECT_GE(top, 240 / 2 - 20);
+    EXPECT_LE(top, 240 / 2 - 20 + 6);
+    EXPECT_NEAR((left + right) / 2.0, 160, 4);
+
+    // A running camera with no picture yet paints nothing: what the window showed stays.
+    camera->Running = 1;
+    camera->Connecting = 0;
+    Smear(open);
+    Repaint(open);
+    EXPECT_EQ(Pixel(open, 100, 100), RGB(255, 0, 255));
+}
+
+TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    Show(open, FlatJpeg(640, 480, 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
+    std::vector<uint8_t> corrupt = FlatJpeg(320, 240, 0, 255, 0);
+    corrupt.resize(corrupt.size() / 2);
+    Show(open, corrupt);
+    Show(open, FlatJpeg(641, 480, 0, 255, 0));
+    EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
+    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    // A camera that changes to 320 x 240 shows its whole picture.
+    Show(open, Quadrants(320, 240));
+    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
+    EXPECT_TRUE(Near(Pixel(open, 240, 180), White));
+    // A frame while the window is not open is not decoded, but its buffer comes back.
+    camera->WindowOpen = 0;
+    Show(open, FlatJpeg(320, 240, 0, 0, 255));
+    camera->WindowOpen = 1;
+    Repaint(open);
+    EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
+    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+}
+
+TEST_F(CameraWindow, FailedBitmapCreationCopiesNothing) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    CLumoView::FailNextBitmap = true;
+    std::vector<uint8_t> jpeg = FlatJpeg(320, 240, 0, 255, 0);
+    EXPECT_FALSE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
+    EXPECT_EQ(open.View->BitmapCreated, 0);
+    EXPECT_EQ(open.View->Bits, nullptr);
+    EXPECT_TRUE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
+    EXPECT_EQ(open.View->BitmapCreated, 1);
+}
+
+TEST_F(CameraWindow, StatisticsLineOpaqueAndTransparent) {
+    CameraRecord* camera = AddCamera();
+    camera->EmbedStatistics = 1;
+    camera->StatisticsFormat = "%n WWWW MMMM";
+    camera->StatisticsTextColor = RGB(0, 0, 0);
+    camera->StatisticsBgColor = RGB(255, 255, 0);
+    Open& open = OpenWindow(camera);
+    auto count = [&](COLORREF color) {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 60; x < 260; ++x)
+                n += Pixel(open, x, y) == color;
+        return n;
+    };
+    Show(open, FlatJpeg(320, 240, 0, 0, 255));
+    EXPECT_GT(count(RGB(0, 0, 0)), 20);
+    EXPECT_GT(count(RGB(255, 255, 0)), 200);
+    camera->StatisticsTransparent = 1;
+    Repaint(open);
+    EXPECT_GT(count(RGB(0, 0, 0)), 20);
+    EXPECT_EQ(count(RGB(255, 255, 0)), 0);
+}
+
+TEST_F(CameraWindow, PlacementCaptionAndSizes) {
+    CameraRecord* zero = AddCamera(0, 0, 10, 20);
+    zero->Description = "Front door";
+    Open& open = OpenWindow(zero);
+    char caption[64] = "";
+    ::GetWindowTextA(open.Child->m_hWnd, caption, sizeof caption);
+    EXPECT_STREQ(caption, "cam1 - Front door");
+    EXPECT_EQ(ClientSize(open).cx, 320);
+    EXPECT_EQ(ClientSize(open).cy, 240);
+    RECT outer = WindowRectInClient(open);
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 20);
+
+    // Dragging an edge keeps 4:3 and shows the size.
+    RECT drag = outer;
+    drag.right = drag.left + zero->BorderLeft + 400 + zero->BorderRight;
+    open.Child->SendMessage(WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&drag));
+    EXPECT_EQ(drag.bottom - drag.top - zero->BorderTop - zero->BorderBottom, 300);
+    EXPECT_EQ(Host.Status, "400 x 300");
+    drag = outer;
+    drag.bottom = drag.top + zero->BorderTop + 300 + zero->BorderBottom;
+    open.Child->SendMessage(WM_SIZING, WMSZ_BOTTOM, reinterpret_cast<LPARAM>(&drag));
+    EXPECT_EQ(drag.right - drag.left - zero->BorderLeft - zero->BorderRight, 400);
+    MINMAXINFO info = {};
+    open.Child->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, zero->BorderLeft + zero->BorderRight + 120);
+    EXPECT_EQ(info.ptMinTrackSize.y, zero->BorderTop + zero->BorderBottom + 90);
+
+    // Moves and sizes go into the record.
+    ::MoveWindow(open.Child->m_hWnd, 50, 60, outer.right - outer.left + 80,
+                 outer.bottom - outer.top + 60, TRUE);
+    EXPECT_EQ(zero->X, 50);
+    EXPECT_EQ(zero->Y, 60);
+    EXPECT_EQ(zero->Cx, 400);
+    EXPECT_EQ(zero->Cy, 300);
+
+    // Frameless keeps the picture area and puts it at the outer corner; back again the outer
+    // corner stays and the frame grows around the picture.
+    Host.Settings.CameraFrameLess = 1;
+    open.Child->SendMessage(WM_CAMERA_APPLY_STYLE);
+    RECT frameless = WindowRectInClient(open);
+    EXPECT_EQ(frameless.left, 50);
+    EXPECT_EQ(frameless.top, 60);
+    EXPECT_EQ(ClientSize(open).cx, 400);
+    EXPECT_EQ(ClientSize(open).cy, 300);
+    open.Child->SendMessage(WM_CAMERA_FIX_SIZE, 160);
+    EXPECT_EQ(WindowRectInClient(open).right - WindowRectInClient(open).left, 160);
+    EXPECT_EQ(WindowRectInClient(open).bottom - WindowRectInClient(open).top, 120);
+    Host.Settings.CameraFrameLess = 0;
+    open.Child->SendMessage(WM_CAMERA_APPLY_STYLE);
+    RECT framed = WindowRectInClient(open);
+    EXPECT_EQ(framed.left, 50);
+    EXPECT_EQ(framed.top, 60);
+    EXPECT_EQ(ClientSize(open).cx, 160);
+    EXPECT_EQ(ClientSize(open).cy, 120);
+    open.Child->SendMessage(WM_CAMERA_FIX_SIZE, 640);
+    EXPECT_EQ(ClientSize(open).cx, 640);
+    EXPECT_EQ(ClientSize(open).cy, 480);
+    EXPECT_EQ(zero->Cx, 640);
+    EXPECT_EQ(zero->Cy, 480);
+}
+
+TEST_F(CameraWindow, MaximisedCameraUsesTheMainWindowSize) {
+    CameraRecord* camera = AddCamera(320, 240);
+    camera->Maximized = 1;
+    Open& open = OpenWindow(camera);
+    EXPECT_TRUE(::IsZoomed(open.Child->m_hWnd));
+    EXPECT_EQ(camera->Cx, 800);
+    EXPECT_EQ(camera->Cy, 600);
+    EXPECT_EQ(camera->Maximized, 1);
+}
+
+TEST_F(CameraWindow, CloseBoxStopsOnlyThatCameraAndMouseActionsReachTheHost) {
+    CameraRecord* first = AddCamera(320, 240, 0, 0);
+    CameraRecord* second = AddCamera(320, 240, 400, 0);
+    OpenWindow(first);
+    Open& other = OpenWindow(second);
+    other.Child->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_EQ(Host.Stops, std::vector<int>{second->Number});
+    EXPECT_TRUE(::IsWindow(other.Child->m_hWnd)); // camera control closes it, not the box
+    other.View->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(Host.Toggles, 1);
+}
+
+// A covered view holds its worker back; uncovered, the worker fetches again.
+TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
+    camsim::Session sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start("--size 320x240", &error)) << error;
+    CameraRecord* camera = AddCamera();
+    camera->IpAddr = "127.0.0.1";
+    camera->Port = static_cast<int16_t>(sim.Port(0));
+    camera->Username = camera->Password = "admin";
+    camera->Speed = 10;
+    camera->Running = 0;
+    Open& open = OpenWindow(camera);
+    camera->WorkerPool = &open.View->Pool;
+    open.View->Pool.AddRef();
+    HANDLE thread = ::CreateThread(nullptr, 0, CameraThreadProc, camera, CREATE_SUSPENDED, nullptr);
+    camera->Thread = thread;
+    camera->Running = 1;
+    ::ResumeThread(thread);
+    Pump(1000);
+    ASSERT_GT(camera->FrameCount, 3) << (camera->StatusText ? camera->StatusText : "");
+    EXPECT_EQ(camera->Suspended, 0);
+
+    RECT outer = WindowRectInClient(open);
+    HWND cover = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                   outer.left - 5, outer.top - 5, outer.right - outer.left + 10,
+                                   outer.bottom - outer.top + 10, ::GetParent(open.Child->m_hWnd),
+                                   nullptr, nullptr, nullptr);
+    ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump(700);
+    EXPECT_EQ(camera->Suspended, 1);
+    int frames = camera->FrameCount;
+    Pump(1500);
+    EXPECT_LE(camera->FrameCount, frames + 1);
+    ::DestroyWindow(cover);
+    Pump(1200);
+    EXPECT_EQ(camera->Suspended, 0);
+    EXPECT_GT(camera->FrameCount, frames + 3);
+
+    camera->StopRequest = 1;
+    EXPECT_EQ(::WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    ::CloseHandle(thread);
+    camera->Thread = nullptr;
+    Pump();
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// Camera control in the started application: real workers against camsim, real camera windows,
+// the one-second timer on the main window.
+#include "mainwnd_test_support.h"
+
+#include "app/lumo_app.h"
+#include "camlink/buffer_pool.h"
+#include "camlink/status_text.h"
+#include "display/lumo_view.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+#include "tests/support/camsim_client.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace mainwndtest {
+namespace {
+
+class CameraControl : public StartedApp {
+protected:
+    void TearDown() override {
+        theApp.StopCameras(0);
+        FreeCameras(theApp.CameraList);
+        theApp.StopPollLimit = 600;
+        StartedApp::TearDown();
+    }
+
+    // A camera of its own camsim with these arguments.
+    CameraRecord* AddCamera(const std::string& args, int active = 1) {
+        auto sim = std::make_unique<camsim::Session>();
+        std::string error;
+        EXPECT_TRUE(sim->Start(args, &error)) << args << ": " << error;
+        auto* camera = new CameraRecord;
+        camera->Number = static_cast<int32_t>(Sims.size()) + 1;
+        camera->Name = "cam" + std::to_string(camera->Number);
+        camera->IpAddr = "127.0.0.1";
+        camera->Port = static_cast<int16_t>(sim->Port(0));
+        camera->Username = camera->Password = "admin";
+        camera->Active = active;
+        camera->X = (camera->Number - 1) * 200;
+        camera->Cx = 160;
+        camera->Cy = 120;
+        camera->StatisticsFormat = "%n";
+        AppendCamera(theApp.CameraList, camera);
+        Sims.push_back(std::move(sim));
+        return camera;
+    }
+    camsim::Session& Sim(const CameraRecord* camera) { return *Sims[camera->Number - 1]; }
+
+    static int CameraWindows() {
+        int count = 0;
+        for (HWND child = ::GetWindow(theApp.MainFrame->m_hWndMDIClient, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            ++count;
+        return count;
+    }
+    // The check marks of the Start and Stop submenus, as a menu opening computes them.
+    static bool Checked(UINT id) {
+        HMENU camera = ::GetSubMenu(::GetMenu(theApp.MainFrame->m_hWnd), 2);
+        bool stop = id == ID_CAMERA_STOP_ALL ||
+                    (id > ID_CAMERA_STOP_BASE && id < ID_CAMERA_STOP_BASE + 1000);
+        HMENU popup = ::GetSubMenu(camera, stop ? 1 : 0);
+        theApp.MainFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        UINT state = ::GetMenuState(popup, id, MF_BYCOMMAND);
+        EXPECT_NE(state, static_cast<UINT>(-1)) << id << " is not in its submenu";
+        return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+    }
+    static bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+        DWORD end = ::GetTickCount() + timeoutMs;
+        while (!condition()) {
+            if (static_cast<LONG>(::GetTickCount() - end) >= 0)
+                return false;
+            Pump(10);
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<camsim::Session>> Sims;
+};
+
+TEST_F(CameraControl, StartStopAndTheStatusLine) {
+    ASSERT_NE(Start(), nullptr);
+    // Each camera answers a request after 700 ms: a stop waits for the picture under way.
+    CameraRecord* first = AddCamera("--delay 700 --size 160x120");
+    CameraRecord* inactive = AddCamera("", 0);
+    CameraRecord* second = AddCamera("--delay 700 --size 160x120");
+    CameraRecord* third = AddCamera("--delay 700 --size 160x120");
+    theApp.BuildCameraMenus();
+    EXPECT_TRUE(Checked(ID_CAMERA_STOP_ALL));
+    EXPECT_FALSE(Checked(ID_CAMERA_START_ALL));
+
+    theApp.StartCameras(0);
+    EXPECT_EQ(CameraWindows(), 3);
+    for (CameraRecord* camera : {first, second, third}) {
+        EXPECT_EQ(camera->Running, 1);
+        EXPECT_EQ(camera->WindowOpen, 1);
+    }
+    EXPECT_EQ(inactive->WindowOpen, 0);
+    EXPECT_EQ(inactive->Thread, nullptr);
+    EXPECT_NE(theApp.TimerId, 0u);
+    // Starting a running or an inactive camera changes nothing.
+    void* thread = first->Thread;
+    theApp.StartCameras(first->Number);
+    theApp.StartCameras(inactive->Number);
+    EXPECT_EQ(first->Thread, thread);
+    EXPECT_EQ(CameraWindows(), 3);
+    EXPECT_TRUE(Checked(ID_CAMERA_START_BASE + first->Number));
+    EXPECT_FALSE(Checked(ID_CAMERA_STOP_BASE + first->Number));
+    EXPECT_TRUE(Checked(ID_CAMERA_START_ALL));
+
+    // The ticks show every running camera's line; the stop directive ends it after the first.
+    ASSERT_TRUE(WaitFor([&] { return first->FrameCount > 0 && third->FrameCount > 0; }, 5000));
+    theApp.StatusbarFormat = "%n";
+    Pump(1100);
+    EXPECT_EQ(theApp.StatusBarText, "cam1\r\ncam3\r\ncam4");
+    theApp.StatusbarFormat = "%n%s";
+    Pump(1100);
+    EXPECT_EQ(theApp.StatusBarText, "cam1");
+    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "cam1");
+
+    // Asked together, the three end in about one camera's time.
+    int reports = LiveReportTexts();
+    int pools = CLumoBufMgr::LivePools();
+    DWORD started = ::GetTickCount();
+    theApp.StopCameras(0);
+    DWORD took = ::GetTickCount() - started;
+    EXPECT_LT(took, 1800u);
+    EXPECT_EQ(CameraWindows(), 0);
+    for (CameraRecord* camera : {first, second, third}) {
+        EXPECT_EQ(camera->Running, 0);
+        EXPECT_EQ(camera->WindowOpen, 0);
+        EXPECT_EQ(camera->StatusText, nullptr);
+    }
+    EXPECT_EQ(theApp.TimerId, 0u);
+    EXPECT_EQ(LiveReportTexts(), reports);
+    EXPECT_EQ(CLumoBufMgr::LivePools(), pools - 3);
+    EXPECT_FALSE(Checked(ID_CAMERA_START_BASE + first->Number));
+    EXPECT_TRUE(Checked(ID_CAMERA_STOP_BASE + first->Number));
+    // With none running a tick leaves the status bar as it was.
+    theApp.TimerTick();
+    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "cam1");
+}
+
+TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* refused = AddCamera("--password other");
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    camsim::Session& sim = Sim(refused);
+    ASSERT_TRUE(WaitFor([&] { return sim.Count("login") >= 3; }, 13000));
+    std::vector<int64_t> logins;
+    for (const camsim::Event& event : sim.Events())
+        if (event.name == "login")
+            logins.push_back(event.ms);
+    for (size_t i = 1; i < logins.size(); ++i) {
+        EXPECT_GE(logins[i] - logins[i - 1], 3800);
+        EXPECT_LE(logins[i] - logins[i - 1], 6000);
+    }
+    EXPECT_EQ(std::string(refused->StatusText ? refused->StatusText : ""),
+              "Camera \"cam1\" stopped:\nUser authentication failed\n");
+
+    // Without AutoStart the failed camera stays as it is.
+    theApp.AutoStart = 0;
+    ASSERT_TRUE(WaitFor([&] { return refused->Running == 0; }, 3000));
+    int seen = sim.Count("login");
+    Pump(6000);
+    EXPECT_EQ(sim.Count("login"), seen);
+    EXPECT_EQ(refused->WindowOpen, 1);
+
+    // A stop closes its window and ends the restarts, AutoStart or not.
+    theApp.AutoStart = 1;
+    theApp.StopCameras(refused->Number);
+    EXPECT_EQ(refused->WindowOpen, 0);
+    Pump(6000);
+    EXPECT_EQ(sim.Count("login"), seen);
+}
+
+// A worker that hangs mid-picture past the wait is left alone: its window, view and record go
+// or are replaced, and when it finally ends it touches none of what the camera uses now.
+TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
+    ASSERT_NE(Start(), nullptr);
+    theApp.StopPollLimit = 5;
+    CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
+    camsim::Session healthy;
+    std::string error;
+    ASSERT_TRUE(healthy.Start("--size 160x120", &error)) << error;
+    int reports = LiveReportTexts();
+    int pools = CLumoBufMgr::LivePools();
+
+    theApp.StartCameras(0);
+    ASSERT_TRUE(WaitFor([&] { return hanging->FrameCount > 0; }, 5000));
+    Pump(300); // now waiting for the rest of a header that never comes
+    theApp.StopCameras(0);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.back().Text, "Fatal error: (676) Thread hangs");
+    CameraRecord* camera = theApp.FindCamera(1);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera, hanging); // the hung worker keeps the old record
+    EXPECT_EQ(camera->Running, 0);
+    EXPECT_EQ(camera->WindowOpen, 0);
+    EXPECT_EQ(camera->FrameCount, 1);
+    EXPECT_EQ(CameraWindows(), 0);
+
+    // The camera runs again, from another camsim, in a new window.
+    camera->Port = static_cast<int16_t>(healthy.Port(0));
+    theApp.StartCameras(1);
+    EXPECT_EQ(CameraWindows(), 1);
+    // The old worker times out after 10 s; its pool is then the last to go.
+    ASSERT_TRUE(WaitFor([&] { return CLumoBufMgr::LivePools() == pools + 1; }, 15000));
+    Pump(200);
+    EXPECT_EQ(camera->Running, 1);
+    EXPECT_TRUE(camera->StatusText == nullptr || !IsReportText(camera->StatusText))
+        << camera->StatusText;
+    EXPECT_EQ(LiveReportTexts(), reports);
+    int frames = camera->FrameCount;
+    Pump(500);
+    EXPECT_GT(camera->FrameCount, frames);
+}
+
+// The "Fi&x size" presets, from the Window menu and from the camera-area popup, resize every
+// camera window to the 4:3 picture size and leave the status bar's text alone.
+TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* first = AddCamera("--size 160x120");
+    CameraRecord* second = AddCamera("--size 160x120");
+    theApp.StartCameras(0);
+    ASSERT_EQ(CameraWindows(), 2);
+    theApp.MainFrame->SetStatusText("kept");
+
+    HMENU window = ::GetSubMenu(::GetMenu(theApp.MainFrame->m_hWnd), 3);
+    HMENU fix = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(window) && !fix; ++i)
+        if (HMENU sub = ::GetSubMenu(window, i);
+            sub && ::GetMenuItemID(sub, 0) == ID_WINDOW_SIZE_640)
+            fix = sub;
+    ASSERT_NE(fix, nullptr);
+    theApp.MainFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(fix), 0);
+    for (UINT id : {ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_320, ID_WINDOW_SIZE_160})
+        EXPECT_FALSE(::GetMenuState(fix, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+
+    auto pictureSize = [](const CameraRecord* camera) {
+        RECT client = {};
+        ::GetClientRect(camera->View->m_hWnd, &client);
+        return std::make_pair(client.right, client.bottom);
+    };
+    struct Case {
+        HWND target;
+        UINT command;
+        int width, height;
+    };
+    const Case cases[] = {
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_640, 640, 480},
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_320, 320, 240},
+        {theApp.MainFrame->m_hWndMDIClient, ID_POPUP_SIZE_160, 160, 120},
+        {theApp.MainFrame->m_hWndMDIClient, ID_POPUP_SIZE_640, 640, 480},
+        {theApp.MainFrame->m_hWnd, ID_WINDOW_SIZE_160, 160, 120},
+    };
+    for (const Case& c : cases) {
+        ::SendMessageA(c.target, WM_COMMAND, c.command, 0);
+        for (const CameraRecord* camera : {first, second}) {
+            EXPECT_EQ(camera->Cx, c.width) << c.command;
+            EXPECT_EQ(camera->Cy, c.height) << c.command;
+            EXPECT_EQ(pictureSize(camera), std::make_pair(LONG{c.width}, LONG{c.height}))
+                << c.command;
+        }
+    }
+    EXPECT_EQ(first->X, 0);
+    EXPECT_EQ(second->X, 200);
+    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "kept");
+}
+
+} // namespace
+} // namespace mainwndtest
