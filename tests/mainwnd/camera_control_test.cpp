@@ -158,8 +158,10 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
         EXPECT_GE(logins[i] - logins[i - 1], 3800);
         EXPECT_LE(logins[i] - logins[i - 1], 6000);
     }
-    EXPECT_EQ(std::string(refused->StatusText ? refused->StatusText : ""),
-              "Camera \"cam1\" stopped:\nUser authentication failed\n");
+    // The latest attempt's report follows its login within moments.
+    auto status = [&] { return std::string(refused->StatusText ? refused->StatusText : ""); };
+    const std::string report = "Camera \"cam1\" stopped:\nUser authentication failed\n";
+    EXPECT_TRUE(WaitFor([&] { return status() == report; }, 2000)) << status();
 
     // Without AutoStart the failed camera stays as it is.
     theApp.AutoStart = 0;
@@ -269,6 +271,37 @@ TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
     EXPECT_EQ(first->X, 0);
     EXPECT_EQ(second->X, 200);
     EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "kept");
+}
+
+// Pictures from camsim reach their windows through the real workers: the red corner mark of
+// camsim's picture sits top left, and top right for the mirrored camera, scaled to the window.
+TEST_F(CameraControl, LivePicturesShowInTheirWindows) {
+    ASSERT_NE(Start(), nullptr);
+    // At a camera's pace, not as fast as loopback allows: paints come only between pictures.
+    CameraRecord* plain = AddCamera("--size 160x120 --fps-cap 20");
+    CameraRecord* mirrored = AddCamera("--size 160x120 --fps-cap 20");
+    for (CameraRecord* camera : {plain, mirrored}) {
+        camera->Cx = 320;
+        camera->Cy = 240;
+    }
+    mirrored->X = 340;
+    mirrored->FlipH = 1;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(WaitFor([&] { return plain->FrameCount > 2 && mirrored->FrameCount > 2; }, 5000));
+    Pump(300);
+
+    auto red = [](const CameraRecord* camera, int x, int y) {
+        HDC dc = ::GetDC(camera->View->m_hWnd);
+        COLORREF color = ::GetPixel(dc, x, y);
+        ::ReleaseDC(camera->View->m_hWnd, dc);
+        return GetRValue(color) > 180 && GetGValue(color) < 90 && GetBValue(color) < 90;
+    };
+    // The mark is an eighth of the picture's shorter side: 30 pixels at this scale.
+    EXPECT_TRUE(red(plain, 15, 15));
+    EXPECT_FALSE(red(plain, 304, 15));
+    EXPECT_TRUE(red(mirrored, 304, 15));
+    EXPECT_FALSE(red(mirrored, 15, 15));
+    EXPECT_FALSE(red(plain, 15, 224));
 }
 
 } // namespace
