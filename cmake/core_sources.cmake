@@ -38,5 +38,6 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/app/lumo_doc.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_control.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
 )

@@ -2,6 +2,8 @@
 
 #include "framework/winapp.h"
 
+#include <algorithm>
+
 const MessageEntry CDialog::Entries[] = {
     dispatch::Command<&CDialog::OnOK>(IDOK),
     dispatch::Command<&CDialog::OnCancel>(IDCANCEL),
@@ -54,12 +56,15 @@ INT_PTR CDialog::DoModal() {
 
     ModalResult = -1;
     InModalLoop = true;
+    Ended = false;
     if (!CreateFromTemplate(owner)) {
         InModalLoop = false;
         return -1;
     }
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
+    if (owner && m_hWnd)
+        CenterOver(owner);
     if (InModalLoop && m_hWnd) {
         ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
         ::UpdateWindow(m_hWnd);
@@ -80,6 +85,7 @@ INT_PTR CDialog::DoModal() {
         }
     }
     InModalLoop = false;
+    Ended = true;
     // Hidden before the owner comes back, so the owner and not another program is activated.
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
@@ -92,10 +98,29 @@ INT_PTR CDialog::DoModal() {
     return ModalResult;
 }
 
+void CDialog::CenterOver(HWND owner) {
+    RECT box, over;
+    ::GetWindowRect(m_hWnd, &box);
+    ::GetWindowRect(owner, &over);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoA(::MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    int width = box.right - box.left;
+    int height = box.bottom - box.top;
+    int x = (over.left + over.right - width) / 2;
+    int y = (over.top + over.bottom - height) / 2;
+    // Wholly on the owner's monitor, the caption first when the dialog is larger.
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CDialog::EndDialog(int result) {
     ModalResult = result;
     if (InModalLoop) {
         InModalLoop = false;
+        Ended = true;
         // Wakes the loop, which may be waiting for a message.
         if (m_hWnd)
             ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
@@ -182,7 +207,7 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam);
     UINT code = HIWORD(wParam);
     if (control) {
-        if (ExchangingData)
+        if (ExchangingData || Ended)
             return TRUE;
         if (ReflectCommand(control, code, wParam, lParam))
             return TRUE;
@@ -209,7 +234,7 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
                                                        message - WM_CTLCOLORMSGBOX));
         return TRUE;
     }
-    if (message == WM_NOTIFY && lParam && !ExchangingData) {
+    if (message == WM_NOTIFY && lParam && !ExchangingData && !Ended) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (const MessageEntry* entry =
                 FindEntry(GetMessageMap(), MessageEntry::Kind::Notify, header->code,

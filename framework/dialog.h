@@ -75,8 +75,13 @@ private:
     // While the controls are read, the notifications they send (a focus lost to a message box)
     // reach no handler, so no handler runs a second exchange inside the first.
     bool ExchangingData = false;
+    // From the end of a modal run: hiding and destroying the window moves the focus, and the
+    // notifications that sends must not read or check the controls of a dialog that is gone.
+    bool Ended = false;
 
     BOOL CreateFromTemplate(HWND owner);
+    // A modal dialog opens over the middle of its owner, on the owner's monitor.
+    void CenterOver(HWND owner);
     BOOL ReflectCommand(HWND control, UINT code, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept;

@@ -3,6 +3,7 @@
 #include "app/camera_menu_state.h"
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
+#include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
 
@@ -54,6 +55,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::CommandRange<&CMainFrame::OnCameraCommand>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
     dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
+    dispatch::Command<&CMainFrame::OnFixSizeCustom>(ID_WINDOW_SIZE_CUSTOM),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -186,6 +188,13 @@ void CMainFrame::OnFixSize(UINT id) {
     // The three presets share their order with the popup's.
     static constexpr int Widths[] = {640, 320, 160};
     FixCameraSize(Widths[id - ID_WINDOW_SIZE_640]);
+}
+
+void CMainFrame::OnFixSizeCustom() {
+    // The height typed in the dialog is not used: every camera window keeps 4:3.
+    CCustomSize dialog(this);
+    if (dialog.DoModal() == IDOK)
+        FixCameraSize(dialog.Width);
 }
 
 void CMainFrame::GetMenuBarRect(RECT* rect) const {

@@ -38,6 +38,8 @@ public:
     void OnStopAll();
     void OnCameraCommand(UINT id);
     void OnFixSize(UINT id);
+    // Custom...: the custom size dialog; its width goes to every camera frame on OK.
+    void OnFixSizeCustom();
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();

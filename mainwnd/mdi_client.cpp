@@ -36,6 +36,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
+    dispatch::Command<&CMDIClientWnd::OnPopupFixSizeCustom>(ID_POPUP_SIZE_CUSTOM),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 
@@ -251,6 +252,11 @@ void CMDIClientWnd::OnPopupArrange(UINT id) {
 void CMDIClientWnd::OnPopupFixSize(UINT id) {
     if (CMainFrame* frame = Frame())
         frame->OnFixSize(id - ID_POPUP_SIZE_640 + ID_WINDOW_SIZE_640);
+}
+
+void CMDIClientWnd::OnPopupFixSizeCustom() {
+    if (CMainFrame* frame = Frame())
+        frame->OnFixSizeCustom();
 }
 
 void CMDIClientWnd::OnPopupAlwaysOnTop() {

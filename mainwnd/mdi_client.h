@@ -59,6 +59,7 @@ private:
     void OnPopupCameraFrameless();
     void OnPopupArrange(UINT id);
     void OnPopupFixSize(UINT id);
+    void OnPopupFixSizeCustom();
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
 

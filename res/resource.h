@@ -17,6 +17,12 @@
 #define IDD_PREFERENCES 140
 #define IDD_HELP 145
 
+// Custom size dialog (139).
+#define IDC_CUSTOM_WIDTH 1023
+#define IDC_CUSTOM_WIDTH_SPIN 1024
+#define IDC_CUSTOM_HEIGHT 1025
+#define IDC_CUSTOM_HEIGHT_SPIN 1026
+
 // Resource type of the toolbar button list: WORD version 1, width, height, count, then one id
 // per button (0 = separator).
 #define RT_TOOLBAR_TYPE 241

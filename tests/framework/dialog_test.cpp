@@ -352,6 +352,21 @@ TEST_F(Dialogs, ModalLoopTakesTheDialogKeysAndLetsAQuitThrough) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
+TEST_F(Dialogs, ClosingAModalRunReachesNoHandler) {
+    // Hiding and destroying the ended dialog takes the focus from the box that had it.
+    TestDialog modal;
+    bool focused = false;
+    modal.Script = [&](TestDialog& d) {
+        ::SetFocus(d.GetDlgItem(IDC_NUMBER));
+        focused = ::GetFocus() == d.GetDlgItem(IDC_NUMBER);
+        Events.clear();
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(Events.empty());
+}
+
 TEST_F(Dialogs, ModelessDialogTakesItsKeysInTheProgramsLoop) {
     Open();
     auto press = [&](UINT key) {
@@ -481,7 +496,8 @@ TEST_F(Dialogs, TooltipShowsTheTextOfItsControl) {
     // The tip watches the control's mouse itself: resting the mouse there shows it. Other
     // programs of the test run may put windows or the mouse there too: on top, and again.
     tip.SendMessage(TTM_SETDELAYTIME, TTDT_INITIAL, 10);
-    ::SetWindowPos(dialog.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Below and right of the end-to-end tests' virtual desktop (1024 x 768 at the top left).
+    ::SetWindowPos(dialog.m_hWnd, HWND_TOPMOST, 1150, 850, 0, 0, SWP_NOSIZE);
     RECT button;
     ::GetWindowRect(Item(IDC_PRESS), &button);
     POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};

@@ -1,6 +1,7 @@
 // The OS-free parts behind the main window: the placement clamp and the camera command state,
 // run in both trees (natively under the sanitizers).
 #include "app/camera_menu_state.h"
+#include "display/frame_geometry.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
 
@@ -77,6 +78,27 @@ TEST(CameraCommandState, MarksFollowActiveRunningAndTimer) {
         EXPECT_EQ(got.Enable, c.Want.Enable);
     }
     running.Next = nullptr; // the records are the test's, not a list to free
+}
+
+// The 4:3 coupling of the custom size dialog and the fixed sizes: product first, then a
+// division that truncates toward zero; typed extremes stay within 32 bits.
+TEST(PictureSides, FourToThreeTruncatedAndBounded) {
+    struct Case {
+        int32_t Given, Height, Width;
+    } cases[] = {
+        {640, 480, 853},
+        {100, 75, 133},
+        {320, 240, 426},
+        {121, 90, 161},
+        {0, 0, 0},
+        {-7, -5, -9},
+        {INT32_MAX, 1610612735, INT32_MAX},
+        {INT32_MIN, -1610612736, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lumo::HeightForWidth(c.Given), c.Height) << c.Given;
+        EXPECT_EQ(lumo::WidthForHeight(c.Given), c.Width) << c.Given;
+    }
 }
 
 } // namespace

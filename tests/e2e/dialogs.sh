@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Every dialog opened from the menus as a user would, each screenshot into the output folder,
+# and what a user then sees and does there.
+. "$(dirname "$0")/lib.sh"
+
+reg_clear
+lumo_open
+click_at 400 300
+
+# Window > Fix size > Custom...: opens at 320 x 240; Escape closes it.
+keys alt+w x Down Down Down Return
+d=$(lumo_wait_window "Select custom window size" 5) || fail "no custom size dialog"
+screenshot custom_size
+keys Escape
+sleep 0.5
+check "Escape closed the custom size dialog" test -z "$(xdotool search --name '^Select custom window size$' 2>/dev/null)"
+
+lumo_close_with_alt_f4 400 300
