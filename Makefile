@@ -2,12 +2,13 @@
 # make build  set up and build both trees (lumo.exe: build/win64/lumo.exe)
 # make bench  run the benchmarks and print their figures
 # make fuzz   build the libFuzzer targets (clang) into build/fuzz
+# make demo   build, then run Lumo with four simulated cameras (DEMO_SECONDS without a display)
 SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all setup build native win64 test bench fuzz clean
+.PHONY: all setup build native win64 test bench fuzz demo clean
 
 all: build
 
@@ -35,6 +36,9 @@ bench: build
 fuzz: setup
 	@[ -f $(BUILD)/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DLUMO_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+demo: build
+	@scripts/demo.sh
 
 clean:
 	rm -rf $(BUILD)/native $(BUILD)/win64 $(BUILD)/fuzz $(BUILD)/CTestTestfile.cmake

@@ -168,11 +168,7 @@ CameraRecord* CMDIClientWnd::FindTopCamera() const {
 }
 
 LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
-    // The system's move loop compares later cursor positions with this one, so it must be on
-    // the screen's scale, not the camera area's.
-    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ::ClientToScreen(m_hWnd, &at);
-    ::SendMessageA(::GetParent(m_hWnd), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    StartCaptionDrag(m_hWnd, ::GetParent(m_hWnd), lParam);
     return 0;
 }
 
