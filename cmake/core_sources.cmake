@@ -9,6 +9,7 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/about_core.cpp
   ${CMAKE_SOURCE_DIR}/display/frame_geometry.cpp
   ${CMAKE_SOURCE_DIR}/framework/ddx_text.cpp
 )
