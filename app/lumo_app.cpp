@@ -5,6 +5,8 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
+#include "mainwnd/about_dlg.h"
+#include "mainwnd/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -26,6 +28,8 @@ constexpr int MutexFailureCode = 115;
 const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::Quit>(ID_FILE_QUIT),
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
+    dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
+    dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 
@@ -120,6 +124,25 @@ void CLumoApp::Quit() {
 void CLumoApp::ExitAndSave() {
     SaveSettings(FALSE);
     Quit();
+}
+
+void CLumoApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CLumoApp::OnHelp() {
+    if (HelpWindow) {
+        HelpWindow->ShowWindow(SW_SHOW);
+        return;
+    }
+    auto* help = new CHelp;
+    if (!help->Create(IDD_HELP, m_pMainWnd)) {
+        // No rich edit library, or no template: nothing to show.
+        delete help;
+        return;
+    }
+    HelpWindow = help;
 }
 
 void CLumoApp::SetTrayIcon(DWORD message) {

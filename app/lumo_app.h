@@ -83,6 +83,11 @@ public:
     [[noreturn]] void ExitAndSave();
     void SaveAll() { SaveSettings(TRUE); }
 
+    // The about box, modal over the main window.
+    void OnAppAbout();
+    // The modeless help window: shown again when it exists, otherwise made anew.
+    void OnHelp();
+
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
     // The per-camera items of the main menu's Start and Stop submenus, one per record.

@@ -41,4 +41,7 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/hyperlink.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/about_dlg.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/help_window.cpp
 )

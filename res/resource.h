@@ -118,3 +118,13 @@
 #ifndef LUMO_BUILD_NUMBER
 #define LUMO_BUILD_NUMBER 0
 #endif
+
+// About box (100): the two links and the build and version texts.
+#define IDC_ABOUT_WEB_LINK 1039
+#define IDC_ABOUT_MAIL_LINK 1040
+#define IDC_ABOUT_BUILD 1056
+#define IDC_ABOUT_VERSION 1057
+// Help window (145): the rich edit that shows the help document, an RTF resource of type
+// RCDATA.
+#define IDC_HELP_TEXT 1061
+#define IDR_HELP_DOCUMENT 146
