@@ -197,6 +197,39 @@ constexpr DWORD NumberBox = BoxStyle | ES_NUMBER | ES_AUTOHSCROLL;
 // The buddy's number without thousands separators, so that it reads back as a number.
 constexpr DWORD Spinner = UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 
+const Kind RichEdit = {"RichEdit20A", 0, 0};
+
+TEST(Dialogs, About100) {
+    Dialog dialog = LoadDialog(IDD_ABOUTBOX);
+    ExpectFrame(dialog, "About Lumo", 179, 87);
+    EXPECT_EQ(dialog.Style & ModalFrame, ModalFrame);
+    ExpectControls(dialog, {
+                               {Icon, -1, "#128", 11, 8, 20, 20},
+                               {Label, -1, "Lumo Version", 40, 10, 44, 8, SS_NOPREFIX},
+                               {Label, 1057, "(Version)", 84, 10, 85, 8},
+                               {Label, -1, "Built on", 40, 22, 24, 8},
+                               {Label, 1056, "(Date)", 65, 22, 94, 8},
+                               {Label, -1, "Copyright (C) 2024 Orvanta", 21, 34, 138, 8},
+                               {Label, 1039, "lumo.example", 40, 46, 52, 8},
+                               {Label, 1040, "Mail the author", 104, 46, 49, 8},
+                               {DefaultButton, IDOK, "OK", 65, 63, 50, 16, WS_TABSTOP},
+                           });
+}
+
+// Modeless, shown on creation and brought to the front, without a system menu (no close box).
+TEST(Dialogs, Help145) {
+    Dialog dialog = LoadDialog(IDD_HELP);
+    ExpectFrame(dialog, "Lumo Help", 276, 332);
+    constexpr DWORD Style = DS_MODALFRAME | DS_SETFOREGROUND | WS_POPUP | WS_VISIBLE | WS_CAPTION;
+    EXPECT_EQ(dialog.Style & Style, Style);
+    EXPECT_EQ(dialog.Style & WS_SYSMENU, 0u);
+    ExpectControls(dialog, {
+                               {RichEdit, 1061, "", 7, 7, 262, 293,
+                                ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+                               {DefaultButton, IDOK, "OK", 113, 311, 50, 14, WS_TABSTOP},
+                           });
+}
+
 TEST(Dialogs, CustomSize139) {
     Dialog dialog = LoadDialog(IDD_CUSTOM_SIZE);
     ExpectFrame(dialog, "Select custom window size", 149, 95);
