@@ -13,7 +13,7 @@ namespace {
 // The product version of this program's own version resource; empty when it has none.
 std::string ReadVersionText() {
     HMODULE module = ::GetModuleHandleA(nullptr);
-    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16)); // RT_VERSION
+    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(1), RT_VERSION);
     HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
     if (!data)

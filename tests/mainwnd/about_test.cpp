@@ -14,8 +14,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -102,8 +104,32 @@ void ClickAndLeave(HWND dialog, HWND link) {
     MoveOff(dialog);
 }
 
-// Pixels of exactly this colour in the control as it is on the screen.
-int CountColour(HWND control, COLORREF colour) {
+// The colours of a control as it is on the screen, with their pixel counts.
+struct Pixels {
+    std::map<COLORREF, int> Counts;
+
+    int Of(COLORREF colour) const {
+        auto found = Counts.find(colour);
+        return found == Counts.end() ? 0 : found->second;
+    }
+    // The most frequent colours, for a failure's message.
+    std::string Summary() const {
+        std::vector<std::pair<int, COLORREF>> order;
+        for (const auto& [colour, count] : Counts)
+            order.emplace_back(count, colour);
+        std::sort(order.rbegin(), order.rend());
+        std::string text;
+        for (size_t i = 0; i < order.size() && i < 4; ++i) {
+            char one[48];
+            std::snprintf(one, sizeof one, " %d,%d,%d x%d", GetRValue(order[i].second),
+                          GetGValue(order[i].second), GetBValue(order[i].second), order[i].first);
+            text += one;
+        }
+        return "seen:" + text;
+    }
+};
+
+Pixels ReadPixels(HWND control) {
     RECT client;
     ::GetClientRect(control, &client);
     int width = client.right, height = client.bottom;
@@ -121,16 +147,25 @@ int CountColour(HWND control, COLORREF colour) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
     ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
     ::GdiFlush();
-    const uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int count = 0;
+    Pixels pixels;
     const auto* pixel = static_cast<const uint32_t*>(bits);
     for (int i = 0; bits && i < width * height; ++i)
-        count += (pixel[i] & 0xFFFFFF) == want;
+        ++pixels.Counts[RGB((pixel[i] >> 16) & 0xFF, (pixel[i] >> 8) & 0xFF, pixel[i] & 0xFF)];
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(control, screen);
-    return count;
+    return pixels;
+}
+
+// The control's pixels once the colour shows (a loaded machine paints late), or after 3 s.
+Pixels WaitForColour(HWND control, COLORREF colour) {
+    Pixels pixels = ReadPixels(control);
+    for (DWORD start = ::GetTickCount(); !pixels.Of(colour) && ::GetTickCount() - start < 3000;) {
+        Settle(50);
+        pixels = ReadPixels(control);
+    }
+    return pixels;
 }
 
 LOGFONTA FontOf(HWND control) {
@@ -325,7 +360,8 @@ TEST_F(AboutBox, HoverTurnsTheLinkToTheHighlightColourWithItsCursor) {
     ASSERT_NE(hover, link);
 
     struct State {
-        int Link, Hover, Hovering;
+        Pixels Seen;
+        int Hovering;
         HWND Capture;
         HCURSOR Cursor;
     };
@@ -335,40 +371,40 @@ TEST_F(AboutBox, HoverTurnsTheLinkToTheHighlightColourWithItsCursor) {
         control = Link(d, IDC_ABOUT_WEB_LINK);
         mailControl = Link(d, IDC_ABOUT_MAIL_LINK);
         BringToTop(d);
-        auto note = [&](HWND c, CHyperLink& l) {
-            states.push_back({CountColour(c, link), CountColour(c, hover), l.Hovering,
-                              ::GetCapture(), ::GetCursor()});
+        auto note = [&](HWND c, CHyperLink& l, COLORREF expected) {
+            states.push_back(
+                {WaitForColour(c, expected), l.Hovering, ::GetCapture(), ::GetCursor()});
         };
         MoveOff(d);
-        note(control, about.WebLink);
+        note(control, about.WebLink, link);
         MoveOnto(control);
-        note(control, about.WebLink);
+        note(control, about.WebLink, hover);
         MoveOff(d);
-        note(control, about.WebLink);
+        note(control, about.WebLink, link);
         // Without a cursor of its own a link keeps the ordinary one.
         MoveOnto(mailControl);
-        note(mailControl, about.MailLink);
+        note(mailControl, about.MailLink, hover);
         MoveOff(d);
         Press(d, IDCANCEL);
     });
     ASSERT_EQ(states.size(), 4u);
-    EXPECT_GT(states[0].Link, 0);
-    EXPECT_EQ(states[0].Hover, 0);
+    EXPECT_GT(states[0].Seen.Of(link), 0) << states[0].Seen.Summary();
+    EXPECT_EQ(states[0].Seen.Of(hover), 0) << states[0].Seen.Summary();
     EXPECT_EQ(states[0].Hovering, 0);
 
-    EXPECT_EQ(states[1].Link, 0);
-    EXPECT_GT(states[1].Hover, 0);
+    EXPECT_EQ(states[1].Seen.Of(link), 0) << states[1].Seen.Summary();
+    EXPECT_GT(states[1].Seen.Of(hover), 0) << states[1].Seen.Summary();
     EXPECT_EQ(states[1].Hovering, 1);
     EXPECT_EQ(states[1].Capture, control);
     EXPECT_EQ(states[1].Cursor, about.WebLink.LinkCursor);
 
-    EXPECT_GT(states[2].Link, 0);
-    EXPECT_EQ(states[2].Hover, 0);
+    EXPECT_GT(states[2].Seen.Of(link), 0) << states[2].Seen.Summary();
+    EXPECT_EQ(states[2].Seen.Of(hover), 0) << states[2].Seen.Summary();
     EXPECT_EQ(states[2].Hovering, 0);
     EXPECT_EQ(states[2].Capture, nullptr);
 
     EXPECT_EQ(states[3].Hovering, 1);
-    EXPECT_GT(states[3].Hover, 0);
+    EXPECT_GT(states[3].Seen.Of(hover), 0) << states[3].Seen.Summary();
     EXPECT_EQ(states[3].Capture, mailControl);
     if (!about.MailLink.LinkCursor) {
         EXPECT_EQ(states[3].Cursor, ::LoadCursorA(nullptr, IDC_ARROW));
@@ -379,18 +415,18 @@ TEST_F(AboutBox, ASuccessfulOpenDrawsTheLinkVisited) {
     const std::string target = ThisProgram();
     about.WebLink.SetLink(target.c_str());
     ExpectLinkStartsThisProgram();
-    int visited = -1, visitedPixels = 0, linkPixels = 0;
+    int visited = -1;
+    Pixels seen;
     Run([&](HWND d) {
         HWND control = Link(d, IDC_ABOUT_WEB_LINK);
         ClickAndLeave(d, control);
         visited = about.WebLink.Visited;
-        visitedPixels = CountColour(control, about.WebLink.VisitedColour);
-        linkPixels = CountColour(control, about.WebLink.LinkColour);
+        seen = WaitForColour(control, about.WebLink.VisitedColour);
         Press(d, IDOK);
     });
     EXPECT_EQ(visited, 1);
-    EXPECT_GT(visitedPixels, 0);
-    EXPECT_EQ(linkPixels, 0);
+    EXPECT_GT(seen.Of(about.WebLink.VisitedColour), 0) << seen.Summary();
+    EXPECT_EQ(seen.Of(about.WebLink.LinkColour), 0) << seen.Summary();
     EXPECT_TRUE(Boxes.empty());
     std::string started = WaitForMarker(Marker);
     EXPECT_NE(started.find("about_test"), std::string::npos) << started;
@@ -404,13 +440,14 @@ TEST_F(AboutBox, AFailedOpenShowsTheShellsReasonAndDrawsTheLinkUnvisited) {
     about.WebLink.SetLink(target.c_str());
     about.WebLink.Visited = 1;
     HWND dialog = nullptr;
-    int visited = -1, linkPixels = 0;
+    int visited = -1;
+    Pixels seen;
     Run([&](HWND d) {
         dialog = d;
         HWND control = Link(d, IDC_ABOUT_WEB_LINK);
         ClickAndLeave(d, control);
         visited = about.WebLink.Visited;
-        linkPixels = CountColour(control, about.WebLink.LinkColour);
+        seen = WaitForColour(control, about.WebLink.LinkColour);
         Press(d, IDOK);
     });
     ASSERT_EQ(Boxes.size(), 1u);
@@ -419,7 +456,8 @@ TEST_F(AboutBox, AFailedOpenShowsTheShellsReasonAndDrawsTheLinkUnvisited) {
     EXPECT_EQ(Boxes[0].Owner, dialog);
     EXPECT_EQ(Boxes[0].Caption, "AboutTest");
     EXPECT_EQ(visited, 0);
-    EXPECT_GT(linkPixels, 0);
+    EXPECT_GT(seen.Of(about.WebLink.LinkColour), 0) << seen.Summary();
+    EXPECT_EQ(seen.Of(about.WebLink.VisitedColour), 0) << seen.Summary();
 }
 
 TEST_F(AboutBox, WhatTheShellCannotOpenGoesToTheHtmlProgram) {
