@@ -5,6 +5,7 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
+#include "mainwnd/arrangement.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 CLumoApp theApp;
 
@@ -207,6 +209,15 @@ void CLumoApp::ShowContextMenu(POINT point) {
 void CLumoApp::SetStatusText(LPCSTR text) {
     if (MainFrame)
         MainFrame->SetStatusText(text);
+}
+
+void CLumoApp::ArrangeWindows(Arrangement arrangement) {
+    // In the order of Arrangement.
+    static void (*const operations[])() = {TileHorizontal, TileVertical, ArrangeCameras,
+                                           FitMainWindow, ArrangeAndFit};
+    auto index = static_cast<size_t>(arrangement);
+    if (index < std::size(operations))
+        operations[index]();
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {

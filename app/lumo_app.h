@@ -68,6 +68,7 @@ public:
     void ToggleCameraFrameless() override;
     void ShowContextMenu(POINT point) override;
     void SetStatusText(LPCSTR text) override;
+    void ArrangeWindows(Arrangement arrangement) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
     // write ends the program through FatalError.

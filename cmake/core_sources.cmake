@@ -9,6 +9,7 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/arrange_geometry.cpp
   ${CMAKE_SOURCE_DIR}/display/frame_geometry.cpp
   ${CMAKE_SOURCE_DIR}/framework/ddx_text.cpp
 )
@@ -39,5 +40,6 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camera_control.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/arrangement.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
 )

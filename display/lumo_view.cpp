@@ -6,6 +6,7 @@
 #include "display/display_host.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
+#include "res/resource.h"
 
 #include <cstring>
 
@@ -17,11 +18,9 @@ struct ArrangeRelay {
     UINT Command;
 };
 constexpr ArrangeRelay ArrangeRelays[] = {
-    {32869, 57651}, // Tile Horizontal
-    {32870, 57652}, // Tile Vertical
-    {32871, 57649}, // Arrange
-    {32872, 32829}, // Fit
-    {32873, 32830}, // Arrange and fit
+    {ID_POPUP_TILE_HORZ, ID_WINDOW_TILE_HORZ},     {ID_POPUP_TILE_VERT, ID_WINDOW_TILE_VERT},
+    {ID_POPUP_ARRANGE, ID_WINDOW_ARRANGE},         {ID_POPUP_FIT, ID_WINDOW_FIT},
+    {ID_POPUP_ARRANGE_FIT, ID_WINDOW_ARRANGE_FIT},
 };
 
 constexpr int BmpHeaderLength = 14;
@@ -56,6 +55,14 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+
+    // The layout of all camera windows; a view has them so that they are there exactly while
+    // a camera window is active.
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::TileHorizontal>>(ID_WINDOW_TILE_HORZ),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::TileVertical>>(ID_WINDOW_TILE_VERT),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::Arrange>>(ID_WINDOW_ARRANGE),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::Fit>>(ID_WINDOW_FIT),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::ArrangeAndFit>>(ID_WINDOW_ARRANGE_FIT),
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
@@ -165,6 +172,11 @@ LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
         if (relay.Popup == wParam)
             OnCmdMsg(relay.Command, nullptr);
     return 1;
+}
+
+template <Arrangement A> void CLumoView::OnArrange() {
+    if (CDisplayHost* host = DisplayHost())
+        host->ArrangeWindows(A);
 }
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "camlink/buffer_pool.h"
+#include "display/display_host.h"
 #include "display/jpeg_decoder.h"
 #include "framework/gdi.h"
 #include "framework/view.h"
@@ -61,6 +62,7 @@ private:
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraArrange(WPARAM wParam, LPARAM lParam);
+    template <Arrangement A> void OnArrange();
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "app/camera_menu_state.h"
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
+#include "mainwnd/arrangement.h"
 #include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
@@ -56,6 +57,8 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
     dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
     dispatch::Command<&CMainFrame::OnFixSizeCustom>(ID_WINDOW_SIZE_CUSTOM),
+    dispatch::CommandRange<&CMainFrame::OnCorner>(ID_WINDOW_POS_TOP_LEFT,
+                                                  ID_WINDOW_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -195,6 +198,17 @@ void CMainFrame::OnFixSizeCustom() {
     CCustomSize dialog(this);
     if (dialog.DoModal() == IDOK)
         FixCameraSize(dialog.Width);
+}
+
+void CMainFrame::OnCorner(UINT id) {
+    // In the order of the command numbers: top left, bottom left, top right, bottom right.
+    static constexpr lumo::Corner Corners[] = {lumo::Corner::TopLeft, lumo::Corner::BottomLeft,
+                                               lumo::Corner::TopRight, lumo::Corner::BottomRight};
+    static_assert(ID_WINDOW_POS_BOTTOM_LEFT == ID_WINDOW_POS_TOP_LEFT + 1 &&
+                  ID_WINDOW_POS_TOP_RIGHT == ID_WINDOW_POS_TOP_LEFT + 2 &&
+                  ID_WINDOW_POS_BOTTOM_RIGHT == ID_WINDOW_POS_TOP_LEFT + 3);
+    if (id >= ID_WINDOW_POS_TOP_LEFT && id <= ID_WINDOW_POS_BOTTOM_RIGHT)
+        MoveMainToCorner(m_hWnd, Corners[id - ID_WINDOW_POS_TOP_LEFT]);
 }
 
 void CMainFrame::GetMenuBarRect(RECT* rect) const {

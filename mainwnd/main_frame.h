@@ -40,6 +40,8 @@ public:
     void OnFixSize(UINT id);
     // Custom...: the custom size dialog; its width goes to every camera frame on OK.
     void OnFixSizeCustom();
+    // The four corner commands: the main window into that corner of its monitor.
+    void OnCorner(UINT id);
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();

@@ -37,6 +37,15 @@ const MessageEntry CMDIClientWnd::Entries[] = {
                                                            ID_POPUP_ARRANGE_FIT),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
     dispatch::Command<&CMDIClientWnd::OnPopupFixSizeCustom>(ID_POPUP_SIZE_CUSTOM),
+    // Not one range: the numbers between the four belong to no command.
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_LEFT,
+                                                          ID_POPUP_POS_TOP_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_RIGHT,
+                                                          ID_POPUP_POS_TOP_RIGHT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_LEFT,
+                                                          ID_POPUP_POS_BOTTOM_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_RIGHT,
+                                                          ID_POPUP_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 
@@ -253,6 +262,22 @@ void CMDIClientWnd::OnPopupFixSize(UINT id) {
 void CMDIClientWnd::OnPopupFixSizeCustom() {
     if (CMainFrame* frame = Frame())
         frame->OnFixSizeCustom();
+}
+
+void CMDIClientWnd::OnPopupCorner(UINT id) {
+    struct Pair {
+        UINT Popup, Menu;
+    };
+    static constexpr Pair Corners[] = {
+        {ID_POPUP_POS_TOP_LEFT, ID_WINDOW_POS_TOP_LEFT},
+        {ID_POPUP_POS_TOP_RIGHT, ID_WINDOW_POS_TOP_RIGHT},
+        {ID_POPUP_POS_BOTTOM_LEFT, ID_WINDOW_POS_BOTTOM_LEFT},
+        {ID_POPUP_POS_BOTTOM_RIGHT, ID_WINDOW_POS_BOTTOM_RIGHT},
+    };
+    CMainFrame* frame = Frame();
+    for (const Pair& pair : Corners)
+        if (frame && pair.Popup == id)
+            frame->OnCorner(pair.Menu);
 }
 
 void CMDIClientWnd::OnPopupAlwaysOnTop() {

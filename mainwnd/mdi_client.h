@@ -60,6 +60,7 @@ private:
     void OnPopupArrange(UINT id);
     void OnPopupFixSize(UINT id);
     void OnPopupFixSizeCustom();
+    void OnPopupCorner(UINT id);
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
 

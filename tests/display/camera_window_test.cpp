@@ -41,6 +41,7 @@ public:
     void ToggleCameraFrameless() override { ++Toggles; }
     void ShowContextMenu(POINT) override {}
     void SetStatusText(LPCSTR text) override { Status = text; }
+    void ArrangeWindows(Arrangement) override {}
 };
 
 void Pump(DWORD ms = 30) {
