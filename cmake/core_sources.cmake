@@ -34,6 +34,7 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp
   ${CMAKE_SOURCE_DIR}/display/child_frame.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_app.cpp
+  ${CMAKE_SOURCE_DIR}/app/fatal_error.cpp
   ${CMAKE_SOURCE_DIR}/app/instance_mutex_name.cpp
   ${CMAKE_SOURCE_DIR}/app/settings_store.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_doc.cpp

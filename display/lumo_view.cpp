@@ -26,14 +26,12 @@ constexpr ArrangeRelay ArrangeRelays[] = {
 constexpr int BmpHeaderLength = 14;
 constexpr int BmpPixelOffset = 58;
 
-HBRUSH SolidBrush(HBRUSH& brush, COLORREF& cached, COLORREF color) {
+HBRUSH SolidBrush(GdiObject<HBRUSH>& brush, COLORREF& cached, COLORREF color) {
     if (!brush || cached != color) {
-        if (brush)
-            ::DeleteObject(brush);
-        brush = ::CreateSolidBrush(color);
+        brush.Reset(::CreateSolidBrush(color));
         cached = color;
     }
-    return brush;
+    return brush.Get();
 }
 
 const DisplaySettings* Settings() {
@@ -71,15 +69,12 @@ CLumoView::CLumoView() : Pool(*new CLumoBufMgr) {
 }
 
 CLumoView::~CLumoView() {
+    // A view deleted before its window: the window ends first, while the whole view still
+    // handles its last messages (WM_NCDESTROY takes back what is queued for it), and it must
+    // not outlive the pool it posts to.
+    DestroyWindowInDestructor();
     FreeStatusText(OwnedStatus);
     DestroyBitmap();
-    if (BorderBrush)
-        ::DeleteObject(BorderBrush);
-    if (PanelBrush)
-        ::DeleteObject(PanelBrush);
-    // A view deleted before its window: the window must not outlive the pool it posts to.
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
     Pool.SetTargetWindow(nullptr);
     Pool.Release();
 }
@@ -100,9 +95,8 @@ LRESULT CLumoView::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
 
 void CLumoView::DestroyBitmap() {
     if (BitmapDc) {
-        ::SelectObject(BitmapDc, BitmapDcDefault);
-        ::DeleteDC(BitmapDc);
-        BitmapDc = nullptr;
+        ::SelectObject(BitmapDc.Get(), BitmapDcDefault);
+        BitmapDc.Reset();
     }
     Bitmap.Destroy();
     Bits = nullptr;
@@ -135,8 +129,8 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
         }
         Bitmap.Attach(bitmap);
         Bits = bits;
-        BitmapDc = ::CreateCompatibleDC(dc.m_hDC);
-        BitmapDcDefault = ::SelectObject(BitmapDc, bitmap);
+        BitmapDc.Reset(::CreateCompatibleDC(dc.m_hDC));
+        BitmapDcDefault = ::SelectObject(BitmapDc.Get(), bitmap);
         BitmapCreated = 1;
     }
     // GDI may still be reading the bits for a stretch it has batched.
@@ -253,8 +247,8 @@ LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     int width = camera->FlipH ? 2 * border - camera->Cx : camera->Cx - 2 * border;
     int y = camera->FlipV ? camera->Cy - border - 1 : border;
     int height = camera->FlipV ? 2 * border - camera->Cy : camera->Cy - 2 * border;
-    ::StretchBlt(dc, x, y, width, height, BitmapDc, 0, 0, Bitmap.GetWidth(), Bitmap.GetHeight(),
-                 SRCCOPY);
+    ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
+                 Bitmap.GetHeight(), SRCCOPY);
     if (camera->EmbedStatistics)
         DrawStatistics(dc, *camera, border);
     return 0;

@@ -6,6 +6,7 @@
 #include "display/display_host.h"
 #include "display/jpeg_decoder.h"
 #include "framework/gdi.h"
+#include "framework/handles.h"
 #include "framework/view.h"
 
 #include <atomic>
@@ -49,12 +50,12 @@ private:
     // The last report text received; the record's StatusText may point to it.
     const char* OwnedStatus = nullptr;
     // The bitmap stays selected into this memory DC for the stretch.
-    HDC BitmapDc = nullptr;
+    MemoryDC BitmapDc;
     HGDIOBJ BitmapDcDefault = nullptr;
     // One brush per colour in use, kept while the colour stays.
-    HBRUSH BorderBrush = nullptr;
+    GdiObject<HBRUSH> BorderBrush;
     COLORREF BorderBrushColor = 0;
-    HBRUSH PanelBrush = nullptr;
+    GdiObject<HBRUSH> PanelBrush;
     COLORREF PanelBrushColor = 0;
     // Reused by every paint, so an embedded statistics line allocates nothing per picture.
     std::string StatisticsLine;

@@ -102,12 +102,12 @@ void FitOnce() {
         RECT menuBar;
         main->GetMenuBarRect(&menuBar);
         target.Bottom += menuBar.bottom - menuBar.top + 1;
-        if (theApp.ShowStatusBar == 1 && main->m_wndStatusBar.GetSafeHwnd()) {
-            RECT bar = WindowRect(main->m_wndStatusBar.m_hWnd);
+        if (theApp.ShowStatusBar == 1 && main->StatusBar.GetSafeHwnd()) {
+            RECT bar = WindowRect(main->StatusBar.m_hWnd);
             target.Bottom += bar.bottom - bar.top;
         }
-        if (theApp.ShowToolBar == 1 && main->m_wndToolBar.GetSafeHwnd()) {
-            RECT bar = WindowRect(main->m_wndToolBar.m_hWnd);
+        if (theApp.ShowToolBar == 1 && main->ToolBar.GetSafeHwnd()) {
+            RECT bar = WindowRect(main->ToolBar.m_hWnd);
             target.Bottom += bar.bottom - bar.top;
         }
     }

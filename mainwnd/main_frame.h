@@ -13,12 +13,12 @@ public:
     CMainFrame() = default;
     ~CMainFrame() override;
 
-    CMDIClientWnd m_wndMDIClient;
+    CMDIClientWnd MdiClient;
     // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.
     CWnd HiddenOwner;
-    CToolBar m_wndToolBar;
+    CToolBar ToolBar;
     CImageList ToolBarImages;
-    CStatusBar m_wndStatusBar;
+    CStatusBar StatusBar;
 
     // Dropped while the status bar is hidden.
     void SetStatusText(LPCSTR text);

@@ -4,6 +4,7 @@
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
+#include "framework/handles.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -99,15 +100,15 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         RECT bar;
         SavedStatusBarHeight = 0;
         if (theApp.ShowStatusBar == 1) {
-            frame->m_wndStatusBar.GetWindowRect(&bar);
+            frame->StatusBar.GetWindowRect(&bar);
             SavedStatusBarHeight = bar.bottom - bar.top;
-            frame->m_wndStatusBar.ShowWindow(SW_HIDE);
+            frame->StatusBar.ShowWindow(SW_HIDE);
         }
         SavedToolBarHeight = 0;
         if (theApp.ShowToolBar == 1) {
-            frame->m_wndToolBar.GetWindowRect(&bar);
+            frame->ToolBar.GetWindowRect(&bar);
             SavedToolBarHeight = bar.bottom - bar.top;
-            frame->m_wndToolBar.ShowWindow(SW_HIDE);
+            frame->ToolBar.ShowWindow(SW_HIDE);
         }
         // A second switch without a restore in between must not lose the detached menu.
         if (HMENU menu = frame->GetMenu()) {
@@ -126,8 +127,8 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         r.top -= (menuBar.bottom - menuBar.top) + 1;
         frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
         if (!restoreOnly) {
-            frame->m_wndStatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
-            frame->m_wndToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->StatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->ToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
             r.top -= SavedToolBarHeight;
             r.bottom += SavedStatusBarHeight;
         }
@@ -140,13 +141,10 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
 }
 
 HMENU CMDIClientWnd::LoadContextMenu() {
-    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP));
-    HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-    if (!popup) {
-        if (menu)
-            ::DestroyMenu(menu);
+    MenuHandle menu(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP)));
+    HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
+    if (!popup)
         return nullptr;
-    }
     if (theApp.CameraList) {
         HMENU camera = ::GetSubMenu(popup, 2);
         HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
@@ -154,15 +152,15 @@ HMENU CMDIClientWnd::LoadContextMenu() {
         if (start && stop)
             RebuildCameraItems(start, stop, theApp.CameraList);
     }
-    return menu;
+    return menu.Release();
 }
 
 void CMDIClientWnd::ShowContextMenu(POINT point) {
-    HMENU menu = LoadContextMenu();
+    MenuHandle menu(LoadContextMenu());
     if (!menu)
         return;
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd,
+                     nullptr);
 }
 
 CameraRecord* CMDIClientWnd::FindTopCamera() const {

@@ -10,7 +10,7 @@
 #define IDR_TRAY_POPUP 141
 #define ID_TRAY_ICON 141
 
-// Dialog templates (they come with their dialogs).
+// Dialog templates.
 #define IDD_ABOUTBOX 100
 #define IDD_CAMERA_SETUP 129
 #define IDD_CUSTOM_SIZE 139

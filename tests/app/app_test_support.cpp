@@ -150,6 +150,32 @@ bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFO
     return started;
 }
 
+namespace {
+struct WindowList {
+    DWORD Pid;
+    std::vector<ProcessWindow>* Windows;
+};
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
+    auto* list = reinterpret_cast<WindowList*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == list->Pid) {
+        char title[256] = "";
+        ::GetWindowTextA(hWnd, title, sizeof title);
+        list->Windows->push_back({hWnd, title});
+    }
+    return TRUE;
+}
+} // namespace
+
+std::vector<ProcessWindow> ProcessWindows(DWORD pid) {
+    std::vector<ProcessWindow> windows;
+    WindowList list = {pid, &windows};
+    // EnumWindows walks the top-level windows from the top of the z-order down.
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&list));
+    return windows;
+}
+
 ChildResult RunChild(const std::string& name, const std::string& arg) {
     ChildResult result;
     PROCESS_INFORMATION process = {};

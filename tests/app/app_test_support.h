@@ -37,6 +37,10 @@ protected:
     std::vector<MessageBoxCall> Boxes;
 };
 
+// How every fatal report's box is shown: error icon, and top-most, so that no window (an
+// always-on-top main window) can cover it.
+constexpr UINT FatalBoxType = MB_OK | MB_ICONERROR | MB_SYSTEMMODAL;
+
 struct ChildResult {
     DWORD ExitCode = 0xFFFFFFFF;
     std::vector<MessageBoxCall> Boxes;
@@ -46,6 +50,13 @@ struct ChildResult {
 // new temporary file, boxLog, instead of shown.
 bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFORMATION* process,
                    std::string* boxLog);
+
+// Another process's top-level windows with their titles, in z-order from the top.
+struct ProcessWindow {
+    HWND Window;
+    std::string Title;
+};
+std::vector<ProcessWindow> ProcessWindows(DWORD pid);
 
 // Runs this test program again as "--child=NAME ARG"; its boxes are recorded, not shown.
 ChildResult RunChild(const std::string& name, const std::string& arg = "");

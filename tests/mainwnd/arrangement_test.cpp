@@ -176,8 +176,8 @@ TEST_F(Arrangement, FitSizesTheMainWindowAroundTheLayout) {
     EXPECT_EQ(area.right, 672);
     EXPECT_EQ(area.bottom, 432);
     RECT toolbar, status, client;
-    ::GetWindowRect(theApp.MainFrame->m_wndToolBar.m_hWnd, &toolbar);
-    ::GetWindowRect(theApp.MainFrame->m_wndStatusBar.m_hWnd, &status);
+    ::GetWindowRect(theApp.MainFrame->ToolBar.m_hWnd, &toolbar);
+    ::GetWindowRect(theApp.MainFrame->StatusBar.m_hWnd, &status);
     ::GetWindowRect(theApp.MainFrame->m_hWndMDIClient, &client);
     EXPECT_EQ(client.top, toolbar.bottom);
     EXPECT_EQ(client.bottom, status.top);
@@ -208,7 +208,7 @@ TEST_F(Arrangement, FitSizesTheMainWindowAroundTheLayout) {
 
     // Frameless, the main window is the box itself.
     theApp.MainFrameLess = 1;
-    theApp.MainFrame->m_wndMDIClient.ApplyMainFrameMode(FALSE);
+    theApp.MainFrame->MdiClient.ApplyMainFrameMode(FALSE);
     Command(ID_WINDOW_ARRANGE);
     Popup(ID_POPUP_FIT);
     RECT frameless = MainRect();
