@@ -39,6 +39,8 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/app/settings_store.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_doc.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_control.cpp
+  ${CMAKE_SOURCE_DIR}/app/dialog_helpers.cpp
+  ${CMAKE_SOURCE_DIR}/app/preferences.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/arrangement.cpp

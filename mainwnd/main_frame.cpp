@@ -2,6 +2,7 @@
 
 #include "app/camera_menu_state.h"
 #include "app/lumo_app.h"
+#include "app/preferences.h"
 #include "camlink/camera_messages.h"
 #include "framework/framework_ids.h"
 #include "framework/gdi.h"
@@ -62,6 +63,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
+    dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
     dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
     dispatch::Command<&CMainFrame::OnStartAll>(ID_CAMERA_START_ALL),
@@ -347,6 +349,25 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::OnSaveAll() {
     theApp.SaveAll();
+}
+
+void CMainFrame::OnPreferences() {
+    CPreferences dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
+    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
+    theApp.CameraFrameLess = dialog.CameraFrameLess;
+    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
+    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
+    theApp.OverlapFrames = dialog.OverlapFrames;
+    theApp.Minimize = dialog.Minimize;
+    theApp.StatusbarFormat = dialog.StatusbarFormat;
+    SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    if (dialog.MainFrameLess != theApp.MainFrameLess) {
+        theApp.MainFrameLess = dialog.MainFrameLess;
+        MdiClient.ApplyMainFrameMode(FALSE);
+    }
 }
 
 void CMainFrame::OnViewToolbar() {

@@ -32,6 +32,8 @@ public:
 
     // The shared command actions, also reached from the camera-area popup.
     void OnSaveAll();
+    // Preferences: the dialog, and on OK its values applied to the running program at once.
+    void OnPreferences();
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnStartAll();

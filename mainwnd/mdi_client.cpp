@@ -23,6 +23,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
 
+    dispatch::Command<&CMDIClientWnd::OnPopupPreferences>(ID_POPUP_PREFERENCES),
     dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
     dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
     dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
@@ -200,6 +201,11 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default(WM_WINDOWPOSCHANGING, wParam, lParam);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
     return result;
+}
+
+void CMDIClientWnd::OnPopupPreferences() {
+    if (CMainFrame* frame = Frame())
+        frame->OnPreferences();
 }
 
 void CMDIClientWnd::OnPopupSaveAll() {

@@ -47,6 +47,7 @@ private:
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
+    void OnPopupPreferences();
     void OnPopupSaveAll();
     void OnPopupQuit();
     void OnPopupExitSave();

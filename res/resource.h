@@ -23,6 +23,27 @@
 #define IDC_CUSTOM_HEIGHT 1025
 #define IDC_CUSTOM_HEIGHT_SPIN 1026
 
+// The format help button of the camera setup and the preferences dialogs.
+#define IDC_FORMAT_HELP 1050
+
+// Preferences dialog (140). The swatches are disabled edit boxes.
+#define IDC_PREF_FRAME_COLOR 1027
+#define IDC_PREF_FRAME_COLOR_CHANGE 1026
+#define IDC_PREF_FRAME_WIDTH 1029
+#define IDC_PREF_FRAME_WIDTH_SPIN 1030
+#define IDC_PREF_CAMERA_FRAMELESS 1036
+#define IDC_PREF_OVERLAP_FRAMES 1046
+#define IDC_PREF_STATUSBAR_FORMAT 1047
+#define IDC_PREF_TEXT_COLOR 1028
+#define IDC_PREF_TEXT_COLOR_CHANGE 1034
+#define IDC_PREF_BG_COLOR 1033
+#define IDC_PREF_BG_COLOR_CHANGE 1035
+#define IDC_PREF_MAIN_FRAMELESS 1032
+// The Minimize radio group, in template order: Minimize 0, 1 and 2.
+#define IDC_PREF_TASKBAR_ONLY 1044
+#define IDC_PREF_TRAY_ONLY 1042
+#define IDC_PREF_TASKBAR_AND_TRAY 1045
+
 // Resource type of the toolbar button list: WORD version 1, width, height, count, then one id
 // per button (0 = separator).
 #define RT_TOOLBAR_TYPE 241

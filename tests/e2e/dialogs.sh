@@ -15,4 +15,18 @@ keys Escape
 sleep 0.5
 check "Escape closed the custom size dialog" test -z "$(xdotool search --name '^Select custom window size$' 2>/dev/null)"
 
+# File > Preferences, and its first "Change" (the frame colour, which has the focus): the colour
+# dialog over it.
+keys alt+f p
+d=$(lumo_wait_window "Preferences" 5) || fail "no preferences dialog"
+screenshot preferences
+keys space
+lumo_wait_window "Color" 5 >/dev/null || fail "no colour dialog from Change"
+screenshot preferences_colour
+keys Escape
+sleep 0.5
+keys Escape
+sleep 0.5
+check "Escape closed the preferences dialog" test -z "$(xdotool search --name '^Preferences$' 2>/dev/null)"
+
 lumo_close_with_alt_f4 400 300

@@ -213,4 +213,45 @@ TEST(Dialogs, CustomSize139) {
                            });
 }
 
+// A colour swatch: a disabled edit box, which the dialog paints in its colour.
+constexpr DWORD Swatch = WS_DISABLED | WS_BORDER;
+
+TEST(Dialogs, Preferences140) {
+    Dialog dialog = LoadDialog(IDD_PREFERENCES);
+    ExpectFrame(dialog, "Preferences", 166, 327);
+    EXPECT_EQ(dialog.Style & ModalFrame, ModalFrame);
+    constexpr DWORD upDown = UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_AUTOBUDDY;
+    ExpectControls(dialog,
+                   {
+                       {GroupBox, -1, "Camera Window", 7, 7, 152, 122},
+                       {Label, -1, "Frame Color", 14, 20, 40, 8},
+                       {EditBox, 1027, "", 74, 19, 12, 12, Swatch},
+                       {PushButton, 1026, "Change", 100, 19, 50, 14, WS_TABSTOP},
+                       {Label, -1, "Frame Width", 14, 44, 42, 8},
+                       {EditBox, 1029, "", 66, 43, 27, 12, NumberBox},
+                       {UpDown, 1030, "", 92, 43, 8, 12, upDown},
+                       {CheckBox, 1036, "Frameless", 14, 66, 48, 10, WS_TABSTOP},
+                       {CheckBox, 1046, "Overlap Frames", 90, 66, 67, 10, WS_TABSTOP},
+                       {Label, -1, "Statusbar Format:", 14, 88, 60, 8},
+                       {EditBox, 1047, "", 14, 110, 136, 12, BoxStyle | ES_AUTOHSCROLL},
+                       {GroupBox, -1, "Error Window", 7, 133, 152, 61},
+                       {Label, -1, "Text Color", 14, 148, 34, 8},
+                       {EditBox, 1028, "", 74, 147, 12, 12, Swatch},
+                       {PushButton, 1034, "Change", 100, 147, 50, 14, WS_TABSTOP},
+                       {Label, -1, "Background Color", 14, 170, 57, 8},
+                       {EditBox, 1033, "", 74, 169, 12, 12, Swatch},
+                       {PushButton, 1035, "Change", 100, 169, 50, 14, WS_TABSTOP},
+                       {GroupBox, -1, "Main Window", 7, 198, 152, 33},
+                       {CheckBox, 1032, "Frameless", 14, 212, 48, 10, WS_TABSTOP},
+                       {GroupBox, -1, "Minimize", 7, 236, 152, 59},
+                       // One group, counted from 1044 on: Minimize 0, 1 and 2.
+                       {Radio, 1044, "Taskbar only", 14, 250, 57, 10, WS_GROUP | WS_TABSTOP},
+                       {Radio, 1042, "Tray only (Needs restart)", 14, 264, 97, 10, 0, WS_GROUP},
+                       {Radio, 1045, "Taskbar and Tray", 14, 278, 72, 10, 0, WS_GROUP},
+                       {DefaultButton, IDOK, "OK", 25, 300, 50, 14, WS_GROUP | WS_TABSTOP},
+                       {PushButton, IDCANCEL, "Cancel", 90, 300, 50, 14, WS_TABSTOP},
+                       {PushButton, 1050, "?", 90, 86, 14, 14, WS_TABSTOP},
+                   });
+}
+
 } // namespace
