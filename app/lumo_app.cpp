@@ -138,7 +138,8 @@ void CLumoApp::SetTrayIcon(DWORD message) {
 }
 
 void CLumoApp::BuildCameraMenus() {
-    if (!CameraList || !MainFrame)
+    // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
+    if (!MainFrame)
         return;
     HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
     if (!bar)

@@ -8,6 +8,7 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/display/statistics.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
+  ${CMAKE_SOURCE_DIR}/app/camsetup_rules.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/arrange_geometry.cpp
   ${CMAKE_SOURCE_DIR}/display/frame_geometry.cpp
@@ -41,6 +42,7 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camera_control.cpp
   ${CMAKE_SOURCE_DIR}/app/dialog_helpers.cpp
   ${CMAKE_SOURCE_DIR}/app/preferences.cpp
+  ${CMAKE_SOURCE_DIR}/app/camsetup.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/arrangement.cpp

@@ -1,6 +1,7 @@
 #include "mainwnd/main_frame.h"
 
 #include "app/camera_menu_state.h"
+#include "app/camsetup.h"
 #include "app/lumo_app.h"
 #include "app/preferences.h"
 #include "camlink/camera_messages.h"
@@ -64,6 +65,7 @@ const MessageEntry CMainFrame::Entries[] = {
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
     dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
+    dispatch::Command<&CMainFrame::OnSetup>(ID_CAMERA_SETUP),
     dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
     dispatch::Command<&CMainFrame::OnStartAll>(ID_CAMERA_START_ALL),
@@ -349,6 +351,18 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::OnSaveAll() {
     theApp.SaveAll();
+}
+
+void CMainFrame::OnSetup() {
+    // The dialog removes and reloads records, which no worker may be using.
+    theApp.StopCameras(0);
+    CCamsetup dialog(this);
+    dialog.DoModal();
+    theApp.BuildCameraMenus();
+    if (theApp.AutoStart) {
+        theApp.StartCameras(0);
+        theApp.BuildCameraMenus();
+    }
 }
 
 void CMainFrame::OnPreferences() {

@@ -32,6 +32,9 @@ public:
 
     // The shared command actions, also reached from the camera-area popup.
     void OnSaveAll();
+    // Setup...: every camera stopped while the camera setup dialog is open, and started again
+    // after it with AutoStart.
+    void OnSetup();
     // Preferences: the dialog, and on OK its values applied to the running program at once.
     void OnPreferences();
     void OnViewToolbar();

@@ -24,6 +24,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
 
     dispatch::Command<&CMDIClientWnd::OnPopupPreferences>(ID_POPUP_PREFERENCES),
+    dispatch::Command<&CMDIClientWnd::OnPopupSetup>(ID_POPUP_SETUP),
     dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
     dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
     dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
@@ -206,6 +207,11 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
 void CMDIClientWnd::OnPopupPreferences() {
     if (CMainFrame* frame = Frame())
         frame->OnPreferences();
+}
+
+void CMDIClientWnd::OnPopupSetup() {
+    if (CMainFrame* frame = Frame())
+        frame->OnSetup();
 }
 
 void CMDIClientWnd::OnPopupSaveAll() {

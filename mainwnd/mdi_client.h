@@ -48,6 +48,7 @@ private:
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
     void OnPopupPreferences();
+    void OnPopupSetup();
     void OnPopupSaveAll();
     void OnPopupQuit();
     void OnPopupExitSave();

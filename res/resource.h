@@ -26,6 +26,32 @@
 // The format help button of the camera setup and the preferences dialogs.
 #define IDC_FORMAT_HELP 1050
 
+// Camera setup dialog (129). The swatches are disabled edit boxes.
+#define IDC_SETUP_NAME 1003
+#define IDC_SETUP_PORT 1004
+#define IDC_SETUP_USERNAME 1005
+#define IDC_SETUP_PASSWORD 1006
+#define IDC_SETUP_FLIP_V 1007
+#define IDC_SETUP_FLIP_H 1008
+#define IDC_SETUP_ACTIVE 1009
+#define IDC_SETUP_REMOVE 1010
+#define IDC_SETUP_IPADDR 1011
+#define IDC_SETUP_DESCRIPTION 1012
+#define IDC_SETUP_APPLY 1016
+// The frame-rate radio group, in template order: choices 0 to 4.
+#define IDC_SETUP_RATE_1 1015
+#define IDC_SETUP_RATE_2 1018
+#define IDC_SETUP_RATE_5 1019
+#define IDC_SETUP_RATE_10 1020
+#define IDC_SETUP_RATE_UNLIMITED 1021
+#define IDC_SETUP_EMBED 1048
+#define IDC_SETUP_FORMAT 1049
+#define IDC_SETUP_TRANSPARENT 1051
+#define IDC_SETUP_TEXT_COLOR 1052
+#define IDC_SETUP_BG_COLOR 1053
+#define IDC_SETUP_TEXT_COLOR_CHANGE 1054
+#define IDC_SETUP_BG_COLOR_CHANGE 1055
+
 // Preferences dialog (140). The swatches are disabled edit boxes.
 #define IDC_PREF_FRAME_COLOR 1027
 #define IDC_PREF_FRAME_COLOR_CHANGE 1026

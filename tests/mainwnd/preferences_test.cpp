@@ -74,12 +74,6 @@ protected:
         WhenDialogOpens(script);
         theApp.MainFrame->SendMessage(WM_COMMAND, ID_FILE_PREFERENCES);
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageBoxCall& box : Boxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
 };
 
 TEST_F(Preferences, OpensWithTheSettingsInEffect) {
@@ -150,8 +144,9 @@ TEST_F(Preferences, FrameWidthIsClampedOnLeavingAndStepping) {
     });
     EXPECT_EQ(shown, (std::vector<std::string>{"20", "20", "0", "1"}));
     EXPECT_TRUE(frameless);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{RangeMessage, RangeMessage, RangeMessage,
-                                                    "Please enter an integer."}));
+    EXPECT_EQ(apptest::BoxTexts(Boxes),
+              (std::vector<std::string>{RangeMessage, RangeMessage, RangeMessage,
+                                        "Please enter an integer."}));
     EXPECT_EQ(theApp.CameraFrameWidth, 7);
     EXPECT_EQ(theApp.CameraFrameLess, 1);
 }
