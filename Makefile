@@ -30,7 +30,9 @@ test: build
 	@scripts/test-rig.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
+	@scripts/setup.sh bench
 	@scripts/test-rig.sh scripts/wine-run.sh $(BUILD)/win64/bench/worker_bench.exe
+	@scripts/test-rig.sh bench/decode_bench.sh
 
 fuzz: setup
 	@[ -f $(BUILD)/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DLUMO_FUZZ=ON >/dev/null
