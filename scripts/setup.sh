@@ -13,7 +13,7 @@ packages=(
   imagemagick xdotool
 )
 if [ "${1:-}" = bench ]; then
-  packages+=(libjpeg-turbo-progs ffmpeg)
+  packages+=(libjpeg-turbo-progs ffmpeg python3)
 fi
 
 as_root() {

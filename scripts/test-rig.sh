@@ -17,10 +17,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# LUMO_SCREEN: the Xvfb screen as WxHxDEPTH (the benchmarks want room for many windows).
 if [ -z "${DISPLAY:-}" ]; then
   fifo=$(mktemp -u /tmp/lumo-xvfb.XXXXXX)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${LUMO_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r -t 20 display_no <"$fifo" || { echo "test-rig: Xvfb did not start" >&2; exit 1; }
   rm -f "$fifo"
