@@ -172,12 +172,20 @@ class Lumo:
     def cpu(self):
         return cpu_seconds(self.pid) + cpu_seconds(self.wineserver)
 
-    def wait_for(self, test, seconds):
-        """Seconds since the start until test(counters) holds, or None."""
+    def wait_for(self, test, seconds, stalled=None):
+        """Seconds since the start until test(counters) holds, or None: after the given seconds,
+        or once stalled(counters) has given the same value for 60 s."""
         deadline = time.monotonic() + seconds
+        last, since = None, time.monotonic()
         while time.monotonic() < deadline:
-            if test(self.counters()):
+            counters = self.counters()
+            if test(counters):
                 return time.monotonic() - self.started
+            if stalled:
+                if stalled(counters) != last:
+                    last, since = stalled(counters), time.monotonic()
+                elif time.monotonic() - since > 60:
+                    return None
             if self.process.poll() is not None:
                 sys.exit("lumo_bench: lumo.exe ended early")
             time.sleep(0.05)
@@ -317,11 +325,13 @@ def scale_case(count, size, quality, seconds):
     lumo = Lumo(settings, cameras, DESKTOP_SIZE)
     try:
         created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
-        showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300)
+        showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300,
+                                lambda c: c["views_showing"])
         if showing is None:
             c = lumo.counters()
             print(f"  {count} cameras: only {c['views_showing']} of {c['views_created']} windows "
-                  f"showed a picture within 300 s")
+                  f"showed a picture after {time.monotonic() - lumo.started:.0f} s; "
+                  f"{c['decoded']} pictures decoded, {cam.pictures()} fetched", flush=True)
         time.sleep(5)
         d = measure(lumo, cam, seconds)
         d["rss"] = rss_mb(lumo.pid)
