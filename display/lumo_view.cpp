@@ -147,10 +147,17 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     FrameCounters& counters = ViewFrameCounters();
     CountUp(counters.Arrived);
     ++FramesArrived;
-    if (camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length)) {
+    // A paint comes only once no posted message is queued: a frame with a newer one queued behind
+    // it could never be seen, and under a steady stream of frames no paint would come at all. So
+    // only the newest frame is decoded, and it is painted at once.
+    MSG newer;
+    bool superseded = ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                     PM_NOREMOVE | PM_NOYIELD) != 0;
+    if (!superseded && camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length)) {
         CountUp(counters.Decoded);
         DecodedFrame = FramesArrived;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(m_hWnd);
     }
     Pool.Put(buffer);
     return 1;
