@@ -22,27 +22,32 @@ quiet "$root/scripts/wine-run.sh" "$build/win64/bench/decode_bench.exe" "$dir" |
 
 now() { date +%s%N; }
 
+# min A B: the smaller of two nanosecond counts, A empty for none yet.
+min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
+
 # djpeg decodes one file per process: the time of runs on the picture less that of runs on an
-# 8 x 8 picture leaves the decoding. Best of three.
+# 8 x 8 picture leaves the decoding. Each leg is the best of three, taken apart, so that a pause
+# in one leg cannot shrink the difference.
 djpeg_ms() {
-  local file=$1 runs=150 best="" rep t0 t1 t2 i
+  local file=$1 runs=150 picture="" tiny="" rep t0 t1 t2 i
   for rep in 1 2 3; do
     t0=$(now)
     for ((i = 0; i < runs; i++)); do djpeg -outfile /dev/null "$file"; done
     t1=$(now)
     for ((i = 0; i < runs; i++)); do djpeg -outfile /dev/null "$dir/tiny.jpg"; done
     t2=$(now)
-    best=$(awk -v a="$((t1 - t0))" -v b="$((t2 - t1))" -v n=$runs -v best="$best" \
-      'BEGIN { v = (a - b) / n / 1e6; if (best == "" || v < best) best = v; printf "%.3f", best }')
+    picture=$(min "$picture" $((t1 - t0)))
+    tiny=$(min "$tiny" $((t2 - t1)))
   done
-  echo "$best"
+  awk -v a="$picture" -v b="$tiny" -v n=$runs 'BEGIN { printf "%.3f", (a - b) / n / 1e6 }'
 }
 
 # ffmpeg reads the picture as an MJPEG stream of many copies, on one thread: the difference
-# between a long and a short stream leaves the decoding of the extra pictures. Best of three.
-# Extra arguments go to the output (e.g. -pix_fmt bgr0, the 32-bit layout that ours delivers).
+# between a long and a short stream leaves the decoding of the extra pictures. Each leg is the
+# best of three. Extra arguments go to the output (e.g. -pix_fmt bgr0, the 32-bit layout that
+# ours delivers).
 ffmpeg_ms() {
-  local file=$1 short=50 long=300 best="" rep t0 t1 t2
+  local file=$1 short=50 long=300 shortest="" longest="" rep t0 t1 t2
   shift
   for n in $short $long; do
     [ -f "$file.$n.mjpeg" ] || for ((i = 0; i < n; i++)); do cat "$file"; done >"$file.$n.mjpeg"
@@ -55,10 +60,11 @@ ffmpeg_ms() {
     ffmpeg -nostdin -hide_banner -loglevel error -threads 1 -f mjpeg -i "$file.$long.mjpeg" \
       -filter_threads 1 "$@" -f null -
     t2=$(now)
-    best=$(awk -v a="$((t1 - t0))" -v b="$((t2 - t1))" -v n=$((long - short)) -v best="$best" \
-      'BEGIN { v = (b - a) / n / 1e6; if (best == "" || v < best) best = v; printf "%.3f", best }')
+    shortest=$(min "$shortest" $((t1 - t0)))
+    longest=$(min "$longest" $((t2 - t1)))
   done
-  echo "$best"
+  awk -v a="$shortest" -v b="$longest" -v n=$((long - short)) \
+    'BEGIN { printf "%.3f", (b - a) / n / 1e6 }'
 }
 
 # tjbench decodes in a loop in one process (warm caches, as ours), through the TurboJPEG API:

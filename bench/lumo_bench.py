@@ -233,10 +233,10 @@ def gui_ping(count=40, interval_ms=100):
     out = subprocess.run(["wine", GUI_PING, TITLE, str(count), str(interval_ms)],
                          capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
     fields = out.replace("\r", "").split()
-    if len(fields) != 6 or fields[0] != "ping":
+    if len(fields) != 7 or fields[0] != "ping":
         return None
     return {"median": float(fields[2]), "p90": float(fields[3]), "max": float(fields[4]),
-            "timeouts": int(fields[5])}
+            "timeouts": int(fields[5]), "ticks": float(fields[6])}
 
 
 def decode_alone():
@@ -264,7 +264,8 @@ def decode_alone():
 def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
     cam = Camsim(1, "640x480", quality, fps_cap)
     settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
-                "ShowToolBar": 0, "ShowStatusBar": 1}
+                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
     lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
     try:
         # A view whose paint never comes still decodes: measure it all the same.
@@ -272,6 +273,7 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
             lumo.wait_for(lambda c: c["decoded"] > 0, 20)
         time.sleep(2)  # the connection settles
         d = measure(lumo, cam, seconds)
+        ping = gui_ping(20, 100)
     finally:
         lumo.stop()
         cam.stop()
@@ -283,8 +285,8 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
           f"{(d['lumo_cpu'] - d['gui_cpu']) * 1000 / shown:6.2f} "
           f"{d['server_cpu'] * 1000 / shown:6.2f} "
           f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} "
-          f"{d['lag_sum'] / shown:5.2f} {d['lag_max']:4d} {d['lag_over_two'] / shown:6.1%}",
-          flush=True)
+          f"{d['lag_sum'] / shown:5.2f} {d['lag_max']:4d} {d['lag_over_two'] / shown:6.1%} "
+          f"{ping['median'] if ping else 0:5.2f} {ping['ticks'] if ping else 0:5.2f}", flush=True)
 
 
 def run_display(seconds):
@@ -297,10 +299,12 @@ def run_display(seconds):
     print("fetched/decoded/shown: pictures per second; shw/f: shown per fetched; CPU in ms per "
           "shown picture: lumo.exe's GUI thread, its other threads (the worker), wineserver, and "
           "the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
-          "share over 2)")
+          "share over 2); ping: median WM_NULL round trip ms; ticks: status bar line changes per "
+          "second (one per timer tick)")
     print(f"{'case':<22} {'fetched':>7} {'decoded':>7} {'shown':>7} {'shw/f':>6} {'gui':>6} "
           f"{'other':>6} "
-          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'lag':>5} {'max':>4} {'>2':>6}", flush=True)
+          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'lag':>5} {'max':>4} {'>2':>6} {'ping':>5} "
+          f"{'ticks':>5}", flush=True)
     display_case("640x480 at 1:1", quality, 640, 480, None, decode_ms, seconds)
     display_case("640x480 at 320x240", quality, 320, 240, None, decode_ms, seconds)
     display_case("25/s camera, 1:1", quality, 640, 480, 25, decode_ms, seconds)
@@ -321,7 +325,7 @@ def scale_case(count, size, quality, seconds):
                       (i // COLUMNS) * CELL[1], *CELL) for i in range(count)]
     settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": DESKTOP_SIZE[0],
                 "MainCy": DESKTOP_SIZE[1] - 30, "ShowToolBar": 0, "ShowStatusBar": 1,
-                "CameraFrameLess": 1}
+                "CameraFrameLess": 1, "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
     lumo = Lumo(settings, cameras, DESKTOP_SIZE)
     try:
         created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
@@ -355,11 +359,14 @@ def run_scale(counts, size, seconds):
           f"{quality}, frameless {CELL[0]} x {CELL[1]} windows side by side; steady state over "
           f"{seconds:.0f} s. Reference: one camera the same way, same run.")
     print("ready: s from lumo.exe's start until every window was created / showed a picture; "
-          "memory: resident MB of lumo.exe and wineserver; CPU: ms of lumo.exe + wineserver per "
-          "shown picture; ping: WM_NULL round trip ms (median / 90% / max)")
+          "memory: resident MB of lumo.exe and wineserver; cpu: ms of lumo.exe + wineserver per "
+          "shown picture, and x one against one camera; lumo%, gui%, srv%, sim%: CPU of "
+          "lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL round trip ms (median / "
+          "90% / max); ticks: changes per second of the status bar line, which carries the time "
+          "of its timer tick")
     print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'shown/s':>7} "
           f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
-          f"{'srv%':>5} {'sim%':>5} {'ping':>18}", flush=True)
+          f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5}", flush=True)
     one = None
     for count in [1] + counts:
         d = scale_case(count, size, quality, seconds)
@@ -378,8 +385,10 @@ def run_scale(counts, size, seconds):
               f"{d['fetched'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
               f"{d['rss']:7.0f} {per_camera:6.2f} {d['server_rss']:6.0f} {cpu_ms:6.2f} "
               f"{cpu_ms / one['cpu_ms']:6.2f} {d['lumo_cpu'] * 100 / d['seconds']:6.0f} "
+              f"{d['gui_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
-              f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18}", flush=True)
+              f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
+              f"{p['ticks'] if p else 0:5.2f}", flush=True)
 
 
 def main():
