@@ -32,6 +32,7 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/camlink/buffer_pool.cpp
   ${CMAKE_SOURCE_DIR}/camlink/cam_handle.cpp
   ${CMAKE_SOURCE_DIR}/display/display_host.cpp
+  ${CMAKE_SOURCE_DIR}/display/frame_counters.cpp
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp
   ${CMAKE_SOURCE_DIR}/display/child_frame.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_app.cpp

@@ -4,6 +4,7 @@
 #include "camlink/camera_record.h"
 #include "camlink/status_text.h"
 #include "display/display_host.h"
+#include "display/frame_counters.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
 #include "res/resource.h"
@@ -81,8 +82,10 @@ CLumoView::~CLumoView() {
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
-    if (result != -1)
+    if (result != -1) {
         Pool.SetTargetWindow(m_hWnd);
+        CountUp(ViewFrameCounters().ViewsCreated);
+    }
     return result;
 }
 
@@ -142,8 +145,21 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
 LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
     const auto* camera = reinterpret_cast<const CameraRecord*>(lParam);
-    if (camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length))
+    FrameCounters& counters = ViewFrameCounters();
+    CountUp(counters.Arrived);
+    ++FramesArrived;
+    // A paint comes only once no posted message is queued: a frame with a newer one queued behind
+    // it could never be seen, and under a steady stream of frames no paint would come at all. So
+    // only the newest frame is decoded, and it is painted at once.
+    MSG newer;
+    bool superseded = ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                     PM_NOREMOVE | PM_NOYIELD) != 0;
+    if (!superseded && camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length)) {
+        CountUp(counters.Decoded);
+        DecodedFrame = FramesArrived;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(m_hWnd);
+    }
     Pool.Put(buffer);
     return 1;
 }
@@ -251,7 +267,27 @@ LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
                  Bitmap.GetHeight(), SRCCOPY);
     if (camera->EmbedStatistics)
         DrawStatistics(dc, *camera, border);
+    if (ShownFrame != DecodedFrame)
+        CountShown(*camera);
     return 0;
+}
+
+// FrameCount counts from the list's load and FramesArrived from the view's creation, so the lag
+// holds for a camera whose window has stayed open since the load, as in the benchmarks.
+void CLumoView::CountShown(const CameraRecord& camera) {
+    FrameCounters& counters = ViewFrameCounters();
+    int64_t lag = camera.FrameCount - DecodedFrame;
+    if (lag < 0)
+        lag = 0;
+    CountUp(counters.Shown);
+    CountUp(counters.LagSum, lag);
+    if (lag > counters.LagMax.load(std::memory_order_relaxed))
+        counters.LagMax.store(lag, std::memory_order_relaxed);
+    if (lag > 2)
+        CountUp(counters.LagOverTwo);
+    if (ShownFrame == 0)
+        CountUp(counters.ViewsShowing);
+    ShownFrame = DecodedFrame;
 }
 
 LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
