@@ -6,15 +6,16 @@
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
 #include "mainwnd/about_dlg.h"
+#include "mainwnd/arrangement.h"
 #include "mainwnd/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 CLumoApp theApp;
 
@@ -74,6 +75,7 @@ BOOL CLumoApp::InitInstance() {
     SetRegistryKey("Orvanta");
     LoadSettings();
 
+    // A camera window: a document, an MDI child frame and the camera view.
     CameraTemplate = new CMultiDocTemplate(
         IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
         [] { return static_cast<CFrameWnd*>(new CChildFrame); },
@@ -159,7 +161,8 @@ void CLumoApp::SetTrayIcon(DWORD message) {
 }
 
 void CLumoApp::BuildCameraMenus() {
-    if (!CameraList || !MainFrame)
+    // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
+    if (!MainFrame)
         return;
     HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
     if (!bar)
@@ -185,34 +188,6 @@ void RebuildCameraItems(HMENU start, HMENU stop, const CameraRecord* list) {
     }
 }
 
-void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
-    char message[256];
-    // snprintf cuts an over-long text at the buffer's end.
-    std::snprintf(message, sizeof message, "Fatal error: (%d) %s", code, text ? text : "");
-    LumoMessageBox(nullptr, message, "Fatal error", MB_OK | MB_ICONERROR);
-    if (exitNow)
-        std::exit(1);
-}
-
-void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
-    char systemText[256] = "";
-    // Without IGNORE_INSERTS a system text with %1 placeholders would read arguments we never
-    // pass. A text longer than the buffer fails and is shown as the number instead.
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, systemError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                    systemText, sizeof systemText, nullptr);
-    systemText[sizeof systemText - 1] = 0;
-    char message[256];
-    if (length > 0)
-        std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %s", code, systemText);
-    else
-        std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %lx", code,
-                      static_cast<unsigned long>(systemError));
-    LumoMessageBox(nullptr, message, "Lumo Fatal error", MB_OK | MB_ICONERROR);
-    if (exitNow)
-        std::exit(1);
-}
-
 HWND CLumoApp::MainWindow() const {
     return MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
 }
@@ -223,8 +198,8 @@ void CLumoApp::ToggleCameraFrameless() {
 }
 
 void CLumoApp::ShowContextMenu(POINT point) {
-    if (MainFrame && MainFrame->m_wndMDIClient.GetSafeHwnd())
-        MainFrame->m_wndMDIClient.ShowContextMenu(point);
+    if (MainFrame && MainFrame->MdiClient.GetSafeHwnd())
+        MainFrame->MdiClient.ShowContextMenu(point);
 }
 
 void CLumoApp::SetStatusText(LPCSTR text) {
@@ -232,9 +207,18 @@ void CLumoApp::SetStatusText(LPCSTR text) {
         MainFrame->SetStatusText(text);
 }
 
+void CLumoApp::ArrangeWindows(Arrangement arrangement) {
+    // In the order of Arrangement.
+    static void (*const operations[])() = {TileHorizontal, TileVertical, ArrangeCameras,
+                                           FitMainWindow, ArrangeAndFit};
+    auto index = static_cast<size_t>(arrangement);
+    if (index < std::size(operations))
+        operations[index]();
+}
+
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {
     if (MainFrame && MainFrame->GetSafeHwnd())
-        MainFrame->m_wndMDIClient.ApplyMainFrameMode(restoreOnly);
+        MainFrame->MdiClient.ApplyMainFrameMode(restoreOnly);
     else if (ApplyMainFrameModeHook)
         ApplyMainFrameModeHook(restoreOnly);
 }

@@ -68,6 +68,7 @@ public:
     void ToggleCameraFrameless() override;
     void ShowContextMenu(POINT point) override;
     void SetStatusText(LPCSTR text) override;
+    void ArrangeWindows(Arrangement arrangement) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
     // write ends the program through FatalError.
@@ -93,8 +94,8 @@ public:
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 
-    // Stand-in for the MDI client's ApplyMainFrameMode while there is no main frame (TRUE gives
-    // frame and menu back, FALSE takes them away); with a main frame its MDI client is used.
+    // Called in place of the MDI client's ApplyMainFrameMode when there is no main frame, as in
+    // the settings tests (TRUE gives frame and menu back, FALSE takes them away).
     void (*ApplyMainFrameModeHook)(BOOL restoreOnly) = nullptr;
 
     // Camera control: start or stop one camera by number, or every active one for 0.

@@ -1,6 +1,8 @@
 // The settings store: global settings and the camera list between CLumoApp and the registry.
 #include "app/camera_index.h"
+#include "app/camsetup_rules.h"
 #include "app/lumo_app.h"
+#include "framework/handles.h"
 
 #include <wincrypt.h>
 
@@ -11,8 +13,8 @@ namespace {
 
 const char SettingsSection[] = "Settings\\";
 const char CamerasSection[] = "Settings\\Cameras\\";
-// Fixed here rather than derived from the profile's key: this is the only tree ever deleted.
-const char CamerasKeyPath[] = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
+// Fixed rather than derived from the profile's key: this is the only tree ever deleted.
+constexpr const char* CamerasKeyPath = lumo::CameraTreePath;
 const char RegistryError[] = "Registry error";
 const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
 
@@ -117,18 +119,16 @@ constexpr DWORD SubkeyNameChars = 260;
 BOOL DeleteKeyTreeIn(HKEY root, char* path, size_t length) {
     if (::RegDeleteKeyA(root, path) == ERROR_SUCCESS)
         return TRUE;
-    HKEY key = nullptr;
-    LONG status = ::RegOpenKeyExA(root, path, 0, KEY_READ, &key);
+    RegKey key;
+    LONG status = ::RegOpenKeyExA(root, path, 0, KEY_READ, key.Receive());
     if (status != ERROR_SUCCESS)
         return status == ERROR_FILE_NOT_FOUND ? TRUE : FALSE;
     size_t keyLength = length;
     while (keyLength > 0 && path[keyLength - 1] == '\\')
         --keyLength;
     // A path of backslashes only names the root itself, whose subkeys are not ours to delete.
-    if (keyLength == 0) {
-        ::RegCloseKey(key);
+    if (keyLength == 0)
         return FALSE;
-    }
     size_t nameStart = keyLength + 1;
     if (nameStart < KeyPathChars) {
         path[keyLength] = '\\';
@@ -137,8 +137,8 @@ BOOL DeleteKeyTreeIn(HKEY root, char* path, size_t length) {
         for (bool first = true;; first = false) {
             char name[SubkeyNameChars];
             DWORD nameLength = SubkeyNameChars;
-            if (::RegEnumKeyExA(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
+            if (::RegEnumKeyExA(key.Get(), 0, name, &nameLength, nullptr, nullptr, nullptr,
+                                nullptr) != ERROR_SUCCESS)
                 break;
             // A subkey whose path does not fit stays, and so the key's own delete fails below.
             if (nameStart + nameLength >= KeyPathChars)
@@ -154,7 +154,7 @@ BOOL DeleteKeyTreeIn(HKEY root, char* path, size_t length) {
         }
     }
     path[keyLength] = 0;
-    ::RegCloseKey(key);
+    key.Reset();
     return ::RegDeleteKeyA(root, path) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 

@@ -13,7 +13,11 @@ CLumoBufMgr::CLumoBufMgr() {
     livePools.fetch_add(1, std::memory_order_relaxed);
 }
 
+void (*CLumoBufMgr::OutstandingAtEnd)(int outstanding) = nullptr;
+
 CLumoBufMgr::~CLumoBufMgr() {
+    if (int outstanding = Outstanding(); outstanding != 0 && OutstandingAtEnd)
+        OutstandingAtEnd(outstanding);
     while (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
         delete reinterpret_cast<FrameBuffer*>(entry);
     livePools.fetch_sub(1, std::memory_order_relaxed);

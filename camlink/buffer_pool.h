@@ -51,6 +51,10 @@ public:
     // Pools alive in this process, for tests that look for leaks.
     static int LivePools();
 
+    // Told by the destructor of a pool that still has buffers out: nobody can give them back
+    // any more, they are lost. Tests set it; in the program it stays empty.
+    static void (*OutstandingAtEnd)(int outstanding);
+
 private:
     SLIST_HEADER Head;
     std::atomic<int> OutCount{0};

@@ -20,7 +20,7 @@ void CImageList::DeleteImageList() {
 }
 
 BOOL CControlBar::CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd* parent, UINT id) {
-    m_dwStyle = style & CBRS_OPTIONS;
+    BarStyle = style & CBRS_OPTIONS;
     DWORD windowStyle = (style & ~CBRS_OPTIONS) | ctrlStyle;
     return CWnd::CreateEx(0, className, nullptr, windowStyle, 0, 0, 0, 0, parent->GetSafeHwnd(),
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
@@ -94,7 +94,7 @@ UINT CToolBar::GetItemID(int index) const {
 
 void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
     CCmdUI ui;
-    ui.m_pOther = m_hWnd;
+    ui.Other = m_hWnd;
     int count = GetCount();
     for (int index = 0; index < count; ++index) {
         UINT id = GetItemID(index);
@@ -119,7 +119,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
     if (count < 1 || count > 255)
         return FALSE;
     Panes = count;
-    (void)ids; // indicator texts come later, when a pane shows a state of its own
+    (void)ids; // every pane is a separator: no indicator has a text of its own
     ApplyParts();
     return TRUE;
 }

@@ -42,12 +42,12 @@ public:
 
 class CControlBar : public CWnd {
 public:
-    DWORD GetBarStyle() const { return m_dwStyle; }
-    BOOL IsTop() const { return (m_dwStyle & CBRS_TOP) != 0; }
+    DWORD GetBarStyle() const { return BarStyle; }
+    BOOL IsTop() const { return (BarStyle & CBRS_TOP) != 0; }
 
 protected:
     BOOL CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd* parent, UINT id);
-    DWORD m_dwStyle = 0;
+    DWORD BarStyle = 0;
 };
 
 class CToolBar : public CControlBar {

@@ -60,55 +60,55 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, CCmdUI* ui) {
 }
 
 void CCmdUI::Enable(BOOL on) {
-    m_bEnableChanged = TRUE;
-    if (m_pMenu) {
-        if (m_pSubMenu)
+    EnableChanged = TRUE;
+    if (Menu) {
+        if (SubMenu)
             return;
-        ::EnableMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
-    } else if (m_pOther) {
-        ::SendMessageA(m_pOther, TB_ENABLEBUTTON, m_nID, MAKELPARAM(on ? TRUE : FALSE, 0));
+        ::EnableMenuItem(Menu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+    } else if (Other) {
+        ::SendMessageA(Other, TB_ENABLEBUTTON, m_nID, MAKELPARAM(on ? TRUE : FALSE, 0));
     }
 }
 
 void CCmdUI::SetCheck(int check) {
-    if (m_pMenu) {
-        if (m_pSubMenu)
+    if (Menu) {
+        if (SubMenu)
             return;
-        ::CheckMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
-    } else if (m_pOther) {
-        ::SendMessageA(m_pOther, TB_CHECKBUTTON, m_nID, MAKELPARAM(check ? TRUE : FALSE, 0));
+        ::CheckMenuItem(Menu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    } else if (Other) {
+        ::SendMessageA(Other, TB_CHECKBUTTON, m_nID, MAKELPARAM(check ? TRUE : FALSE, 0));
     }
 }
 
 void CCmdUI::SetText(LPCSTR text) {
-    if (!m_pMenu || m_pSubMenu)
+    if (!Menu || SubMenu)
         return;
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
     info.dwTypeData = const_cast<LPSTR>(text);
-    ::SetMenuItemInfoA(m_pMenu, m_nIndex, TRUE, &info);
+    ::SetMenuItemInfoA(Menu, m_nIndex, TRUE, &info);
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
-    m_bEnableChanged = FALSE;
+    EnableChanged = FALSE;
     BOOL handled = target ? target->OnCmdMsg(m_nID, this) : FALSE;
-    if (!handled && disableIfNoHandler && !m_bEnableChanged)
+    if (!handled && disableIfNoHandler && !EnableChanged)
         Enable(FALSE);
     return handled;
 }
 
 void UpdateMenuPopup(HMENU popup, CCmdTarget* target, BOOL autoDisable) {
     CCmdUI ui;
-    ui.m_pMenu = popup;
+    ui.Menu = popup;
     int count = ::GetMenuItemCount(popup);
     for (int index = 0; index < count; ++index) {
         ui.m_nIndex = static_cast<UINT>(index);
-        ui.m_pSubMenu = ::GetSubMenu(popup, index);
+        ui.SubMenu = ::GetSubMenu(popup, index);
         UINT id = ::GetMenuItemID(popup, index);
-        if (ui.m_pSubMenu) {
+        if (ui.SubMenu) {
             // A submenu takes the state of its first item's command, which never greys it.
-            UINT first = ::GetMenuItemID(ui.m_pSubMenu, 0);
+            UINT first = ::GetMenuItemID(ui.SubMenu, 0);
             if (first == 0 || first == static_cast<UINT>(-1))
                 continue;
             ui.m_nID = first;

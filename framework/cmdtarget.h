@@ -132,11 +132,13 @@ public:
 
     UINT m_nID = 0;
     UINT m_nIndex = 0;
-    HMENU m_pMenu = nullptr;
+    // The menu of a menu item.
+    HMENU Menu = nullptr;
     // Set when the item opens a submenu, which an update never disables or checks.
-    HMENU m_pSubMenu = nullptr;
-    HWND m_pOther = nullptr; // the toolbar of a button
-    BOOL m_bEnableChanged = FALSE;
+    HMENU SubMenu = nullptr;
+    // The toolbar of a button.
+    HWND Other = nullptr;
+    BOOL EnableChanged = FALSE;
 
     virtual void Enable(BOOL on = TRUE);
     virtual void SetCheck(int check = 1);

@@ -131,12 +131,16 @@ void CDialog::EndDialog(int result) {
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    return Exchange(saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
+}
+
+BOOL CDialog::Exchange(BOOL saveAndValidate, const std::function<void(CDataExchange*)>& part) {
     if (!m_hWnd)
         return FALSE;
     CDataExchange dx(this, saveAndValidate);
     bool outer = ExchangingData;
     ExchangingData = true;
-    DoDataExchange(&dx);
+    part(&dx);
     ExchangingData = outer;
     return dx.Failed() ? FALSE : TRUE;
 }

@@ -8,6 +8,7 @@
 #include "framework/ddx.h"
 #include "framework/wnd.h"
 
+#include <functional>
 #include <string>
 
 // The table key of a message a parent hands back to the control it came from: a control's own
@@ -32,6 +33,8 @@ public:
     // Moves the data between the members and the controls (DoDataExchange); FALSE when a
     // reading or check failed (its message has been shown).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // The same for some of the controls only: part makes their DDX_ and DDV_ calls.
+    BOOL Exchange(BOOL saveAndValidate, const std::function<void(CDataExchange*)>& part);
 
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     void SetDlgItemText(int id, LPCSTR text) const { ::SetDlgItemTextA(m_hWnd, id, text); }

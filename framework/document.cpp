@@ -70,7 +70,7 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
         delete document;
         return nullptr;
     }
-    frame->m_bAutoDelete = TRUE;
+    frame->AutoDelete = TRUE;
     BOOL loaded = path ? document->OnOpenDocument(path) : document->OnNewDocument();
     if (!loaded) {
         frame->DestroyWindow();
@@ -95,6 +95,6 @@ CView::~CView() {
 void CView::PostNcDestroy() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
-    if (m_bAutoDelete)
+    if (AutoDelete)
         delete this;
 }

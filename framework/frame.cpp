@@ -43,11 +43,12 @@ const MessageEntry CFrameWnd::Entries[] = {
     dispatch::Msg<&CFrameWnd::OnMenuSelect>(WM_MENUSELECT),
     dispatch::Msg<&CFrameWnd::OnExitMenuLoop>(WM_EXITMENULOOP),
     dispatch::Msg<&CFrameWnd::OnNotify>(WM_NOTIFY),
+    dispatch::Msg<&CFrameWnd::OnIdleUpdateCmdUIMsg>(WM_IDLEUPDATECMDUI),
 };
 const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 
 BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
-    m_nIDHelp = idResource;
+    ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(idResource);
     if (RegisteredClass.empty())
@@ -55,14 +56,14 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* cont
     HINSTANCE module = ::GetModuleHandleA(nullptr);
     char title[256] = "";
     ::LoadStringA(module, idResource, title, sizeof title);
-    m_hMenuDefault = ::LoadMenuA(module, MAKEINTRESOURCEA(idResource));
+    DefaultMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(idResource));
     if (!CreateEx(0, RegisteredClass.c_str(), title, style, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->GetSafeHwnd() : nullptr,
-                  m_hMenuDefault, context)) {
+                  DefaultMenu, context)) {
         // A destroyed window took its menu along; one that never reached a window is ours.
-        if (m_hMenuDefault && ::IsMenu(m_hMenuDefault))
-            ::DestroyMenu(m_hMenuDefault);
-        m_hMenuDefault = nullptr;
+        if (DefaultMenu && ::IsMenu(DefaultMenu))
+            ::DestroyMenu(DefaultMenu);
+        DefaultMenu = nullptr;
         return FALSE;
     }
     // A window made hidden has had no WM_SIZE yet; its content must have its size already.
@@ -74,7 +75,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
     if (!cs.lpszClass)
         cs.lpszClass = RegisteredClass.empty() ? DefaultClassName() : RegisteredClass.c_str();
     // Frame options are ours; the low word of a window style means something else to Windows.
-    m_dwFrameStyle = static_cast<DWORD>(cs.style) & FWS_OPTIONS;
+    FrameStyle = static_cast<DWORD>(cs.style) & FWS_OPTIONS;
     cs.style &= ~static_cast<LONG>(FWS_OPTIONS);
     return TRUE;
 }
@@ -106,13 +107,13 @@ CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
         delete view;
         return nullptr;
     }
-    view->m_bAutoDelete = TRUE;
+    view->AutoDelete = TRUE;
     return view;
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
-    if (document && !m_pViewActive)
-        m_pViewActive = document->GetFirstView();
+    if (document && !ActiveView)
+        ActiveView = document->GetFirstView();
     if (document)
         for (CView* view : document->GetViews())
             view->OnInitialUpdate();
@@ -126,7 +127,7 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
 }
 
 void CFrameWnd::PostNcDestroy() {
-    if (m_bAutoDelete)
+    if (AutoDelete)
         delete this;
 }
 
@@ -186,7 +187,7 @@ void CFrameWnd::SetMessageText(LPCSTR text) {
 }
 
 void CFrameWnd::SetMessageText(UINT id) {
-    m_nIDTracking = id;
+    TrackingId = id;
     SetMessageText(LoadPrompt(id, false).c_str());
 }
 
@@ -262,17 +263,22 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
     }
 }
 
+LRESULT CFrameWnd::OnIdleUpdateCmdUIMsg(WPARAM, LPARAM) {
+    OnIdleUpdateCmdUI();
+    return 0;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
     if (DispatchCommand(id, ui))
         return TRUE;
-    if (m_pViewActive && m_pViewActive->OnCmdMsg(id, ui))
+    if (ActiveView && ActiveView->OnCmdMsg(id, ui))
         return TRUE;
     CWinApp* app = AfxGetApp();
     return app ? app->OnCmdMsg(id, ui) : FALSE;
 }
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCTA cs) {
-    HMENU menu = m_hMenuDefault ? m_hMenuDefault : GetMenu();
+    HMENU menu = DefaultMenu ? DefaultMenu : GetMenu();
     return CreateClient(cs, GetWindowMenuPopup(menu));
 }
 
@@ -321,6 +327,10 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
     return app ? app->OnCmdMsg(id, ui) : FALSE;
 }
 
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    return m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, msg);
+}
+
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The window list and the children's system commands are the system's.
     if (LOWORD(wParam) >= AFX_IDM_FIRST_MDICHILD)
@@ -358,7 +368,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* c
     if (!frame || !frame->m_hWndMDIClient)
         return FALSE;
     MdiFrame = frame;
-    m_nIDHelp = idResource;
+    ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(idResource);
     if (RegisteredClass.empty())
@@ -383,7 +393,7 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
 BOOL CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
     if (DispatchCommand(id, ui))
         return TRUE;
-    return m_pViewActive ? m_pViewActive->OnCmdMsg(id, ui) : FALSE;
+    return ActiveView ? ActiveView->OnCmdMsg(id, ui) : FALSE;
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,10 +41,10 @@ public:
     virtual void ActivateFrame(int cmdShow = -1);
 
     // Set for a frame made by a document template: it deletes itself with its window.
-    BOOL m_bAutoDelete = FALSE;
+    BOOL AutoDelete = FALSE;
 
-    CView* GetActiveView() const { return m_pViewActive; }
-    void SetActiveView(CView* view) { m_pViewActive = view; }
+    CView* GetActiveView() const { return ActiveView; }
+    void SetActiveView(CView* view) { ActiveView = view; }
 
     // Places the bars at the top and bottom and gives the rest to the content window.
     virtual void RecalcLayout();
@@ -58,10 +58,12 @@ public:
     virtual void OnIdleUpdateCmdUI();
 
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+    CFrameWnd* AsFrame() override { return this; }
 
-    UINT m_nIDHelp = 0;
+    // The resource number the frame was loaded from.
+    UINT ResourceId = 0;
     // Set when a menu item or toolbar button shows its prompt.
-    UINT m_nIDTracking = 0;
+    UINT TrackingId = 0;
     // Menu items and toolbar buttons that no route handles are greyed.
     BOOL m_bAutoMenuEnable = TRUE;
 
@@ -85,10 +87,11 @@ protected:
     LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM lParam);
 
-    DWORD m_dwFrameStyle = 0;
-    CView* m_pViewActive = nullptr;
-    HMENU m_hMenuDefault = nullptr;
+    DWORD FrameStyle = 0;
+    CView* ActiveView = nullptr;
+    HMENU DefaultMenu = nullptr;
     std::string RegisteredClass;
     // The template's context while LoadFrame creates the window.
     CCreateContext* PendingContext = nullptr;
@@ -109,6 +112,8 @@ public:
     class CMDIChildWnd* MDIGetActive() const;
 
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+    // The MDI system keys (Ctrl+F4, Ctrl+F6) of the camera windows.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCTA cs) override;

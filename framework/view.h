@@ -17,7 +17,7 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
     CDocument* m_pDocument = nullptr;
     // Set for a view made by a document template: it deletes itself with its window.
-    BOOL m_bAutoDelete = FALSE;
+    BOOL AutoDelete = FALSE;
 
     // Own commands first, then the document's.
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;

@@ -1,8 +1,8 @@
 #include "framework/winapp.h"
 
 #include "framework/document.h"
-#include "framework/frame.h"
 #include "framework/framework_ids.h"
+#include "framework/handles.h"
 
 #include <shellapi.h>
 #include <winsock2.h>
@@ -12,18 +12,6 @@
 namespace {
 
 CWinApp* TheApp = nullptr;
-
-// Owns an open registry key.
-struct RegKey {
-    HKEY Handle = nullptr;
-    RegKey() = default;
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() {
-        if (Handle)
-            ::RegCloseKey(Handle);
-    }
-};
 
 std::string ProgramBaseName() {
     char path[MAX_PATH] = "";
@@ -124,12 +112,13 @@ UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) cons
     std::string path;
     RegKey key;
     if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
         return static_cast<UINT>(defaultValue);
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    LONG status = ::RegQueryValueExA(key.Handle, entry, nullptr, &type,
+    LONG status = ::RegQueryValueExA(key.Get(), entry, nullptr, &type,
                                      reinterpret_cast<BYTE*>(&value), &size);
     if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
         return static_cast<UINT>(defaultValue);
@@ -141,10 +130,11 @@ std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defau
     std::string path;
     RegKey key;
     if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
         return fallback;
     std::vector<BYTE> data;
-    if (!QueryValue(key.Handle, entry, REG_SZ, &data))
+    if (!QueryValue(key.Get(), entry, REG_SZ, &data))
         return fallback;
     // The stored bytes need not end in a zero byte.
     size_t length = 0;
@@ -158,9 +148,10 @@ BOOL CWinApp::GetProfileBinary(LPCSTR section, LPCSTR entry, std::vector<BYTE>* 
     std::string path;
     RegKey key;
     if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key.Handle) != ERROR_SUCCESS)
+        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
         return FALSE;
-    return QueryValue(key.Handle, entry, REG_BINARY, data) ? TRUE : FALSE;
+    return QueryValue(key.Get(), entry, REG_BINARY, data) ? TRUE : FALSE;
 }
 
 bool CWinApp::WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* data, DWORD bytes) {
@@ -176,10 +167,9 @@ bool CWinApp::WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* d
     RegKey key;
     LONG status =
         ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_WRITE, nullptr, &key.Handle, nullptr);
+                          KEY_WRITE, nullptr, key.Receive(), nullptr);
     if (status == ERROR_SUCCESS)
-        status =
-            ::RegSetValueExA(key.Handle, entry, 0, type, static_cast<const BYTE*>(data), bytes);
+        status = ::RegSetValueExA(key.Get(), entry, 0, type, static_cast<const BYTE*>(data), bytes);
     if (status != ERROR_SUCCESS) {
         ::SetLastError(static_cast<DWORD>(status));
         return false;
@@ -233,18 +223,22 @@ BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
-    // A modeless dialog's keys (Tab, Enter, Escape) are its own.
-    if (CWnd::WalkPreTranslateTree(nullptr, msg))
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // Keys and mouse go to the objects of their window and those above it first (a modeless
+    // dialog's Tab, Enter and Escape); the main window sees every other message too.
+    if (CWnd::WalkPreTranslateTree(main, msg))
         return TRUE;
-    auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
-    return frame && frame->m_hWndMDIClient && ::TranslateMDISysAccel(frame->m_hWndMDIClient, msg);
+    if (!main || (msg->hwnd && ::GetAncestor(msg->hwnd, GA_ROOT) == main &&
+                  CWnd::IsInputMessage(msg->message)))
+        return FALSE;
+    return m_pMainWnd->PreTranslateMessage(msg);
 }
 
 BOOL CWinApp::OnIdle(long count) {
     if (count > 0)
         return FALSE;
-    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd); frame && frame->GetSafeHwnd())
-        frame->OnIdleUpdateCmdUI();
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI);
     return FALSE;
 }
 

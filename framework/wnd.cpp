@@ -1,7 +1,5 @@
 #include "framework/wnd.h"
 
-#include "framework/frame.h"
-
 namespace {
 
 const char BindingProperty[] = "LumoCWnd";
@@ -15,14 +13,22 @@ thread_local CWnd* CreatingWnd = nullptr;
 const MessageMap CWnd::Map = {&CCmdTarget::Map, {}};
 
 CWnd::~CWnd() {
-    if (m_hWnd) {
-        HWND hWnd = m_hWnd;
-        if (m_pfnSuper)
+    // Bound to the end: the window's last messages take the same way as when the window goes
+    // first, and WM_NCDESTROY lets go of this object. Only a window of another thread cannot be
+    // destroyed from here; it is let go of as it is.
+    if (m_hWnd && !::DestroyWindow(m_hWnd) && m_hWnd) {
+        if (SuperWndProc)
             UnsubclassWindow();
         else
             Detach();
-        ::DestroyWindow(hWnd);
     }
+}
+
+void CWnd::DestroyWindowInDestructor() {
+    if (!m_hWnd)
+        return;
+    EndingInDestructor = true;
+    DestroyWindow();
 }
 
 LPCSTR CWnd::DefaultClassName() {
@@ -89,9 +95,9 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
         return FALSE;
     Attach(hWnd);
     PreSubclassWindow();
-    m_pfnSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+    SuperWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
         hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WindowProcThunk)));
-    if (!m_pfnSuper) {
+    if (!SuperWndProc) {
         Detach();
         return FALSE;
     }
@@ -100,10 +106,10 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
 
 HWND CWnd::UnsubclassWindow() {
     HWND hWnd = m_hWnd;
-    if (!hWnd || !m_pfnSuper)
+    if (!hWnd || !SuperWndProc)
         return nullptr;
-    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    m_pfnSuper = nullptr;
+    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SuperWndProc));
+    SuperWndProc = nullptr;
     Detach();
     return hWnd;
 }
@@ -118,8 +124,8 @@ CWnd* CWnd::GetParent() const {
 
 CFrameWnd* CWnd::GetParentFrame() const {
     for (HWND up = ::GetParent(m_hWnd); up; up = ::GetParent(up)) {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(up)))
-            return frame;
+        if (CWnd* wnd = FromHandlePermanent(up); wnd && wnd->AsFrame())
+            return wnd->AsFrame();
     }
     return nullptr;
 }
@@ -151,7 +157,11 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
 void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     BOOL deep, BOOL onlyPermanent) {
     for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (!onlyPermanent || FromHandlePermanent(child))
+        // A control of a system class keeps its own procedure behind ours, and the program's
+        // WM_USER messages mean something else to it (SB_SETTEXT to a status bar): it is
+        // bound, but not one of the windows the program talks to.
+        CWnd* wnd = FromHandlePermanent(child);
+        if (!onlyPermanent || (wnd && !wnd->SuperWndProc))
             ::SendMessageA(child, message, wParam, lParam);
         if (deep && ::GetTopWindow(child))
             SendMessageToDescendants(child, message, wParam, lParam, deep, onlyPermanent);
@@ -208,8 +218,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pfnSuper)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (SuperWndProc)
+        return ::CallWindowProcA(SuperWndProc, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -231,11 +241,12 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         // The window's own procedure saw its last message; give it back before letting go.
-        if (wnd->m_pfnSuper)
+        if (wnd->SuperWndProc)
             wnd->UnsubclassWindow();
         else if (wnd->m_hWnd)
             wnd->Detach();
-        wnd->PostNcDestroy();
+        if (!wnd->EndingInDestructor)
+            wnd->PostNcDestroy();
         return result;
     }
     wnd->Current = outer;
@@ -243,9 +254,7 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
 }
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
-    bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
-                 (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
-    if (!input)
+    if (!IsInputMessage(msg->message))
         return FALSE;
     for (HWND hWnd = msg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
         if (CWnd* wnd = FromHandlePermanent(hWnd); wnd && wnd->PreTranslateMessage(msg))

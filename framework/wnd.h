@@ -1,5 +1,17 @@
 // CWnd: a C++ object bound to one window. The binding lives in a window property, never in
 // GWLP_USERDATA, which belongs to the program (a camera view keeps its camera's number there).
+//
+// Lifetime. An object and its window end together, whichever goes first. A window that goes
+// first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and
+// PostNcDestroy follows (a self-deleting frame or view deletes itself there); the object is whole
+// and every handler runs. An object that goes first ends its window from ~CWnd, but by then C++
+// has destroyed every derived part: the window's last messages reach CWnd's own handling only, so
+// a derived class's WM_DESTROY handler and PostNcDestroy do not run, and the members they would
+// use are gone. The rule: clean-up that must run however the window ends (giving back what
+// queued messages carry, releasing what the object owns) belongs in the destructor path. A class
+// whose WM_DESTROY handling must run calls DestroyWindowInDestructor() in its own destructor,
+// where the object is still whole, or does that clean-up in the destructor itself; a WM_DESTROY
+// handler alone is only for what may be skipped.
 #pragma once
 
 #include "framework/cmdtarget.h"
@@ -8,6 +20,10 @@
 
 class CDC;
 class CFrameWnd;
+
+// The application's idle pass sends this to its main window, which brings what its bars show
+// up to date.
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
 class CWnd : public CCmdTarget {
 public:
@@ -34,12 +50,18 @@ public:
     // The object bound to hWnd, or null for a window of no object of ours.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
-    // A message of the loop, before it is dispatched: TRUE when it was dealt with here.
+    // The message loop offers keys and mouse messages to the objects of their window and the
+    // windows above it, and every message to the main window: TRUE when it was dealt with (an
+    // accelerator, a dialog's key) and must not be dispatched.
     virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
     // Offers a keyboard or mouse message to the objects of its window and the windows above it,
     // up to stop (included) or to the top; TRUE when one dealt with it. Other messages (camera
     // pictures, many a second) pass untouched: nothing of ours translates them.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+    static bool IsInputMessage(UINT message) {
+        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+               (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    }
 
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::PostMessageA(m_hWnd, message, wParam, lParam);
@@ -64,9 +86,12 @@ public:
     CWnd* GetParent() const;
     // The nearest frame window above this one (the MDI frame for its client and children).
     CFrameWnd* GetParentFrame() const;
+    // This object as a frame window, or null when it is none.
+    virtual CFrameWnd* AsFrame() { return nullptr; }
 
     // Sends to every child (with deep, to every descendant), depth first; with onlyPermanent
-    // only to windows bound to an object of ours.
+    // only to windows of our own window classes that are bound to an object of ours, not to
+    // subclassed system controls (whose children are still reached).
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
                                   BOOL deep = TRUE, BOOL onlyPermanent = FALSE) const;
     static void SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -98,13 +123,19 @@ protected:
     }
     // The default handling of the message being handled now.
     LRESULT Default();
-    // Called after the last message, once the object is no longer bound.
+    // Called after the last message, once the object is no longer bound; not for a window
+    // ended by DestroyWindowInDestructor.
     virtual void PostNcDestroy() {}
+    // Ends the window from a derived class's destructor, while the object is whole: every
+    // handler sees the window's last messages, but PostNcDestroy is skipped, as the object is
+    // being deleted already (a self-deleting one would be deleted twice).
+    void DestroyWindowInDestructor();
 
-    WNDPROC m_pfnSuper = nullptr;
+    WNDPROC SuperWndProc = nullptr;
 
 private:
     MessageArgs Current;
+    bool EndingInDestructor = false;
 
     void Attach(HWND hWnd);
     void Detach();

@@ -1,11 +1,27 @@
 #include "mainwnd/main_frame.h"
 
 #include "app/camera_menu_state.h"
+#include "app/camsetup.h"
 #include "app/lumo_app.h"
+#include "app/preferences.h"
 #include "camlink/camera_messages.h"
+#include "framework/framework_ids.h"
+#include "framework/gdi.h"
+#include "framework/handles.h"
+#include "mainwnd/arrangement.h"
 #include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
+
+// The resource script reads res/resource.h only, so the numbers it shares with the framework are
+// written there again.
+static_assert(ID_VIEW_TOOLBAR == AFX_IDW_TOOLBAR);
+static_assert(ID_VIEW_STATUS_BAR == AFX_IDW_STATUS_BAR);
+static_assert(IDS_APP_TITLE == AFX_IDS_APP_TITLE);
+static_assert(IDS_IDLE_MESSAGE == AFX_IDS_IDLEMESSAGE);
+static_assert(ID_WINDOW_ARRANGE == ID_WINDOW_ARRANGE_STD);
+static_assert(ID_WINDOW_TILE_HORZ == ID_WINDOW_TILE_HORZ_STD);
+static_assert(ID_WINDOW_TILE_VERT == ID_WINDOW_TILE_VERT_STD);
 
 namespace {
 
@@ -48,6 +64,8 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
+    dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
+    dispatch::Command<&CMainFrame::OnSetup>(ID_CAMERA_SETUP),
     dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
     dispatch::Command<&CMainFrame::OnStartAll>(ID_CAMERA_START_ALL),
@@ -56,6 +74,8 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
     dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
     dispatch::Command<&CMainFrame::OnFixSizeCustom>(ID_WINDOW_SIZE_CUSTOM),
+    dispatch::CommandRange<&CMainFrame::OnCorner>(ID_WINDOW_POS_TOP_LEFT,
+                                                  ID_WINDOW_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -75,8 +95,7 @@ const MessageMap CMainFrame::Map = {&CMDIFrameWnd::Map, Entries};
 CMainFrame::~CMainFrame() {
     // The owner goes last: destroying it first would take this window along while only its
     // base part is left.
-    if (m_hWnd)
-        ::DestroyWindow(m_hWnd);
+    DestroyWindowInDestructor();
     HiddenOwner.DestroyWindow();
 }
 
@@ -135,44 +154,42 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
     RECT noBorders = {0, 0, 0, 0};
-    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
-                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
-                                   CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
-                               noBorders, AFX_IDW_TOOLBAR) ||
-        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+    if (!ToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
+                          WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                              CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+                          noBorders, AFX_IDW_TOOLBAR) ||
+        !ToolBar.LoadToolBar(IDR_MAINFRAME))
         return -1;
 
     // Without the bitmap or the list the toolbar keeps the resource's own images.
-    HBITMAP bitmap = static_cast<HBITMAP>(
+    GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
         ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_BITMAP, 0,
-                     0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+                     0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS)));
     if (bitmap && ToolBarImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 32, 32) &&
-        ToolBarImages.Add(bitmap, RGB(192, 192, 192)) >= 0)
-        m_wndToolBar.SetImageList(ToolBarImages.GetSafeHandle());
-    if (bitmap)
-        ::DeleteObject(bitmap);
+        ToolBarImages.Add(bitmap.Get(), RGB(192, 192, 192)) >= 0)
+        ToolBar.SetImageList(ToolBarImages.GetSafeHandle());
     if (theApp.ShowToolBar == 0)
-        m_wndToolBar.ShowWindow(SW_HIDE);
+        ToolBar.ShowWindow(SW_HIDE);
 
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
+    if (!StatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
         return -1;
     const UINT indicators[] = {ID_SEPARATOR};
-    m_wndStatusBar.SetIndicators(indicators, 1);
-    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
+    StatusBar.SetIndicators(indicators, 1);
+    StatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
     SetMessageText(AFX_IDS_IDLEMESSAGE);
     if (theApp.ShowStatusBar == 0)
-        m_wndStatusBar.ShowWindow(SW_HIDE);
+        StatusBar.ShowWindow(SW_HIDE);
 
-    if (!m_wndMDIClient.SubclassWindow(m_hWndMDIClient))
+    if (!MdiClient.SubclassWindow(m_hWndMDIClient))
         return -1;
     SetWindowText(MainWindowTitle);
     return 0;
 }
 
 void CMainFrame::SetStatusText(LPCSTR text) {
-    if (!m_wndStatusBar.GetSafeHwnd() || !m_wndStatusBar.IsWindowVisible())
+    if (!StatusBar.GetSafeHwnd() || !StatusBar.IsWindowVisible())
         return;
-    m_wndStatusBar.SetPaneText(0, text ? text : "", TRUE);
+    StatusBar.SetPaneText(0, text ? text : "", TRUE);
 }
 
 void CMainFrame::ToggleCameraFrameless() {
@@ -195,6 +212,17 @@ void CMainFrame::OnFixSizeCustom() {
     CCustomSize dialog(this);
     if (dialog.DoModal() == IDOK)
         FixCameraSize(dialog.Width);
+}
+
+void CMainFrame::OnCorner(UINT id) {
+    // In the order of the command numbers: top left, bottom left, top right, bottom right.
+    static constexpr lumo::Corner Corners[] = {lumo::Corner::TopLeft, lumo::Corner::BottomLeft,
+                                               lumo::Corner::TopRight, lumo::Corner::BottomRight};
+    static_assert(ID_WINDOW_POS_BOTTOM_LEFT == ID_WINDOW_POS_TOP_LEFT + 1 &&
+                  ID_WINDOW_POS_TOP_RIGHT == ID_WINDOW_POS_TOP_LEFT + 2 &&
+                  ID_WINDOW_POS_BOTTOM_RIGHT == ID_WINDOW_POS_TOP_LEFT + 3);
+    if (id >= ID_WINDOW_POS_TOP_LEFT && id <= ID_WINDOW_POS_BOTTOM_RIGHT)
+        MoveMainToCorner(m_hWnd, Corners[id - ID_WINDOW_POS_TOP_LEFT]);
 }
 
 void CMainFrame::GetMenuBarRect(RECT* rect) const {
@@ -281,20 +309,16 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         return 0;
     switch (LOWORD(lParam)) {
     case WM_RBUTTONUP: {
-        HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_POPUP));
-        HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-        if (!popup) {
-            if (menu)
-                ::DestroyMenu(menu);
+        MenuHandle menu(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_POPUP)));
+        HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
+        if (!popup)
             return 0;
-        }
         POINT at;
         ::GetCursorPos(&at);
         // Without the foreground the popup would stay open after a click elsewhere.
         ::SetForegroundWindow(m_hWnd);
         ::TrackPopupMenu(popup, TPM_LEFTALIGN, at.x, at.y, 0, m_hWnd, nullptr);
         PostMessage(WM_NULL);
-        ::DestroyMenu(menu);
         break;
     }
     case WM_LBUTTONUP:
@@ -303,11 +327,13 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             ShowWindow(SW_SHOWNORMAL);
             theApp.MainWindowHidden = 0;
         } else {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(m_hWnd, &paint);
             RECT box = {0, 0, 0, 0};
-            int kind = dc ? ::GetClipBox(dc, &box) : NULLREGION;
-            ::EndPaint(m_hWnd, &paint);
+            int kind = NULLREGION;
+            {
+                CPaintDC paint(this);
+                if (paint.m_hDC)
+                    kind = ::GetClipBox(paint.m_hDC, &box);
+            }
             if (kind == NULLREGION || ::IsRectEmpty(&box)) {
                 theApp.MainWindowHidden = 1;
                 ShowWindow(SW_HIDE);
@@ -327,11 +353,42 @@ void CMainFrame::OnSaveAll() {
     theApp.SaveAll();
 }
 
+void CMainFrame::OnSetup() {
+    // The dialog removes and reloads records, which no worker may be using.
+    theApp.StopCameras(0);
+    CCamsetup dialog(this);
+    dialog.DoModal();
+    theApp.BuildCameraMenus();
+    if (theApp.AutoStart) {
+        theApp.StartCameras(0);
+        theApp.BuildCameraMenus();
+    }
+}
+
+void CMainFrame::OnPreferences() {
+    CPreferences dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
+    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
+    theApp.CameraFrameLess = dialog.CameraFrameLess;
+    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
+    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
+    theApp.OverlapFrames = dialog.OverlapFrames;
+    theApp.Minimize = dialog.Minimize;
+    theApp.StatusbarFormat = dialog.StatusbarFormat;
+    SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    if (dialog.MainFrameLess != theApp.MainFrameLess) {
+        theApp.MainFrameLess = dialog.MainFrameLess;
+        MdiClient.ApplyMainFrameMode(FALSE);
+    }
+}
+
 void CMainFrame::OnViewToolbar() {
     if (theApp.MainFrameLess == 1)
         return;
     theApp.ShowToolBar = Flipped(theApp.ShowToolBar);
-    m_wndToolBar.ShowWindow(theApp.ShowToolBar ? SW_SHOW : SW_HIDE);
+    ToolBar.ShowWindow(theApp.ShowToolBar ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
@@ -339,7 +396,7 @@ void CMainFrame::OnViewStatusBar() {
     if (theApp.MainFrameLess == 1)
         return;
     theApp.ShowStatusBar = Flipped(theApp.ShowStatusBar);
-    m_wndStatusBar.ShowWindow(theApp.ShowStatusBar ? SW_SHOW : SW_HIDE);
+    StatusBar.ShowWindow(theApp.ShowStatusBar ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
@@ -370,7 +427,7 @@ void CMainFrame::OnAlwaysOnTop() {
 
 void CMainFrame::OnWindowFrameless() {
     theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
-    m_wndMDIClient.ApplyMainFrameMode(FALSE);
+    MdiClient.ApplyMainFrameMode(FALSE);
 }
 
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {

@@ -13,12 +13,12 @@ public:
     CMainFrame() = default;
     ~CMainFrame() override;
 
-    CMDIClientWnd m_wndMDIClient;
+    CMDIClientWnd MdiClient;
     // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.
     CWnd HiddenOwner;
-    CToolBar m_wndToolBar;
+    CToolBar ToolBar;
     CImageList ToolBarImages;
-    CStatusBar m_wndStatusBar;
+    CStatusBar StatusBar;
 
     // Dropped while the status bar is hidden.
     void SetStatusText(LPCSTR text);
@@ -32,6 +32,11 @@ public:
 
     // The shared command actions, also reached from the camera-area popup.
     void OnSaveAll();
+    // Setup...: every camera stopped while the camera setup dialog is open, and started again
+    // after it with AutoStart.
+    void OnSetup();
+    // Preferences: the dialog, and on OK its values applied to the running program at once.
+    void OnPreferences();
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnStartAll();
@@ -40,6 +45,8 @@ public:
     void OnFixSize(UINT id);
     // Custom...: the custom size dialog; its width goes to every camera frame on OK.
     void OnFixSizeCustom();
+    // The four corner commands: the main window into that corner of its monitor.
+    void OnCorner(UINT id);
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();

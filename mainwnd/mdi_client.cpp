@@ -4,6 +4,7 @@
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
+#include "framework/handles.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -22,6 +23,8 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
 
+    dispatch::Command<&CMDIClientWnd::OnPopupPreferences>(ID_POPUP_PREFERENCES),
+    dispatch::Command<&CMDIClientWnd::OnPopupSetup>(ID_POPUP_SETUP),
     dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
     dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
     dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
@@ -37,6 +40,15 @@ const MessageEntry CMDIClientWnd::Entries[] = {
                                                            ID_POPUP_ARRANGE_FIT),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
     dispatch::Command<&CMDIClientWnd::OnPopupFixSizeCustom>(ID_POPUP_SIZE_CUSTOM),
+    // Not one range: the numbers between the four belong to no command.
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_LEFT,
+                                                          ID_POPUP_POS_TOP_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_RIGHT,
+                                                          ID_POPUP_POS_TOP_RIGHT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_LEFT,
+                                                          ID_POPUP_POS_BOTTOM_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_RIGHT,
+                                                          ID_POPUP_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 
@@ -90,15 +102,15 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         RECT bar;
         SavedStatusBarHeight = 0;
         if (theApp.ShowStatusBar == 1) {
-            frame->m_wndStatusBar.GetWindowRect(&bar);
+            frame->StatusBar.GetWindowRect(&bar);
             SavedStatusBarHeight = bar.bottom - bar.top;
-            frame->m_wndStatusBar.ShowWindow(SW_HIDE);
+            frame->StatusBar.ShowWindow(SW_HIDE);
         }
         SavedToolBarHeight = 0;
         if (theApp.ShowToolBar == 1) {
-            frame->m_wndToolBar.GetWindowRect(&bar);
+            frame->ToolBar.GetWindowRect(&bar);
             SavedToolBarHeight = bar.bottom - bar.top;
-            frame->m_wndToolBar.ShowWindow(SW_HIDE);
+            frame->ToolBar.ShowWindow(SW_HIDE);
         }
         // A second switch without a restore in between must not lose the detached menu.
         if (HMENU menu = frame->GetMenu()) {
@@ -117,8 +129,8 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         r.top -= (menuBar.bottom - menuBar.top) + 1;
         frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
         if (!restoreOnly) {
-            frame->m_wndStatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
-            frame->m_wndToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->StatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->ToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
             r.top -= SavedToolBarHeight;
             r.bottom += SavedStatusBarHeight;
         }
@@ -131,13 +143,10 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
 }
 
 HMENU CMDIClientWnd::LoadContextMenu() {
-    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP));
-    HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-    if (!popup) {
-        if (menu)
-            ::DestroyMenu(menu);
+    MenuHandle menu(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP)));
+    HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
+    if (!popup)
         return nullptr;
-    }
     if (theApp.CameraList) {
         HMENU camera = ::GetSubMenu(popup, 2);
         HMENU start = camera ? ::GetSubMenu(camera, 0) : nullptr;
@@ -145,15 +154,15 @@ HMENU CMDIClientWnd::LoadContextMenu() {
         if (start && stop)
             RebuildCameraItems(start, stop, theApp.CameraList);
     }
-    return menu;
+    return menu.Release();
 }
 
 void CMDIClientWnd::ShowContextMenu(POINT point) {
-    HMENU menu = LoadContextMenu();
+    MenuHandle menu(LoadContextMenu());
     if (!menu)
         return;
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd,
+                     nullptr);
 }
 
 CameraRecord* CMDIClientWnd::FindTopCamera() const {
@@ -193,6 +202,16 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default(WM_WINDOWPOSCHANGING, wParam, lParam);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
     return result;
+}
+
+void CMDIClientWnd::OnPopupPreferences() {
+    if (CMainFrame* frame = Frame())
+        frame->OnPreferences();
+}
+
+void CMDIClientWnd::OnPopupSetup() {
+    if (CMainFrame* frame = Frame())
+        frame->OnSetup();
 }
 
 void CMDIClientWnd::OnPopupSaveAll() {
@@ -253,6 +272,22 @@ void CMDIClientWnd::OnPopupFixSize(UINT id) {
 void CMDIClientWnd::OnPopupFixSizeCustom() {
     if (CMainFrame* frame = Frame())
         frame->OnFixSizeCustom();
+}
+
+void CMDIClientWnd::OnPopupCorner(UINT id) {
+    struct Pair {
+        UINT Popup, Menu;
+    };
+    static constexpr Pair Corners[] = {
+        {ID_POPUP_POS_TOP_LEFT, ID_WINDOW_POS_TOP_LEFT},
+        {ID_POPUP_POS_TOP_RIGHT, ID_WINDOW_POS_TOP_RIGHT},
+        {ID_POPUP_POS_BOTTOM_LEFT, ID_WINDOW_POS_BOTTOM_LEFT},
+        {ID_POPUP_POS_BOTTOM_RIGHT, ID_WINDOW_POS_BOTTOM_RIGHT},
+    };
+    CMainFrame* frame = Frame();
+    for (const Pair& pair : Corners)
+        if (frame && pair.Popup == id)
+            frame->OnCorner(pair.Menu);
 }
 
 void CMDIClientWnd::OnPopupAlwaysOnTop() {

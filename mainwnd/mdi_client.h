@@ -47,6 +47,8 @@ private:
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
+    void OnPopupPreferences();
+    void OnPopupSetup();
     void OnPopupSaveAll();
     void OnPopupQuit();
     void OnPopupExitSave();
@@ -60,6 +62,7 @@ private:
     void OnPopupArrange(UINT id);
     void OnPopupFixSize(UINT id);
     void OnPopupFixSizeCustom();
+    void OnPopupCorner(UINT id);
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
 

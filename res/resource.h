@@ -10,7 +10,7 @@
 #define IDR_TRAY_POPUP 141
 #define ID_TRAY_ICON 141
 
-// Dialog templates (they come with their dialogs).
+// Dialog templates.
 #define IDD_ABOUTBOX 100
 #define IDD_CAMERA_SETUP 129
 #define IDD_CUSTOM_SIZE 139
@@ -22,6 +22,53 @@
 #define IDC_CUSTOM_WIDTH_SPIN 1024
 #define IDC_CUSTOM_HEIGHT 1025
 #define IDC_CUSTOM_HEIGHT_SPIN 1026
+
+// The format help button of the camera setup and the preferences dialogs.
+#define IDC_FORMAT_HELP 1050
+
+// Camera setup dialog (129). The swatches are disabled edit boxes.
+#define IDC_SETUP_NAME 1003
+#define IDC_SETUP_PORT 1004
+#define IDC_SETUP_USERNAME 1005
+#define IDC_SETUP_PASSWORD 1006
+#define IDC_SETUP_FLIP_V 1007
+#define IDC_SETUP_FLIP_H 1008
+#define IDC_SETUP_ACTIVE 1009
+#define IDC_SETUP_REMOVE 1010
+#define IDC_SETUP_IPADDR 1011
+#define IDC_SETUP_DESCRIPTION 1012
+#define IDC_SETUP_APPLY 1016
+// The frame-rate radio group, in template order: choices 0 to 4.
+#define IDC_SETUP_RATE_1 1015
+#define IDC_SETUP_RATE_2 1018
+#define IDC_SETUP_RATE_5 1019
+#define IDC_SETUP_RATE_10 1020
+#define IDC_SETUP_RATE_UNLIMITED 1021
+#define IDC_SETUP_EMBED 1048
+#define IDC_SETUP_FORMAT 1049
+#define IDC_SETUP_TRANSPARENT 1051
+#define IDC_SETUP_TEXT_COLOR 1052
+#define IDC_SETUP_BG_COLOR 1053
+#define IDC_SETUP_TEXT_COLOR_CHANGE 1054
+#define IDC_SETUP_BG_COLOR_CHANGE 1055
+
+// Preferences dialog (140). The swatches are disabled edit boxes.
+#define IDC_PREF_FRAME_COLOR 1027
+#define IDC_PREF_FRAME_COLOR_CHANGE 1026
+#define IDC_PREF_FRAME_WIDTH 1029
+#define IDC_PREF_FRAME_WIDTH_SPIN 1030
+#define IDC_PREF_CAMERA_FRAMELESS 1036
+#define IDC_PREF_OVERLAP_FRAMES 1046
+#define IDC_PREF_STATUSBAR_FORMAT 1047
+#define IDC_PREF_TEXT_COLOR 1028
+#define IDC_PREF_TEXT_COLOR_CHANGE 1034
+#define IDC_PREF_BG_COLOR 1033
+#define IDC_PREF_BG_COLOR_CHANGE 1035
+#define IDC_PREF_MAIN_FRAMELESS 1032
+// The Minimize radio group, in template order: Minimize 0, 1 and 2.
+#define IDC_PREF_TASKBAR_ONLY 1044
+#define IDC_PREF_TRAY_ONLY 1042
+#define IDC_PREF_TASKBAR_AND_TRAY 1045
 
 // Resource type of the toolbar button list: WORD version 1, width, height, count, then one id
 // per button (0 = separator).

@@ -35,6 +35,17 @@ int RunChild(const std::string& name, const char* arg) {
         CLumoApp::FatalError(109, "Another instance is running but could not be found", TRUE);
         return 0;
     }
+    if (name == "fatal-on-screen") {
+        // The box is shown for real, above a window that is always on top.
+        _putenv_s("LUMO_MSGBOX_LOG", "");
+        HWND top =
+            ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "always on top", WS_POPUP | WS_VISIBLE, 0, 0,
+                              400, 300, nullptr, nullptr, nullptr, nullptr);
+        if (!top)
+            return 4;
+        CLumoApp::FatalError(109, "Another instance is running but could not be found", TRUE);
+        return 0;
+    }
     if (name == "fatal-system-exit") {
         CLumoApp::FatalSystemError(442, TRUE, ERROR_NOT_ENOUGH_MEMORY);
         return 0;

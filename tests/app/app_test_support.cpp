@@ -59,6 +59,13 @@ DWORD GetRawDword(const std::string& subkey, const char* name) {
     return value;
 }
 
+std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes) {
+    std::vector<std::string> texts;
+    for (const MessageBoxCall& box : boxes)
+        texts.push_back(box.Text);
+    return texts;
+}
+
 bool KeyExists(const std::string& subkey) {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, KEY_READ, &key) !=
@@ -148,6 +155,32 @@ bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFO
     ::SetEnvironmentVariableA("LUMO_MSGBOX_LOG", nullptr);
     EXPECT_TRUE(started) << image << " " << ::GetLastError();
     return started;
+}
+
+namespace {
+struct WindowList {
+    DWORD Pid;
+    std::vector<ProcessWindow>* Windows;
+};
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
+    auto* list = reinterpret_cast<WindowList*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == list->Pid) {
+        char title[256] = "";
+        ::GetWindowTextA(hWnd, title, sizeof title);
+        list->Windows->push_back({hWnd, title});
+    }
+    return TRUE;
+}
+} // namespace
+
+std::vector<ProcessWindow> ProcessWindows(DWORD pid) {
+    std::vector<ProcessWindow> windows;
+    WindowList list = {pid, &windows};
+    // EnumWindows walks the top-level windows from the top of the z-order down.
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&list));
+    return windows;
 }
 
 ChildResult RunChild(const std::string& name, const std::string& arg) {

@@ -29,6 +29,9 @@ void CreateNestedKey(const std::string& subkey, const std::vector<std::string>& 
 bool CountKey(const std::string& subkey, DWORD* values, DWORD* subkeys);
 void RemoveOrvantaKey();
 
+// The texts of the boxes, in the order they were shown.
+std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes);
+
 // The boxes shown in this process while a fixture runs (none reaches the screen).
 class AppTest : public ::testing::Test {
 protected:
@@ -36,6 +39,10 @@ protected:
     void TearDown() override;
     std::vector<MessageBoxCall> Boxes;
 };
+
+// How every fatal report's box is shown: error icon, and top-most, so that no window (an
+// always-on-top main window) can cover it.
+constexpr UINT FatalBoxType = MB_OK | MB_ICONERROR | MB_SYSTEMMODAL;
 
 struct ChildResult {
     DWORD ExitCode = 0xFFFFFFFF;
@@ -46,6 +53,13 @@ struct ChildResult {
 // new temporary file, boxLog, instead of shown.
 bool StartRecorded(std::string image, const std::string& arguments, PROCESS_INFORMATION* process,
                    std::string* boxLog);
+
+// Another process's top-level windows with their titles, in z-order from the top.
+struct ProcessWindow {
+    HWND Window;
+    std::string Title;
+};
+std::vector<ProcessWindow> ProcessWindows(DWORD pid);
 
 // Runs this test program again as "--child=NAME ARG"; its boxes are recorded, not shown.
 ChildResult RunChild(const std::string& name, const std::string& arg = "");

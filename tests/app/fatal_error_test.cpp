@@ -35,7 +35,7 @@ TEST_F(FatalReports, TextsCaptionsAndIconWithoutOwner) {
         EXPECT_EQ(Boxes[i].Caption, "Lumo Fatal error");
     for (const MessageBoxCall& box : Boxes) {
         EXPECT_EQ(box.Owner, nullptr);
-        EXPECT_EQ(box.Type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(box.Type, FatalBoxType);
     }
 }
 
@@ -63,6 +63,45 @@ TEST_F(FatalReports, ExitNowEndsTheProcessWithCodeOne) {
     ASSERT_EQ(child.Boxes.size(), 1u);
     EXPECT_EQ(child.Boxes[0].Text.rfind("Lumo Fatal error: (442) ", 0), 0u) << child.Boxes[0].Text;
     EXPECT_EQ(child.Boxes[0].Caption, "Lumo Fatal error");
+}
+
+// The real box, shown by a child whose own window is always on top: the box must come up above
+// it, or the program would look hung with its only way out covered.
+TEST(FatalReportOnScreen, ComesUpTopMostWithoutOwnerAboveAnAlwaysOnTopWindow) {
+    PROCESS_INFORMATION process = {};
+    std::string log;
+    ASSERT_TRUE(StartRecorded("", "--child=fatal-on-screen", &process, &log));
+    HWND box = nullptr;
+    size_t boxRank = 0;
+    size_t topRank = 0;
+    for (int i = 0; i < 400 && !box; ++i) {
+        std::vector<ProcessWindow> windows = ProcessWindows(process.dwProcessId);
+        for (size_t rank = 0; rank < windows.size(); ++rank) {
+            if (!::IsWindowVisible(windows[rank].Window))
+                continue;
+            if (windows[rank].Title == "Fatal error") {
+                box = windows[rank].Window;
+                boxRank = rank;
+            } else if (windows[rank].Title == "always on top") {
+                topRank = rank;
+            }
+        }
+        if (!box && ::WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+    }
+    ASSERT_NE(box, nullptr) << "no box on screen";
+    EXPECT_TRUE(::GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_LT(boxRank, topRank) << "the box is behind the always-on-top window";
+    // Its OK button ends the program.
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 1u);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::DeleteFileA(log.c_str());
 }
 
 // The record file: what a child process's boxes leave behind, and the answers they get.

@@ -306,7 +306,7 @@ TEST_F(Settings, TheNineHundredNinetyNinthCameraEndsTheProgram) {
     ASSERT_EQ(child.Boxes.size(), 1u);
     EXPECT_EQ(child.Boxes[0].Text, "Fatal error: (261) More than 1000 camera's? Are you nuts?");
     EXPECT_EQ(child.Boxes[0].Caption, "Fatal error");
-    EXPECT_EQ(child.Boxes[0].Type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(child.Boxes[0].Type, FatalBoxType);
     EXPECT_EQ(child.Boxes[0].Owner, nullptr);
 }
 

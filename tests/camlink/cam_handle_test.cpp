@@ -241,6 +241,28 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
     EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before);
 }
 
+std::vector<int> OutstandingReports;
+
+TEST(BufferPool, DestroyedWithBuffersOutSaysHowMany) {
+    OutstandingReports.clear();
+    CLumoBufMgr::OutstandingAtEnd = [](int outstanding) {
+        OutstandingReports.push_back(outstanding);
+    };
+    FrameBuffer* kept = nullptr;
+    {
+        CLumoBufMgr pool;
+        kept = pool.Get();
+        pool.Put(pool.Get());
+    }
+    {
+        CLumoBufMgr pool;
+        pool.Put(pool.Get());
+    }
+    CLumoBufMgr::OutstandingAtEnd = nullptr;
+    delete kept; // nobody could give it back
+    EXPECT_EQ(OutstandingReports, std::vector<int>{1});
+}
+
 TEST(CameraWorker, AtMostEightPicturesInFlight) {
     SimCamera sim("");
     CameraRig rig;

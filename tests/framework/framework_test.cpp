@@ -237,7 +237,8 @@ const MessageEntry Recorder::Entries[] = {
 const MessageMap Recorder::Map = {&CWnd::Map, Entries};
 
 TEST_F(Framework, DescendantsDeepAndPermanentOnly) {
-    Recorder a("a"), b("b"), d("d");
+    Recorder a("a"), b("b"), d("d"), e("e");
+    CWnd control;
     HWND top = frame.GetSafeHwnd();
     ASSERT_TRUE(a.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, top, nullptr));
     ASSERT_TRUE(b.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, a.GetSafeHwnd(), nullptr));
@@ -246,11 +247,21 @@ TEST_F(Framework, DescendantsDeepAndPermanentOnly) {
         ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_NE(raw, nullptr);
     ASSERT_TRUE(d.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, raw, nullptr));
+    // A system control bound to an object of ours (as the bars are), with one of ours inside:
+    // the program's WM_USER messages mean something else to the control (SB_SETTEXT for
+    // WM_USER + 1 in a status bar).
+    ASSERT_TRUE(control.CreateEx(0, STATUSCLASSNAMEA, "", WS_CHILD, 0, 0, 50, 20, top, nullptr));
+    ASSERT_TRUE(
+        e.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 5, 5, control.GetSafeHwnd(), nullptr));
+    ::SendMessageA(control.GetSafeHwnd(), SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Ready"));
 
     frame.SendMessageToDescendants(WM_USER + 1, 0, 0, TRUE, TRUE);
     std::vector<std::string> deep = Calls;
     std::sort(deep.begin(), deep.end());
-    EXPECT_EQ(deep, (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(deep, (std::vector<std::string>{"a", "b", "d", "e"}));
+    char text[16] = "";
+    ::SendMessageA(control.GetSafeHwnd(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Ready");
 
     Calls.clear();
     frame.SendMessageToDescendants(WM_USER + 1, 0, 0, FALSE, TRUE);
@@ -280,6 +291,114 @@ TEST_F(Framework, SubclassedWindowIsBoundUntilItsLastMessage) {
         EXPECT_TRUE(wnd.NcDestroyed);
         EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
         EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+    }
+}
+
+// Tokens a window is sent in its messages, as a camera view is sent its frame buffers; the
+// window gives back what is still queued when it ends.
+int TokensOut = 0;
+constexpr UINT WM_TOKEN = WM_USER + 7;
+
+struct TokenWindow : CWnd {
+    explicit TokenWindow(bool destroysWindow) : DestroysWindow(destroysWindow) {}
+    // The lifetime rule: a class whose WM_DESTROY handling must run ends its window in its own
+    // destructor, where the object is still whole.
+    ~TokenWindow() override {
+        if (DestroysWindow)
+            DestroyWindowInDestructor();
+    }
+    bool DestroysWindow;
+    void Send() {
+        ++TokensOut;
+        PostMessage(WM_TOKEN, reinterpret_cast<WPARAM>(new int(7)));
+    }
+    LRESULT OnToken(WPARAM wParam, LPARAM) {
+        delete reinterpret_cast<int*>(wParam);
+        --TokensOut;
+        return 0;
+    }
+    LRESULT OnDestroy(WPARAM, LPARAM) {
+        MSG msg;
+        while (::PeekMessageA(&msg, m_hWnd, WM_TOKEN, WM_TOKEN, PM_REMOVE))
+            OnToken(msg.wParam, msg.lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TokenWindow::Entries[] = {
+    dispatch::Msg<&TokenWindow::OnToken>(WM_TOKEN),
+    dispatch::Msg<&TokenWindow::OnDestroy>(WM_DESTROY),
+};
+const MessageMap TokenWindow::Map = {&CWnd::Map, Entries};
+
+TEST(WindowLifetime, ObjectDeletedBeforeItsWindow) {
+    // Following the rule, the window's clean-up runs whichever goes first.
+    for (bool objectFirst : {false, true}) {
+        SCOPED_TRACE(objectFirst ? "object first" : "window first");
+        TokensOut = 0;
+        auto* wnd = new TokenWindow(true);
+        ASSERT_TRUE(wnd->CreateEx(0, nullptr, "tokens", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        HWND hWnd = wnd->GetSafeHwnd();
+        for (int i = 0; i < 3; ++i)
+            wnd->Send();
+        if (!objectFirst) {
+            wnd->DestroyWindow();
+            EXPECT_EQ(wnd->GetSafeHwnd(), nullptr);
+        }
+        delete wnd;
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(TokensOut, 0);
+    }
+
+    // A subclassed control whose object goes first still ends through its own procedure, and
+    // the object lets go of it there.
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(edit, nullptr);
+    auto* bound = new CWnd;
+    ASSERT_TRUE(bound->SubclassWindow(edit));
+    delete bound;
+    EXPECT_FALSE(::IsWindow(edit));
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+
+    // Against the rule the derived part is gone when ~CWnd ends the window: its WM_DESTROY
+    // handling cannot run, and the queued tokens are lost with the messages.
+    TokensOut = 0;
+    auto* careless = new TokenWindow(false);
+    ASSERT_TRUE(careless->CreateEx(0, nullptr, "lost", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    HWND lost = careless->GetSafeHwnd();
+    careless->Send();
+    delete careless;
+    EXPECT_FALSE(::IsWindow(lost));
+    EXPECT_EQ(TokensOut, 1);
+}
+
+// A view that deletes itself after its window's last message, and follows the lifetime rule.
+int ViewDestructions = 0;
+struct SelfDeletingView : CView {
+    SelfDeletingView() { AutoDelete = TRUE; }
+    ~SelfDeletingView() override {
+        ++ViewDestructions;
+        DestroyWindowInDestructor();
+    }
+    void OnDraw(CDC*) override {}
+};
+
+TEST(WindowLifetime, SelfDeletingObjectEndsOnceWhicheverGoesFirst) {
+    for (bool objectFirst : {false, true}) {
+        SCOPED_TRACE(objectFirst ? "object first" : "window first");
+        ViewDestructions = 0;
+        auto* view = new SelfDeletingView;
+        ASSERT_TRUE(view->CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        HWND hWnd = view->GetSafeHwnd();
+        if (objectFirst)
+            delete view; // its window's end must not delete it a second time
+        else
+            ::DestroyWindow(hWnd); // the window's end deletes it
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(ViewDestructions, 1);
     }
 }
 

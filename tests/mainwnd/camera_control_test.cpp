@@ -118,7 +118,7 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     theApp.StatusbarFormat = "%n%s";
     Pump(1100);
     EXPECT_EQ(theApp.StatusBarText, "cam1");
-    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "cam1");
+    EXPECT_EQ(theApp.MainFrame->StatusBar.GetPaneText(0), "cam1");
 
     // Asked together, the three end in about one camera's time.
     int reports = LiveReportTexts();
@@ -140,7 +140,7 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     EXPECT_TRUE(Checked(ID_CAMERA_STOP_BASE + first->Number));
     // With none running a tick leaves the status bar as it was.
     theApp.TimerTick();
-    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "cam1");
+    EXPECT_EQ(theApp.MainFrame->StatusBar.GetPaneText(0), "cam1");
 }
 
 TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
@@ -270,7 +270,7 @@ TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
     }
     EXPECT_EQ(first->X, 0);
     EXPECT_EQ(second->X, 200);
-    EXPECT_EQ(theApp.MainFrame->m_wndStatusBar.GetPaneText(0), "kept");
+    EXPECT_EQ(theApp.MainFrame->StatusBar.GetPaneText(0), "kept");
 }
 
 // Pictures from camsim reach their windows through the real workers: the red corner mark of

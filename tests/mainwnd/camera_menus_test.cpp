@@ -113,7 +113,7 @@ TEST_F(CameraMenus, MainMenuAndPopupListEveryCameraWithTheSameMarks) {
         HMENU camera = ::GetSubMenu(::GetSubMenu(menu, 0), 2);
         HMENU popupStart = ::GetSubMenu(camera, 0);
         HMENU popupStop = ::GetSubMenu(camera, 1);
-        HWND client = frame->m_wndMDIClient.GetSafeHwnd();
+        HWND client = frame->MdiClient.GetSafeHwnd();
         OpenPopup(client, popupStart);
         OpenPopup(client, popupStop);
         std::vector<Entry> gotStart = Entries(popupStart);
@@ -167,15 +167,14 @@ TEST_F(CameraMenus, FlagMarksAgreeInMenuPopupAndToolbar) {
     ASSERT_NE(menu, nullptr);
     HMENU popup = ::GetSubMenu(menu, 0);
     for (int i = 0; i < ::GetMenuItemCount(popup); ++i)
-        OpenPopup(frame->m_wndMDIClient.GetSafeHwnd(), ::GetSubMenu(popup, i));
+        OpenPopup(frame->MdiClient.GetSafeHwnd(), ::GetSubMenu(popup, i));
     theApp.OnIdle(0);
     for (const Flag& flag : flags) {
         SCOPED_TRACE(flag.Main);
         EXPECT_EQ((::GetMenuState(bar, flag.Main, MF_BYCOMMAND) & MF_CHECKED) != 0, flag.Checked);
         EXPECT_EQ((::GetMenuState(popup, flag.Popup, MF_BYCOMMAND) & MF_CHECKED) != 0,
                   flag.Checked);
-        EXPECT_EQ(frame->m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, flag.Main) != 0,
-                  flag.Checked);
+        EXPECT_EQ(frame->ToolBar.SendMessage(TB_ISBUTTONCHECKED, flag.Main) != 0, flag.Checked);
     }
     ::DestroyMenu(menu);
 
@@ -183,7 +182,7 @@ TEST_F(CameraMenus, FlagMarksAgreeInMenuPopupAndToolbar) {
     frame->SendMessage(WM_COMMAND, ID_CAMERA_AUTOSTART, 0);
     EXPECT_EQ(theApp.AutoStart, 0);
     theApp.OnIdle(0);
-    EXPECT_FALSE(frame->m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_CAMERA_AUTOSTART));
+    EXPECT_FALSE(frame->ToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_CAMERA_AUTOSTART));
     frame->SendMessage(WM_COMMAND, ID_WINDOW_ALWAYS_ON_TOP, 0);
     EXPECT_FALSE(frame->GetExStyle() & WS_EX_TOPMOST);
 }
@@ -210,20 +209,26 @@ TEST_F(CameraMenus, FlybyPromptsAndReady) {
     HMENU file = ::GetSubMenu(::GetMenu(frame->GetSafeHwnd()), 0);
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_QUIT, MF_STRING),
                        reinterpret_cast<LPARAM>(file));
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Exit the application without saving settings");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Exit the application without saving settings");
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // the menu closed
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Ready");
 
     // Statistics texts reach the pane only while the bar is shown.
     frame->SetStatusText("1 fps");
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "1 fps");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "1 fps");
     frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
     frame->SetStatusText("2 fps");
     frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "1 fps");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "1 fps");
+
+    // The program's own messages to all descendants pass the bars by: to a status bar WM_USER + 1
+    // is SB_SETTEXT, WM_USER + 2 SB_GETTEXT.
+    frame->SendMessage(WM_COMMAND, ID_CAMERA_FRAMELESS, 0);
+    frame->SendMessageToDescendants(WM_CAMERA_FIX_SIZE, 320, 0, TRUE, TRUE);
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "1 fps");
 
     NMTTDISPINFOA tip = {};
-    tip.hdr.hwndFrom = frame->m_wndToolBar.GetSafeHwnd();
+    tip.hdr.hwndFrom = frame->ToolBar.GetSafeHwnd();
     tip.hdr.idFrom = ID_WINDOW_FRAMELESS;
     tip.hdr.code = TTN_GETDISPINFOA;
     frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
@@ -232,16 +237,16 @@ TEST_F(CameraMenus, FlybyPromptsAndReady) {
 
     // The mouse over a toolbar button shows its prompt, and leaving the bar the idle text.
     NMTBHOTITEM hot = {};
-    hot.hdr.hwndFrom = frame->m_wndToolBar.GetSafeHwnd();
+    hot.hdr.hwndFrom = frame->ToolBar.GetSafeHwnd();
     hot.hdr.idFrom = AFX_IDW_TOOLBAR;
     hot.hdr.code = TBN_HOTITEMCHANGE;
     hot.idNew = ID_FILE_SAVE_ALL;
     hot.dwFlags = HICF_MOUSE | HICF_ENTERING;
     frame->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&hot));
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Save current settings");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Save current settings");
     hot.dwFlags = HICF_MOUSE | HICF_LEAVING;
     frame->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&hot));
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Ready");
 }
 
 } // namespace
@@ -317,10 +322,10 @@ TEST_F(TrayMode, ContextMenuOpensWithTheCamerasAndCloses) {
     ASSERT_NE(::SetTimer(nullptr, 0, 200, ReadOpenMenu), 0u);
     // Right click on the empty camera area; the handler returns when the popup has closed.
     POINT at = {40, 60};
-    ::ClientToScreen(frame->m_wndMDIClient.GetSafeHwnd(), &at);
-    frame->m_wndMDIClient.SendMessage(WM_CONTEXTMENU,
-                                      reinterpret_cast<WPARAM>(frame->m_wndMDIClient.GetSafeHwnd()),
-                                      MAKELPARAM(at.x, at.y));
+    ::ClientToScreen(frame->MdiClient.GetSafeHwnd(), &at);
+    frame->MdiClient.SendMessage(WM_CONTEXTMENU,
+                                 reinterpret_cast<WPARAM>(frame->MdiClient.GetSafeHwnd()),
+                                 MAKELPARAM(at.x, at.y));
     EXPECT_EQ(OpenItems, 5);      // File, View, Camera, Window, Help
     EXPECT_EQ(OpenStartItems, 3); // All, the separator and Porch
 

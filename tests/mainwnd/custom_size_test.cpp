@@ -28,12 +28,6 @@ protected:
         WhenDialogOpens(script);
         return dialog.DoModal();
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageBoxCall& box : Boxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
     CCustomSize dialog;
 };
 
@@ -110,7 +104,7 @@ TEST_F(CustomSize, OutOfRangeShowsTheMessageAndOkStaysOpen) {
     EXPECT_EQ(focusAfterLeaving, widthBox);
     EXPECT_EQ(heightShown, "75");
     EXPECT_TRUE(openAfterOk);
-    EXPECT_EQ(BoxTexts(),
+    EXPECT_EQ(apptest::BoxTexts(Boxes),
               (std::vector<std::string>{RangeWidth, RangeWidth,
                                         "Please enter an integer between 90 and 10000."}));
     EXPECT_EQ(dialog.Width, 120);

@@ -71,11 +71,9 @@ const Switch Switches[] = {
     {"Window > Frameless",
      [](CMainFrame* f) { f->SendMessage(WM_COMMAND, ID_WINDOW_FRAMELESS, 0); }},
     {"double click on the camera area",
-     [](CMainFrame* f) { f->m_wndMDIClient.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20)); }},
+     [](CMainFrame* f) { f->MdiClient.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20)); }},
     {"the popup's Frameless",
-     [](CMainFrame* f) {
-         f->m_wndMDIClient.SendMessage(WM_COMMAND, ID_POPUP_WINDOW_FRAMELESS, 0);
-     }},
+     [](CMainFrame* f) { f->MdiClient.SendMessage(WM_COMMAND, ID_POPUP_WINDOW_FRAMELESS, 0); }},
 };
 
 using FrameMode = StartedApp;
@@ -94,23 +92,23 @@ TEST_F(FrameMode, CameraAreaStaysInPlaceBothWays) {
         HMENU menu = ::GetMenu(main);
         ASSERT_NE(menu, nullptr);
         const RECT window = WindowRect(main);
-        const RECT area = WindowRect(frame->m_wndMDIClient.GetSafeHwnd());
-        const RECT toolbar = WindowRect(frame->m_wndToolBar.GetSafeHwnd());
+        const RECT area = WindowRect(frame->MdiClient.GetSafeHwnd());
+        const RECT toolbar = WindowRect(frame->ToolBar.GetSafeHwnd());
 
         way.Do(frame);
         Pump(50);
         EXPECT_EQ(theApp.MainFrameLess, 1);
-        EXPECT_EQ(Show(WindowRect(frame->m_wndMDIClient.GetSafeHwnd())), Show(area));
+        EXPECT_EQ(Show(WindowRect(frame->MdiClient.GetSafeHwnd())), Show(area));
         EXPECT_EQ(Show(WindowRect(main)), Show(area)); // the window is the camera area alone
         EXPECT_EQ(::GetMenu(main), nullptr);
         EXPECT_FALSE(frame->GetStyle() & (WS_CAPTION | WS_THICKFRAME));
-        EXPECT_FALSE(frame->m_wndToolBar.IsWindowVisible());
-        EXPECT_EQ(frame->m_wndMDIClient.SavedToolBarHeight, toolbar.bottom - toolbar.top);
-        EXPECT_EQ(frame->m_wndMDIClient.SavedStatusBarHeight, 0);
+        EXPECT_FALSE(frame->ToolBar.IsWindowVisible());
+        EXPECT_EQ(frame->MdiClient.SavedToolBarHeight, toolbar.bottom - toolbar.top);
+        EXPECT_EQ(frame->MdiClient.SavedStatusBarHeight, 0);
 
         // Activating a camera window sends this; it must not bring a menu back.
         HMENU other = ::CreateMenu();
-        frame->m_wndMDIClient.SendMessage(WM_MDISETMENU, reinterpret_cast<WPARAM>(other), 0);
+        frame->MdiClient.SendMessage(WM_MDISETMENU, reinterpret_cast<WPARAM>(other), 0);
         EXPECT_EQ(::GetMenu(main), nullptr);
         ::DestroyMenu(other);
         // The bars cannot be switched while there is no room for them.
@@ -120,12 +118,12 @@ TEST_F(FrameMode, CameraAreaStaysInPlaceBothWays) {
         way.Do(frame);
         Pump(50);
         EXPECT_EQ(theApp.MainFrameLess, 0);
-        EXPECT_EQ(Show(WindowRect(frame->m_wndMDIClient.GetSafeHwnd())), Show(area));
+        EXPECT_EQ(Show(WindowRect(frame->MdiClient.GetSafeHwnd())), Show(area));
         EXPECT_EQ(Show(WindowRect(main)), Show(window));
         EXPECT_EQ(::GetMenu(main), menu);
         EXPECT_TRUE(frame->GetStyle() & WS_CAPTION);
-        EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
-        EXPECT_FALSE(frame->m_wndStatusBar.IsWindowVisible());
+        EXPECT_TRUE(frame->ToolBar.IsWindowVisible());
+        EXPECT_FALSE(frame->StatusBar.IsWindowVisible());
 
         TearDown();
         SetUp();
@@ -140,12 +138,12 @@ TEST_F(FrameMode, FramelessStartLosesTheFrameBeforeShowing) {
     EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
     EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
     // A frameless start has no room for bars, whatever was stored.
-    EXPECT_FALSE(frame->m_wndToolBar.IsWindowVisible());
-    EXPECT_FALSE(frame->m_wndStatusBar.IsWindowVisible());
+    EXPECT_FALSE(frame->ToolBar.IsWindowVisible());
+    EXPECT_FALSE(frame->StatusBar.IsWindowVisible());
     // What is left is the client area of the framed 800 x 600 window.
     RECT frameAround = {0, 0, 0, 0};
     ::AdjustWindowRect(&frameAround, WS_OVERLAPPEDWINDOW, TRUE);
-    RECT area = WindowRect(frame->m_wndMDIClient.GetSafeHwnd());
+    RECT area = WindowRect(frame->MdiClient.GetSafeHwnd());
     EXPECT_EQ(area.right - area.left, 800 - (frameAround.right - frameAround.left));
     EXPECT_EQ(area.bottom - area.top, 600 - (frameAround.bottom - frameAround.top));
     EXPECT_EQ(Show(WindowRect(frame->GetSafeHwnd())), Show(area));
@@ -160,12 +158,12 @@ TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
     yard->Number = 2;
     yard->Name = "Yard";
     AppendCamera(theApp.CameraList, yard);
-    EXPECT_EQ(frame->m_wndMDIClient.FindTopCamera(), nullptr); // no camera window
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr); // no camera window
 
     CMDIChildWnd child;
     ASSERT_TRUE(
         child.Create(nullptr, "Yard", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {0, 0, 320, 240}, frame));
-    EXPECT_EQ(frame->m_wndMDIClient.FindTopCamera(), nullptr); // a window without its view
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr); // a window without its view
     // The Window popup is the MDI window menu: the system lists the camera window there.
     HMENU windowMenu = ::GetSubMenu(::GetMenu(frame->GetSafeHwnd()), 3);
     int last = ::GetMenuItemCount(windowMenu) - 1;
@@ -174,9 +172,9 @@ TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
     ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 240,
                               child.GetSafeHwnd(), nullptr));
     ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 2);
-    EXPECT_EQ(frame->m_wndMDIClient.FindTopCamera(), yard);
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), yard);
     ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 9); // no record of that number
-    EXPECT_EQ(frame->m_wndMDIClient.FindTopCamera(), nullptr);
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr);
 }
 
 } // namespace

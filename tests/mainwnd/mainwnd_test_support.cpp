@@ -61,33 +61,15 @@ Child StartChild(const std::string& name, const std::string& program) {
     return child;
 }
 
-namespace {
-struct Search {
-    DWORD Pid;
-    HWND Found;
-};
-BOOL CALLBACK FindByPid(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    char title[64] = "";
-    ::GetWindowTextA(hWnd, title, sizeof title);
-    if (pid == search->Pid && std::string(title) == MainWindowTitle) {
-        search->Found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-} // namespace
-
 HWND FindChildWindow(const Child& child, DWORD timeoutMs) {
     DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < timeoutMs) {
-        Search search = {child.Process.dwProcessId, nullptr};
-        ::EnumWindows(FindByPid, reinterpret_cast<LPARAM>(&search));
-        // Visible: start-up has shown it, so InitInstance is through.
-        if (search.Found && ::IsWindowVisible(search.Found))
-            return search.Found;
+        for (const apptest::ProcessWindow& window :
+             apptest::ProcessWindows(child.Process.dwProcessId)) {
+            // Visible: start-up has shown it, so InitInstance is through.
+            if (window.Title == MainWindowTitle && ::IsWindowVisible(window.Window))
+                return window.Window;
+        }
         if (::WaitForSingleObject(child.Process.hProcess, 50) == WAIT_OBJECT_0)
             return nullptr;
     }

@@ -116,28 +116,28 @@ TEST_F(FirstStart, EmptyRegistryGivesTheDefaultWindow) {
                             32773, 32775, 32784, 32771, 0,     57651, 57652, 57649, 32829,
                             32830, 32805, 32807, 0,     32832, 32833, 32834, 32835, 0,
                             32887, 32889, 32888, 32890, 0,     32902, 57664};
-    ASSERT_EQ(frame->m_wndToolBar.GetCount(), static_cast<int>(std::size(buttons)));
+    ASSERT_EQ(frame->ToolBar.GetCount(), static_cast<int>(std::size(buttons)));
     int real = 0;
     for (size_t i = 0; i < std::size(buttons); ++i) {
-        EXPECT_EQ(frame->m_wndToolBar.GetItemID(static_cast<int>(i)), buttons[i]) << i;
+        EXPECT_EQ(frame->ToolBar.GetItemID(static_cast<int>(i)), buttons[i]) << i;
         real += buttons[i] != 0;
     }
     EXPECT_EQ(real, 28);
-    EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
-    EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+    EXPECT_TRUE(frame->ToolBar.IsWindowVisible());
+    EXPECT_TRUE(frame->StatusBar.IsWindowVisible());
+    EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Ready");
 
     // The bars and the camera area share the client area without overlap.
     RECT tool, status, client, area;
-    frame->m_wndToolBar.GetWindowRect(&tool);
-    frame->m_wndStatusBar.GetWindowRect(&status);
-    frame->m_wndMDIClient.GetWindowRect(&area);
+    frame->ToolBar.GetWindowRect(&tool);
+    frame->StatusBar.GetWindowRect(&status);
+    frame->MdiClient.GetWindowRect(&area);
     ::GetClientRect(main, &client);
     EXPECT_EQ(area.top, tool.bottom);
     EXPECT_EQ(area.bottom, status.top);
     EXPECT_EQ(area.right - area.left, client.right);
     // No sunken edge around the camera area, which takes double clicks.
-    HWND camera = frame->m_wndMDIClient.GetSafeHwnd();
+    HWND camera = frame->MdiClient.GetSafeHwnd();
     EXPECT_FALSE(::GetWindowLongPtrA(camera, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_TRUE(::GetClassLongPtrA(camera, GCL_STYLE) & CS_DBLCLKS);
     EXPECT_NE(::GetClassLongPtrA(main, GCLP_HICON), 0u);

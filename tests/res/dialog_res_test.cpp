@@ -179,7 +179,9 @@ void ExpectControls(const Dialog& dialog, const std::vector<Expected>& expected)
         EXPECT_EQ(got.Style & want.Is.Mask, want.Is.Type);
         EXPECT_EQ(got.Style & want.Required, want.Required);
         EXPECT_EQ(got.Style & want.Forbidden, 0u);
-        EXPECT_TRUE(got.Style & WS_VISIBLE);
+        if (!(want.Forbidden & WS_VISIBLE)) {
+            EXPECT_TRUE(got.Style & WS_VISIBLE);
+        }
     }
 }
 
@@ -244,6 +246,102 @@ TEST(Dialogs, CustomSize139) {
                                {DefaultButton, IDOK, "OK", 20, 62, 50, 14, WS_TABSTOP},
                                {PushButton, IDCANCEL, "Cancel", 83, 62, 50, 14, WS_TABSTOP},
                            });
+}
+
+// A colour swatch: a disabled edit box, which the dialog paints in its colour.
+constexpr DWORD Swatch = WS_DISABLED | WS_BORDER;
+
+TEST(Dialogs, Preferences140) {
+    Dialog dialog = LoadDialog(IDD_PREFERENCES);
+    ExpectFrame(dialog, "Preferences", 166, 327);
+    EXPECT_EQ(dialog.Style & ModalFrame, ModalFrame);
+    constexpr DWORD upDown = UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_AUTOBUDDY;
+    ExpectControls(dialog,
+                   {
+                       {GroupBox, -1, "Camera Window", 7, 7, 152, 122},
+                       {Label, -1, "Frame Color", 14, 20, 40, 8},
+                       {EditBox, 1027, "", 74, 19, 12, 12, Swatch},
+                       {PushButton, 1026, "Change", 100, 19, 50, 14, WS_TABSTOP},
+                       {Label, -1, "Frame Width", 14, 44, 42, 8},
+                       {EditBox, 1029, "", 66, 43, 27, 12, NumberBox},
+                       {UpDown, 1030, "", 92, 43, 8, 12, upDown},
+                       {CheckBox, 1036, "Frameless", 14, 66, 48, 10, WS_TABSTOP},
+                       {CheckBox, 1046, "Overlap Frames", 90, 66, 67, 10, WS_TABSTOP},
+                       {Label, -1, "Statusbar Format:", 14, 88, 60, 8},
+                       {EditBox, 1047, "", 14, 110, 136, 12, BoxStyle | ES_AUTOHSCROLL},
+                       {GroupBox, -1, "Error Window", 7, 133, 152, 61},
+                       {Label, -1, "Text Color", 14, 148, 34, 8},
+                       {EditBox, 1028, "", 74, 147, 12, 12, Swatch},
+                       {PushButton, 1034, "Change", 100, 147, 50, 14, WS_TABSTOP},
+                       {Label, -1, "Background Color", 14, 170, 57, 8},
+                       {EditBox, 1033, "", 74, 169, 12, 12, Swatch},
+                       {PushButton, 1035, "Change", 100, 169, 50, 14, WS_TABSTOP},
+                       {GroupBox, -1, "Main Window", 7, 198, 152, 33},
+                       {CheckBox, 1032, "Frameless", 14, 212, 48, 10, WS_TABSTOP},
+                       {GroupBox, -1, "Minimize", 7, 236, 152, 59},
+                       // One group, counted from 1044 on: Minimize 0, 1 and 2.
+                       {Radio, 1044, "Taskbar only", 14, 250, 57, 10, WS_GROUP | WS_TABSTOP},
+                       {Radio, 1042, "Tray only (Needs restart)", 14, 264, 97, 10, 0, WS_GROUP},
+                       {Radio, 1045, "Taskbar and Tray", 14, 278, 72, 10, 0, WS_GROUP},
+                       {DefaultButton, IDOK, "OK", 25, 300, 50, 14, WS_GROUP | WS_TABSTOP},
+                       {PushButton, IDCANCEL, "Cancel", 90, 300, 50, 14, WS_TABSTOP},
+                       {PushButton, 1050, "?", 90, 86, 14, 14, WS_TABSTOP},
+                   });
+}
+
+const Kind ComboBox = {"ComboBox", CBS_DROPDOWNLIST, CBS_DROPDOWN};
+
+TEST(Dialogs, CameraSetup129) {
+    Dialog dialog = LoadDialog(IDD_CAMERA_SETUP);
+    ExpectFrame(dialog, "Camera Setup", 271, 330);
+    EXPECT_EQ(dialog.Style & ModalFrame, ModalFrame);
+    constexpr DWORD text = BoxStyle | ES_AUTOHSCROLL;
+    ExpectControls(
+        dialog, {
+                    {GroupBox, -1, "Parameters", 7, 6, 190, 211},
+                    {Label, -1, "Name", 14, 20, 19, 8},
+                    // Editable, unsorted, its drop-down list 84 high.
+                    {ComboBox, 1003, "", 56, 18, 120, 84, WS_TABSTOP | CBS_AUTOHSCROLL, CBS_SORT},
+                    {Label, -1, "Description", 14, 42, 36, 8},
+                    {EditBox, 1012, "", 56, 40, 120, 12, text},
+                    {Label, -1, "Ip address", 14, 62, 35, 8},
+                    {EditBox, 1011, "", 56, 62, 120, 12, text},
+                    {Label, -1, "Port", 14, 86, 14, 8},
+                    {EditBox, 1004, "", 56, 86, 120, 12, text, ES_NUMBER},
+                    {Label, -1, "Username", 14, 106, 33, 8},
+                    {EditBox, 1005, "", 56, 106, 120, 12, text, ES_PASSWORD},
+                    {Label, -1, "Password", 14, 128, 32, 8},
+                    {EditBox, 1006, "", 56, 128, 120, 12, text | ES_PASSWORD},
+                    {Label, -1, "Flip Image", 14, 152, 34, 8},
+                    {CheckBox, 1007, "Vertical", 56, 152, 39, 10, WS_TABSTOP},
+                    {CheckBox, 1008, "Horizontal", 106, 152, 48, 10, WS_TABSTOP},
+                    {Label, -1, "State", 14, 174, 18, 8},
+                    {CheckBox, 1009, "Active", 56, 174, 36, 10, WS_TABSTOP},
+                    {Label, -1, "Frames/Sec", 14, 196, 38, 8},
+                    {GroupBox, -1, "", 54, 190, 138, 19, 0, WS_VISIBLE},
+                    {Radio, 1015, "1", 56, 196, 20, 10, WS_GROUP | WS_TABSTOP},
+                    {Radio, 1018, "2", 78, 196, 20, 10, 0, WS_GROUP},
+                    {Radio, 1019, "5", 100, 196, 20, 10, 0, WS_GROUP},
+                    {Radio, 1020, "10", 122, 196, 24, 10, 0, WS_GROUP},
+                    {Radio, 1021, "Unlimited", 144, 196, 45, 10, 0, WS_GROUP},
+                    {GroupBox, -1, "Statistics", 7, 222, 190, 102, WS_GROUP},
+                    {Label, -1, "Format", 14, 236, 24, 8},
+                    {EditBox, 1049, "", 56, 235, 120, 12, text},
+                    {PushButton, 1050, "?", 177, 235, 14, 14, WS_TABSTOP},
+                    {Label, -1, "Visibility", 14, 258, 26, 8},
+                    {CheckBox, 1048, "Embed", 56, 258, 37, 10, WS_TABSTOP},
+                    {CheckBox, 1051, "Transparent", 106, 258, 55, 10, WS_TABSTOP},
+                    {Label, -1, "Text Color", 14, 280, 34, 8},
+                    {EditBox, 1052, "", 80, 279, 12, 12, Swatch},
+                    {PushButton, 1054, "Change", 106, 279, 50, 14, WS_TABSTOP},
+                    {Label, -1, "Background Color", 14, 302, 57, 8},
+                    {EditBox, 1053, "", 80, 301, 12, 12, Swatch},
+                    {PushButton, 1055, "Change", 106, 301, 50, 14, WS_TABSTOP},
+                    {DefaultButton, IDOK, "&OK", 210, 18, 50, 14, WS_TABSTOP},
+                    {PushButton, 1016, "&Apply", 210, 40, 50, 14, WS_TABSTOP},
+                    {PushButton, IDCANCEL, "&Cancel", 210, 62, 50, 14, WS_TABSTOP},
+                    {PushButton, 1010, "&Remove", 210, 84, 50, 14, WS_TABSTOP},
+                });
 }
 
 } // namespace
