@@ -30,8 +30,16 @@ test: build
 	@printf 'subdirs("native" "win64")\n' > $(BUILD)/CTestTestfile.cmake
 	@scripts/test-rig.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# lumo.exe itself is measured on an Xvfb of its own with room for 998 camera windows, and with
+# settings in a Wine prefix of its own.
+BENCH_RIG = env -u DISPLAY WINEPREFIX=$(CURDIR)/$(BUILD)/bench/wine LUMO_SCREEN=3880x3000x24 scripts/test-rig.sh
+
 bench: build
+	@scripts/setup.sh bench
 	@scripts/test-rig.sh scripts/wine-run.sh $(BUILD)/win64/bench/worker_bench.exe
+	@scripts/test-rig.sh bench/decode_bench.sh
+	@$(BENCH_RIG) python3 bench/lumo_bench.py display
+	@$(BENCH_RIG) python3 bench/lumo_bench.py scale
 
 fuzz: setup
 	@[ -f $(BUILD)/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DLUMO_FUZZ=ON >/dev/null

@@ -5,6 +5,9 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
+#include "mainwnd/about_dlg.h"
+#include "mainwnd/arrangement.h"
+#include "mainwnd/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -12,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 CLumoApp theApp;
 
@@ -25,6 +29,8 @@ constexpr int MutexFailureCode = 115;
 const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::Quit>(ID_FILE_QUIT),
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
+    dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
+    dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 
@@ -123,6 +129,25 @@ void CLumoApp::ExitAndSave() {
     Quit();
 }
 
+void CLumoApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CLumoApp::OnHelp() {
+    if (HelpWindow) {
+        HelpWindow->ShowWindow(SW_SHOW);
+        return;
+    }
+    auto* help = new CHelp;
+    if (!help->Create(IDD_HELP, m_pMainWnd)) {
+        // No rich edit library, or no template: nothing to show.
+        delete help;
+        return;
+    }
+    HelpWindow = help;
+}
+
 void CLumoApp::SetTrayIcon(DWORD message) {
     // The shell-5 layout: the record up to and including the balloon fields, without the
     // later GUID and balloon icon.
@@ -137,7 +162,8 @@ void CLumoApp::SetTrayIcon(DWORD message) {
 }
 
 void CLumoApp::BuildCameraMenus() {
-    if (!CameraList || !MainFrame)
+    // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
+    if (!MainFrame)
         return;
     HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
     if (!bar)
@@ -197,6 +223,15 @@ void CLumoApp::ShowContextMenu(POINT point) {
 void CLumoApp::SetStatusText(LPCSTR text) {
     if (MainFrame)
         MainFrame->SetStatusText(text);
+}
+
+void CLumoApp::ArrangeWindows(Arrangement arrangement) {
+    // In the order of Arrangement.
+    static void (*const operations[])() = {TileHorizontal, TileVertical, ArrangeCameras,
+                                           FitMainWindow, ArrangeAndFit};
+    auto index = static_cast<size_t>(arrangement);
+    if (index < std::size(operations))
+        operations[index]();
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {

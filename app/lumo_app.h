@@ -74,6 +74,7 @@ public:
     void ToggleCameraFrameless() override;
     void ShowContextMenu(POINT point) override;
     void SetStatusText(LPCSTR text) override;
+    void ArrangeWindows(Arrangement arrangement) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
     // write ends the program through FatalError.
@@ -88,6 +89,11 @@ public:
     [[noreturn]] void Quit();
     [[noreturn]] void ExitAndSave();
     void SaveAll() { SaveSettings(TRUE); }
+
+    // The about box, modal over the main window.
+    void OnAppAbout();
+    // The modeless help window: shown again when it exists, otherwise made anew.
+    void OnHelp();
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);

@@ -1,5 +1,6 @@
 // The settings store: global settings and the camera list between CLumoApp and the registry.
 #include "app/camera_index.h"
+#include "app/camsetup_rules.h"
 #include "app/lumo_app.h"
 #include "framework/handles.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 const char SettingsSection[] = "Settings\\";
 const char CamerasSection[] = "Settings\\Cameras\\";
-// Fixed here rather than derived from the profile's key: this is the only tree ever deleted.
-const char CamerasKeyPath[] = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
+// Fixed rather than derived from the profile's key: this is the only tree ever deleted.
+constexpr const char* CamerasKeyPath = lumo::CameraTreePath;
 const char RegistryError[] = "Registry error";
 const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
 

@@ -8,8 +8,12 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/display/statistics.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_index.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_menu_state.cpp
+  ${CMAKE_SOURCE_DIR}/app/camsetup_rules.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/about_core.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/arrange_geometry.cpp
   ${CMAKE_SOURCE_DIR}/display/frame_geometry.cpp
+  ${CMAKE_SOURCE_DIR}/framework/ddx_text.cpp
 )
 
 # The Win32 shell around the core: every subsystem's Windows sources, in one library that
@@ -23,9 +27,13 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/framework/winapp.cpp
   ${CMAKE_SOURCE_DIR}/framework/msgbox.cpp
   ${CMAKE_SOURCE_DIR}/framework/gdi.cpp
+  ${CMAKE_SOURCE_DIR}/framework/dialog.cpp
+  ${CMAKE_SOURCE_DIR}/framework/ddx.cpp
+  ${CMAKE_SOURCE_DIR}/framework/controls.cpp
   ${CMAKE_SOURCE_DIR}/camlink/buffer_pool.cpp
   ${CMAKE_SOURCE_DIR}/camlink/cam_handle.cpp
   ${CMAKE_SOURCE_DIR}/display/display_host.cpp
+  ${CMAKE_SOURCE_DIR}/display/frame_counters.cpp
   ${CMAKE_SOURCE_DIR}/display/lumo_view.cpp
   ${CMAKE_SOURCE_DIR}/display/child_frame.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_app.cpp
@@ -34,6 +42,14 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/app/settings_store.cpp
   ${CMAKE_SOURCE_DIR}/app/lumo_doc.cpp
   ${CMAKE_SOURCE_DIR}/app/camera_control.cpp
+  ${CMAKE_SOURCE_DIR}/app/dialog_helpers.cpp
+  ${CMAKE_SOURCE_DIR}/app/preferences.cpp
+  ${CMAKE_SOURCE_DIR}/app/camsetup.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/arrangement.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/hyperlink.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/about_dlg.cpp
+  ${CMAKE_SOURCE_DIR}/mainwnd/help_window.cpp
 )

@@ -210,7 +210,7 @@ LRESULT CChildFrame::OnFixSize(WPARAM wParam, LPARAM) {
         return 0;
     auto width = static_cast<int32_t>(wParam);
     camera->Cx = width;
-    camera->Cy = width * 3 / 4;
+    camera->Cy = lumo::HeightForWidth(width);
     RECT r = PictureWindowRect(*camera, DisplayHost()->Display().CameraFrameLess != 0);
     ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     ::UpdateWindow(m_hWnd);

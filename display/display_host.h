@@ -21,6 +21,9 @@ struct DisplaySettings {
     int32_t BorderColor = 0;
 };
 
+// The Window commands a camera view carries; each acts on all camera windows.
+enum class Arrangement { TileHorizontal, TileVertical, Arrange, Fit, ArrangeAndFit };
+
 class CDisplayHost {
 public:
     virtual ~CDisplayHost() = default;
@@ -38,6 +41,7 @@ public:
     virtual void ShowContextMenu(POINT point) = 0;
     // The main window's status bar line.
     virtual void SetStatusText(LPCSTR text) = 0;
+    virtual void ArrangeWindows(Arrangement arrangement) = 0;
 };
 
 CDisplayHost* DisplayHost();

@@ -1,6 +1,26 @@
 #include "display/frame_geometry.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace lumo {
+
+namespace {
+
+int32_t Clamped(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+int32_t HeightForWidth(int32_t width) {
+    return Clamped(int64_t(width) * 3 / 4);
+}
+
+int32_t WidthForHeight(int32_t height) {
+    return Clamped(int64_t(height) * 4 / 3);
+}
 
 void KeepAspect(int edge, const FrameBorders& borders, Box& window, int32_t* pictureWidth,
                 int32_t* pictureHeight) {

@@ -34,6 +34,11 @@ enum SizingEdge : int {
     EdgeBottomRight = 8,
 };
 
+// The other side of a 4:3 picture, truncated toward zero (640 gives 480, a height of 100 a width
+// of 133); the product is formed in 64 bits and the result kept within 32 bits.
+int32_t HeightForWidth(int32_t width);
+int32_t WidthForHeight(int32_t height);
+
 // Changes the proposed window rectangle so that its picture area is 4:3, moving the side that
 // the dragged edge calls for. Returns the picture area's width and height through the
 // pointers. Another edge value leaves the rectangle as it is.

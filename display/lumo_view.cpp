@@ -4,8 +4,10 @@
 #include "camlink/camera_record.h"
 #include "camlink/status_text.h"
 #include "display/display_host.h"
+#include "display/frame_counters.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
+#include "res/resource.h"
 
 #include <cstring>
 
@@ -17,11 +19,9 @@ struct ArrangeRelay {
     UINT Command;
 };
 constexpr ArrangeRelay ArrangeRelays[] = {
-    {32869, 57651}, // Tile Horizontal
-    {32870, 57652}, // Tile Vertical
-    {32871, 57649}, // Arrange
-    {32872, 32829}, // Fit
-    {32873, 32830}, // Arrange and fit
+    {ID_POPUP_TILE_HORZ, ID_WINDOW_TILE_HORZ},     {ID_POPUP_TILE_VERT, ID_WINDOW_TILE_VERT},
+    {ID_POPUP_ARRANGE, ID_WINDOW_ARRANGE},         {ID_POPUP_FIT, ID_WINDOW_FIT},
+    {ID_POPUP_ARRANGE_FIT, ID_WINDOW_ARRANGE_FIT},
 };
 
 constexpr int BmpHeaderLength = 14;
@@ -54,6 +54,14 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+
+    // The layout of all camera windows; a view has them so that they are there exactly while
+    // a camera window is active.
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::TileHorizontal>>(ID_WINDOW_TILE_HORZ),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::TileVertical>>(ID_WINDOW_TILE_VERT),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::Arrange>>(ID_WINDOW_ARRANGE),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::Fit>>(ID_WINDOW_FIT),
+    dispatch::Command<&CLumoView::OnArrange<Arrangement::ArrangeAndFit>>(ID_WINDOW_ARRANGE_FIT),
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
@@ -74,8 +82,10 @@ CLumoView::~CLumoView() {
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
-    if (result != -1)
+    if (result != -1) {
         Pool.SetTargetWindow(m_hWnd);
+        CountUp(ViewFrameCounters().ViewsCreated);
+    }
     return result;
 }
 
@@ -135,8 +145,21 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
 LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
     const auto* camera = reinterpret_cast<const CameraRecord*>(lParam);
-    if (camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length))
+    FrameCounters& counters = ViewFrameCounters();
+    CountUp(counters.Arrived);
+    ++FramesArrived;
+    // A paint comes only once no posted message is queued: a frame with a newer one queued behind
+    // it could never be seen, and under a steady stream of frames no paint would come at all. So
+    // only the newest frame is decoded, and it is painted at once.
+    MSG newer;
+    bool superseded = ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                     PM_NOREMOVE | PM_NOYIELD) != 0;
+    if (!superseded && camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length)) {
+        CountUp(counters.Decoded);
+        DecodedFrame = FramesArrived;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(m_hWnd);
+    }
     Pool.Put(buffer);
     return 1;
 }
@@ -159,6 +182,11 @@ LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
         if (relay.Popup == wParam)
             OnCmdMsg(relay.Command, nullptr);
     return 1;
+}
+
+template <Arrangement A> void CLumoView::OnArrange() {
+    if (CDisplayHost* host = DisplayHost())
+        host->ArrangeWindows(A);
 }
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
@@ -239,7 +267,27 @@ LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
                  Bitmap.GetHeight(), SRCCOPY);
     if (camera->EmbedStatistics)
         DrawStatistics(dc, *camera, border);
+    if (ShownFrame != DecodedFrame)
+        CountShown(*camera);
     return 0;
+}
+
+// FrameCount counts from the list's load and FramesArrived from the view's creation, so the lag
+// holds for a camera whose window has stayed open since the load, as in the benchmarks.
+void CLumoView::CountShown(const CameraRecord& camera) {
+    FrameCounters& counters = ViewFrameCounters();
+    int64_t lag = camera.FrameCount - DecodedFrame;
+    if (lag < 0)
+        lag = 0;
+    CountUp(counters.Shown);
+    CountUp(counters.LagSum, lag);
+    if (lag > counters.LagMax.load(std::memory_order_relaxed))
+        counters.LagMax.store(lag, std::memory_order_relaxed);
+    if (lag > 2)
+        CountUp(counters.LagOverTwo);
+    if (ShownFrame == 0)
+        CountUp(counters.ViewsShowing);
+    ShownFrame = DecodedFrame;
 }
 
 LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {

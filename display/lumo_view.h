@@ -3,6 +3,7 @@
 #pragma once
 
 #include "camlink/buffer_pool.h"
+#include "display/display_host.h"
 #include "display/jpeg_decoder.h"
 #include "framework/gdi.h"
 #include "framework/handles.h"
@@ -58,10 +59,16 @@ private:
     COLORREF PanelBrushColor = 0;
     // Reused by every paint, so an embedded statistics line allocates nothing per picture.
     std::string StatisticsLine;
+    // For the frame counters: frames handled by this view, the one now in the bitmap and the
+    // one last painted (numbered from 1 in arrival order; 0 for none).
+    int64_t FramesArrived = 0;
+    int64_t DecodedFrame = 0;
+    int64_t ShownFrame = 0;
 
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraArrange(WPARAM wParam, LPARAM lParam);
+    template <Arrangement A> void OnArrange();
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
@@ -73,5 +80,6 @@ private:
     void DrawBorder(HDC dc, int border, RECT area);
     void DrawStatistics(HDC dc, const CameraRecord& camera, int border);
     void DestroyBitmap();
+    void CountShown(const CameraRecord& camera);
     void ReclaimQueuedMessages();
 };

@@ -19,6 +19,18 @@ const MessageEntry* CCmdTarget::FindEntry(const MessageMap* map, MessageEntry::K
     return nullptr;
 }
 
+const MessageEntry* CCmdTarget::FindEntry(const MessageMap* map, MessageEntry::Kind kind, UINT code,
+                                          UINT id) {
+    for (; map; map = map->Base) {
+        for (const MessageEntry& entry : map->Entries) {
+            if (entry.Type == kind && entry.Message == code && entry.First <= id &&
+                id <= entry.Last)
+                return &entry;
+        }
+    }
+    return nullptr;
+}
+
 BOOL CCmdTarget::DispatchCommand(UINT id, CCmdUI* ui) {
     const MessageMap* map = GetMessageMap();
     MessageArgs args;

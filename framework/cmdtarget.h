@@ -1,6 +1,8 @@
 // Command targets and their dispatch tables. A class lists its messages, commands (single ids
 // or ranges) and command-update handlers in one static table; lookups walk from the class's
-// table to its base's, so a derived class overrides an entry by listing the same key.
+// table to its base's, so a derived class overrides an entry by listing the same key. A dialog
+// (CDialog) also finds its controls' notifications here, and a control the notifications its
+// parent reflects back to it.
 #pragma once
 
 #include <windows.h>
@@ -20,10 +22,13 @@ struct MessageArgs {
 };
 
 struct MessageEntry {
-    enum class Kind { Message, Command, CommandUpdate };
+    // Control: a WM_COMMAND notification code from controls First..Last; Notify: a WM_NOTIFY
+    // code from them; Reflected: a WM_COMMAND notification code the parent hands back to the
+    // control that sent it.
+    enum class Kind { Message, Command, CommandUpdate, Control, Notify, Reflected };
     Kind Type;
-    UINT Message; // Kind::Message only
-    UINT First;   // command id range, inclusive
+    UINT Message; // the message, or the notification code
+    UINT First;   // command or control id range, inclusive
     UINT Last;
     LRESULT (*Call)(CCmdTarget* target, const MessageArgs& args);
 };
@@ -70,6 +75,30 @@ template <auto Fn> constexpr MessageEntry Update(UINT first, UINT last = 0) {
             }};
 }
 
+// A control's WM_COMMAND notification (CBN_SELCHANGE, EN_KILLFOCUS, BN_CLICKED...).
+template <auto Fn> constexpr MessageEntry Control(UINT code, UINT id) {
+    return {MessageEntry::Kind::Control, code, id, id, [](CCmdTarget* t, const MessageArgs&) {
+                (static_cast<ClassOf<Fn>*>(t)->*Fn)();
+                return LRESULT(0);
+            }};
+}
+
+// A control's WM_NOTIFY (UDN_DELTAPOS...); the handler's result is the message's result.
+template <auto Fn> constexpr MessageEntry Notify(UINT code, UINT id) {
+    return {MessageEntry::Kind::Notify, code, id, id, [](CCmdTarget* t, const MessageArgs& a) {
+                return (static_cast<ClassOf<Fn>*>(t)->*Fn)(reinterpret_cast<NMHDR*>(a.LParam));
+            }};
+}
+
+// In a control's own table: its notification, which its parent then does not handle.
+template <auto Fn> constexpr MessageEntry Reflected(UINT code) {
+    return {MessageEntry::Kind::Reflected, code, 0, 0xFFFFFFFF,
+            [](CCmdTarget* t, const MessageArgs&) {
+                (static_cast<ClassOf<Fn>*>(t)->*Fn)();
+                return LRESULT(0);
+            }};
+}
+
 } // namespace dispatch
 
 class CCmdTarget {
@@ -91,6 +120,9 @@ protected:
     BOOL DispatchCommand(UINT id, CCmdUI* ui);
     static const MessageEntry* FindEntry(const MessageMap* map, MessageEntry::Kind kind,
                                          UINT messageOrId);
+    // An entry of a notification kind for this code from this control id.
+    static const MessageEntry* FindEntry(const MessageMap* map, MessageEntry::Kind kind, UINT code,
+                                         UINT id);
 };
 
 // The state of one menu item or toolbar button while its update handler runs.

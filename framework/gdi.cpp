@@ -2,6 +2,21 @@
 
 #include "framework/wnd.h"
 
+BOOL CFont::CreateFontIndirect(const LOGFONTA& font) {
+    HFONT made = ::CreateFontIndirectA(&font);
+    if (!made)
+        return FALSE;
+    DeleteObject();
+    Font = made;
+    return TRUE;
+}
+
+void CFont::DeleteObject() {
+    if (Font)
+        ::DeleteObject(Font);
+    Font = nullptr;
+}
+
 CPaintDC::CPaintDC(CWnd* wnd) : Window(wnd->GetSafeHwnd()) {
     m_hDC = ::BeginPaint(Window, &m_ps);
 }

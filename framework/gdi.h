@@ -18,6 +18,23 @@ public:
     HDC GetSafeHdc() const { return m_hDC; }
 };
 
+// Owns one font, deleted with the object or when another is made.
+class CFont {
+public:
+    CFont() = default;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+    ~CFont() { DeleteObject(); }
+
+    BOOL CreateFontIndirect(const LOGFONTA& font);
+    void DeleteObject();
+    HFONT GetSafeHandle() const { return Font; }
+    operator HFONT() const { return Font; }
+
+private:
+    HFONT Font = nullptr;
+};
+
 // BeginPaint in the constructor, EndPaint in the destructor.
 class CPaintDC : public CDC {
 public:

@@ -110,20 +110,42 @@ void SetMessageBoxHook(MessageBoxHook hook) {
     Hook() = std::move(hook);
 }
 
-int LumoMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+namespace {
+
+// True when the test seam took the box, with its answer.
+bool SeamAnswer(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int* answer) {
     MessageBoxCall call;
     call.Owner = owner;
     call.Text = text ? text : "";
     call.Caption = caption ? caption : "";
     call.Type = type;
-    if (Hook())
-        return Hook()(call);
+    if (Hook()) {
+        *answer = Hook()(call);
+        return true;
+    }
     if (const char* log = std::getenv("LUMO_MSGBOX_LOG"); log && *log) {
         AppendRecord(log, call);
-        const char* answer = std::getenv("LUMO_MSGBOX_ANSWER");
-        return answer && *answer ? std::atoi(answer) : DefaultMessageBoxAnswer(type);
+        const char* given = std::getenv("LUMO_MSGBOX_ANSWER");
+        *answer = given && *given ? std::atoi(given) : DefaultMessageBoxAnswer(type);
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+int LumoMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (int answer = 0; SeamAnswer(owner, text, caption, type, &answer))
+        return answer;
     return ::MessageBoxA(owner, text, caption, type);
+}
+
+int LumoMessageBoxIndirect(const MSGBOXPARAMSA& params) {
+    if (int answer = 0; SeamAnswer(params.hwndOwner, params.lpszText, params.lpszCaption,
+                                   static_cast<UINT>(params.dwStyle), &answer))
+        return answer;
+    MSGBOXPARAMSA copy = params;
+    return ::MessageBoxIndirectA(&copy);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type) {

@@ -20,6 +20,10 @@ struct MessageBoxCall {
 // Shows the box (or hands it to the test seam) and returns the button that closed it.
 int LumoMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// The same for a box that needs MessageBoxIndirectA (its own icon); the seam sees its owner,
+// texts and style.
+int LumoMessageBoxIndirect(const MSGBOXPARAMSA& params);
+
 // A box with the application's name as caption, owned by the main window when there is one.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 // The same with a text from the string table.

@@ -253,6 +253,18 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     return result;
 }
 
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    if (!IsInputMessage(msg->message))
+        return FALSE;
+    for (HWND hWnd = msg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
+        if (CWnd* wnd = FromHandlePermanent(hWnd); wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
+        if (hWnd == stop)
+            break;
+    }
+    return FALSE;
+}
+
 void StartCaptionDrag(HWND source, HWND target, LPARAM clientPoint) {
     POINT at = {static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
     ::ClientToScreen(source, &at);

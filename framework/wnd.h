@@ -50,9 +50,18 @@ public:
     // The object bound to hWnd, or null for a window of no object of ours.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
-    // The message loop offers every message to the main window first: TRUE when it was dealt
-    // with (an accelerator) and must not be dispatched.
+    // The message loop offers keys and mouse messages to the objects of their window and the
+    // windows above it, and every message to the main window: TRUE when it was dealt with (an
+    // accelerator, a dialog's key) and must not be dispatched.
     virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+    // Offers a keyboard or mouse message to the objects of its window and the windows above it,
+    // up to stop (included) or to the top; TRUE when one dealt with it. Other messages (camera
+    // pictures, many a second) pass untouched: nothing of ours translates them.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+    static bool IsInputMessage(UINT message) {
+        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+               (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    }
 
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::PostMessageA(m_hWnd, message, wParam, lParam);

@@ -1,11 +1,15 @@
 #include "mainwnd/main_frame.h"
 
 #include "app/camera_menu_state.h"
+#include "app/camsetup.h"
 #include "app/lumo_app.h"
+#include "app/preferences.h"
 #include "camlink/camera_messages.h"
 #include "framework/framework_ids.h"
 #include "framework/gdi.h"
 #include "framework/handles.h"
+#include "mainwnd/arrangement.h"
+#include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
 
@@ -63,6 +67,8 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
+    dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
+    dispatch::Command<&CMainFrame::OnSetup>(ID_CAMERA_SETUP),
     dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
     dispatch::Command<&CMainFrame::OnStartAll>(ID_CAMERA_START_ALL),
@@ -70,6 +76,9 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::CommandRange<&CMainFrame::OnCameraCommand>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
     dispatch::Command<&CMainFrame::OnAutostart>(ID_CAMERA_AUTOSTART),
     dispatch::CommandRange<&CMainFrame::OnFixSize>(ID_WINDOW_SIZE_640, ID_WINDOW_SIZE_160),
+    dispatch::Command<&CMainFrame::OnFixSizeCustom>(ID_WINDOW_SIZE_CUSTOM),
+    dispatch::CommandRange<&CMainFrame::OnCorner>(ID_WINDOW_POS_TOP_LEFT,
+                                                  ID_WINDOW_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
@@ -205,6 +214,24 @@ void CMainFrame::OnFixSize(UINT id) {
     // The three presets share their order with the popup's.
     static constexpr int Widths[] = {640, 320, 160};
     FixCameraSize(Widths[id - ID_WINDOW_SIZE_640]);
+}
+
+void CMainFrame::OnFixSizeCustom() {
+    // The height typed in the dialog is not used: every camera window keeps 4:3.
+    CCustomSize dialog(this);
+    if (dialog.DoModal() == IDOK)
+        FixCameraSize(dialog.Width);
+}
+
+void CMainFrame::OnCorner(UINT id) {
+    // In the order of the command numbers: top left, bottom left, top right, bottom right.
+    static constexpr lumo::Corner Corners[] = {lumo::Corner::TopLeft, lumo::Corner::BottomLeft,
+                                               lumo::Corner::TopRight, lumo::Corner::BottomRight};
+    static_assert(ID_WINDOW_POS_BOTTOM_LEFT == ID_WINDOW_POS_TOP_LEFT + 1 &&
+                  ID_WINDOW_POS_TOP_RIGHT == ID_WINDOW_POS_TOP_LEFT + 2 &&
+                  ID_WINDOW_POS_BOTTOM_RIGHT == ID_WINDOW_POS_TOP_LEFT + 3);
+    if (id >= ID_WINDOW_POS_TOP_LEFT && id <= ID_WINDOW_POS_BOTTOM_RIGHT)
+        MoveMainToCorner(m_hWnd, Corners[id - ID_WINDOW_POS_TOP_LEFT]);
 }
 
 void CMainFrame::GetMenuBarRect(RECT* rect) const {
@@ -372,6 +399,37 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::OnSaveAll() {
     theApp.SaveAll();
+}
+
+void CMainFrame::OnSetup() {
+    // The dialog removes and reloads records, which no worker may be using.
+    theApp.StopCameras(0);
+    CCamsetup dialog(this);
+    dialog.DoModal();
+    theApp.BuildCameraMenus();
+    if (theApp.AutoStart) {
+        theApp.StartCameras(0);
+        theApp.BuildCameraMenus();
+    }
+}
+
+void CMainFrame::OnPreferences() {
+    CPreferences dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
+    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
+    theApp.CameraFrameLess = dialog.CameraFrameLess;
+    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
+    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
+    theApp.OverlapFrames = dialog.OverlapFrames;
+    theApp.Minimize = dialog.Minimize;
+    theApp.StatusbarFormat = dialog.StatusbarFormat;
+    SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    if (dialog.MainFrameLess != theApp.MainFrameLess) {
+        theApp.MainFrameLess = dialog.MainFrameLess;
+        MdiClient.ApplyMainFrameMode(FALSE);
+    }
 }
 
 void CMainFrame::OnViewToolbar() {

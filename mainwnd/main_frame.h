@@ -32,12 +32,21 @@ public:
 
     // The shared command actions, also reached from the camera-area popup.
     void OnSaveAll();
+    // Setup...: every camera stopped while the camera setup dialog is open, and started again
+    // after it with AutoStart.
+    void OnSetup();
+    // Preferences: the dialog, and on OK its values applied to the running program at once.
+    void OnPreferences();
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnStartAll();
     void OnStopAll();
     void OnCameraCommand(UINT id);
     void OnFixSize(UINT id);
+    // Custom...: the custom size dialog; its width goes to every camera frame on OK.
+    void OnFixSizeCustom();
+    // The four corner commands: the main window into that corner of its monitor.
+    void OnCorner(UINT id);
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();

@@ -23,6 +23,8 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
 
+    dispatch::Command<&CMDIClientWnd::OnPopupPreferences>(ID_POPUP_PREFERENCES),
+    dispatch::Command<&CMDIClientWnd::OnPopupSetup>(ID_POPUP_SETUP),
     dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
     dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
     dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
@@ -37,6 +39,16 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
+    dispatch::Command<&CMDIClientWnd::OnPopupFixSizeCustom>(ID_POPUP_SIZE_CUSTOM),
+    // Not one range: the numbers between the four belong to no command.
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_LEFT,
+                                                          ID_POPUP_POS_TOP_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_RIGHT,
+                                                          ID_POPUP_POS_TOP_RIGHT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_LEFT,
+                                                          ID_POPUP_POS_BOTTOM_LEFT),
+    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_RIGHT,
+                                                          ID_POPUP_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 
@@ -198,6 +210,16 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+void CMDIClientWnd::OnPopupPreferences() {
+    if (CMainFrame* frame = Frame())
+        frame->OnPreferences();
+}
+
+void CMDIClientWnd::OnPopupSetup() {
+    if (CMainFrame* frame = Frame())
+        frame->OnSetup();
+}
+
 void CMDIClientWnd::OnPopupSaveAll() {
     theApp.SaveAll();
 }
@@ -251,6 +273,27 @@ void CMDIClientWnd::OnPopupArrange(UINT id) {
 void CMDIClientWnd::OnPopupFixSize(UINT id) {
     if (CMainFrame* frame = Frame())
         frame->OnFixSize(id - ID_POPUP_SIZE_640 + ID_WINDOW_SIZE_640);
+}
+
+void CMDIClientWnd::OnPopupFixSizeCustom() {
+    if (CMainFrame* frame = Frame())
+        frame->OnFixSizeCustom();
+}
+
+void CMDIClientWnd::OnPopupCorner(UINT id) {
+    struct Pair {
+        UINT Popup, Menu;
+    };
+    static constexpr Pair Corners[] = {
+        {ID_POPUP_POS_TOP_LEFT, ID_WINDOW_POS_TOP_LEFT},
+        {ID_POPUP_POS_TOP_RIGHT, ID_WINDOW_POS_TOP_RIGHT},
+        {ID_POPUP_POS_BOTTOM_LEFT, ID_WINDOW_POS_BOTTOM_LEFT},
+        {ID_POPUP_POS_BOTTOM_RIGHT, ID_WINDOW_POS_BOTTOM_RIGHT},
+    };
+    CMainFrame* frame = Frame();
+    for (const Pair& pair : Corners)
+        if (frame && pair.Popup == id)
+            frame->OnCorner(pair.Menu);
 }
 
 void CMDIClientWnd::OnPopupAlwaysOnTop() {

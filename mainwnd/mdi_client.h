@@ -52,6 +52,8 @@ private:
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
+    void OnPopupPreferences();
+    void OnPopupSetup();
     void OnPopupSaveAll();
     void OnPopupQuit();
     void OnPopupExitSave();
@@ -64,6 +66,8 @@ private:
     void OnPopupCameraFrameless();
     void OnPopupArrange(UINT id);
     void OnPopupFixSize(UINT id);
+    void OnPopupFixSizeCustom();
+    void OnPopupCorner(UINT id);
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
 

@@ -17,6 +17,59 @@
 #define IDD_PREFERENCES 140
 #define IDD_HELP 145
 
+// Custom size dialog (139).
+#define IDC_CUSTOM_WIDTH 1023
+#define IDC_CUSTOM_WIDTH_SPIN 1024
+#define IDC_CUSTOM_HEIGHT 1025
+#define IDC_CUSTOM_HEIGHT_SPIN 1026
+
+// The format help button of the camera setup and the preferences dialogs.
+#define IDC_FORMAT_HELP 1050
+
+// Camera setup dialog (129). The swatches are disabled edit boxes.
+#define IDC_SETUP_NAME 1003
+#define IDC_SETUP_PORT 1004
+#define IDC_SETUP_USERNAME 1005
+#define IDC_SETUP_PASSWORD 1006
+#define IDC_SETUP_FLIP_V 1007
+#define IDC_SETUP_FLIP_H 1008
+#define IDC_SETUP_ACTIVE 1009
+#define IDC_SETUP_REMOVE 1010
+#define IDC_SETUP_IPADDR 1011
+#define IDC_SETUP_DESCRIPTION 1012
+#define IDC_SETUP_APPLY 1016
+// The frame-rate radio group, in template order: choices 0 to 4.
+#define IDC_SETUP_RATE_1 1015
+#define IDC_SETUP_RATE_2 1018
+#define IDC_SETUP_RATE_5 1019
+#define IDC_SETUP_RATE_10 1020
+#define IDC_SETUP_RATE_UNLIMITED 1021
+#define IDC_SETUP_EMBED 1048
+#define IDC_SETUP_FORMAT 1049
+#define IDC_SETUP_TRANSPARENT 1051
+#define IDC_SETUP_TEXT_COLOR 1052
+#define IDC_SETUP_BG_COLOR 1053
+#define IDC_SETUP_TEXT_COLOR_CHANGE 1054
+#define IDC_SETUP_BG_COLOR_CHANGE 1055
+
+// Preferences dialog (140). The swatches are disabled edit boxes.
+#define IDC_PREF_FRAME_COLOR 1027
+#define IDC_PREF_FRAME_COLOR_CHANGE 1026
+#define IDC_PREF_FRAME_WIDTH 1029
+#define IDC_PREF_FRAME_WIDTH_SPIN 1030
+#define IDC_PREF_CAMERA_FRAMELESS 1036
+#define IDC_PREF_OVERLAP_FRAMES 1046
+#define IDC_PREF_STATUSBAR_FORMAT 1047
+#define IDC_PREF_TEXT_COLOR 1028
+#define IDC_PREF_TEXT_COLOR_CHANGE 1034
+#define IDC_PREF_BG_COLOR 1033
+#define IDC_PREF_BG_COLOR_CHANGE 1035
+#define IDC_PREF_MAIN_FRAMELESS 1032
+// The Minimize radio group, in template order: Minimize 0, 1 and 2.
+#define IDC_PREF_TASKBAR_ONLY 1044
+#define IDC_PREF_TRAY_ONLY 1042
+#define IDC_PREF_TASKBAR_AND_TRAY 1045
+
 // Resource type of the toolbar button list: WORD version 1, width, height, count, then one id
 // per button (0 = separator).
 #define RT_TOOLBAR_TYPE 241
@@ -112,3 +165,13 @@
 #ifndef LUMO_BUILD_NUMBER
 #define LUMO_BUILD_NUMBER 0
 #endif
+
+// About box (100): the two links and the build and version texts.
+#define IDC_ABOUT_WEB_LINK 1039
+#define IDC_ABOUT_MAIL_LINK 1040
+#define IDC_ABOUT_BUILD 1056
+#define IDC_ABOUT_VERSION 1057
+// Help window (145): the rich edit that shows the help document, an RTF resource of type
+// RCDATA.
+#define IDC_HELP_TEXT 1061
+#define IDR_HELP_DOCUMENT 146

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Lumo needs on Debian 12, then cross-builds libjpeg-turbo
-# for Windows once. Idempotent and quiet when everything is already there.
+# for Windows once. Idempotent and quiet when everything is already there. `setup.sh bench` also
+# installs the reference decoders that the benchmarks time ours against.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -11,6 +12,9 @@ packages=(
   libjpeg62-turbo-dev googletest
   imagemagick xdotool
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(libjpeg-turbo-progs ffmpeg python3)
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"

@@ -16,7 +16,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-[ -n "${DISPLAY:-}" ] || lumo_start_xvfb 1600x1200x24
+# LUMO_SCREEN: the Xvfb screen as WxHxDEPTH (the benchmarks want room for many windows).
+[ -n "${DISPLAY:-}" ] || lumo_start_xvfb "${LUMO_SCREEN:-1600x1200x24}"
 lumo_prepare_prefix
 
 # One server for the run, so each test's Wine process starts quickly. Wine's own background

@@ -64,6 +64,13 @@ DWORD GetRawDword(const std::string& subkey, const char* name) {
     return value;
 }
 
+std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes) {
+    std::vector<std::string> texts;
+    for (const MessageBoxCall& box : boxes)
+        texts.push_back(box.Text);
+    return texts;
+}
+
 bool KeyExists(const std::string& subkey) {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, AppKey(subkey).c_str(), 0, KEY_READ, &key) !=

@@ -34,6 +34,9 @@ void CreateNestedKey(const std::string& subkey, const std::vector<std::string>& 
 bool CountKey(const std::string& subkey, DWORD* values, DWORD* subkeys);
 void RemoveOrvantaKey();
 
+// The texts of the boxes, in the order they were shown.
+std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes);
+
 // The boxes shown in this process while a fixture runs (none reaches the screen).
 class AppTest : public ::testing::Test {
 protected:

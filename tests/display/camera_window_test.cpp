@@ -7,6 +7,7 @@
 #include "camlink/camera_record.h"
 #include "display/child_frame.h"
 #include "display/display_host.h"
+#include "display/frame_counters.h"
 #include "display/lumo_view.h"
 #include "framework/document.h"
 #include "framework/frame.h"
@@ -41,6 +42,7 @@ public:
     void ToggleCameraFrameless() override { ++Toggles; }
     void ShowContextMenu(POINT) override {}
     void SetStatusText(LPCSTR text) override { Status = text; }
+    void ArrangeWindows(Arrangement) override {}
 };
 
 void Pump(DWORD ms = 30) {
@@ -315,6 +317,40 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
     EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+}
+
+// A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
+// so a frame is painted as it is decoded, and one with a newer frame queued behind it is skipped.
+TEST_F(CameraWindow, NewestQueuedFrameIsDecodedAndPaintedAtOnce) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    auto post = [&](const std::vector<uint8_t>& jpeg) {
+        FrameBuffer* buffer = open.View->Pool.Get();
+        std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
+        buffer->Length = static_cast<int>(jpeg.size());
+        ASSERT_TRUE(::PostMessageA(open.View->m_hWnd, WM_CAMERA_FRAME,
+                                   reinterpret_cast<WPARAM>(buffer),
+                                   reinterpret_cast<LPARAM>(camera)));
+    };
+    const FrameCounters& counters = ViewFrameCounters();
+    int64_t arrived = counters.Arrived, decoded = counters.Decoded;
+    post(FlatJpeg(320, 240, 255, 0, 0));
+    post(FlatJpeg(320, 240, 0, 255, 0));
+    post(FlatJpeg(320, 240, 0, 0, 255));
+    for (int i = 0; i < 20; ++i) // messages that keep the queue from running empty
+        ::PostMessageA(open.View->m_hWnd, WM_NULL, 0, 0);
+    // Only the frames, one by one: the rest of the queue stays.
+    MSG msg;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(
+            ::PeekMessageA(&msg, open.View->m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE));
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(counters.Arrived - arrived, 3);
+    EXPECT_EQ(counters.Decoded - decoded, 1);
+    EXPECT_TRUE(Near(Pixel(open, 160, 120), Blue));
+    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    Pump();
 }
 
 TEST_F(CameraWindow, FailedBitmapCreationCopiesNothing) {

@@ -1,12 +1,15 @@
 // The OS-free parts behind the main window: the placement clamp and the camera command state,
 // run in both trees (natively under the sanitizers).
 #include "app/camera_menu_state.h"
+#include "display/frame_geometry.h"
+#include "mainwnd/arrange_geometry.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,92 @@ TEST(CameraCommandState, MarksFollowActiveRunningAndTimer) {
         EXPECT_EQ(got.Enable, c.Want.Enable);
     }
     running.Next = nullptr; // the records are the test's, not a list to free
+}
+
+// The 4:3 coupling of the custom size dialog and the fixed sizes: product first, then a
+// division that truncates toward zero; typed extremes stay within 32 bits.
+TEST(PictureSides, FourToThreeTruncatedAndBounded) {
+    struct Case {
+        int32_t Given, Height, Width;
+    } cases[] = {
+        {640, 480, 853},
+        {100, 75, 133},
+        {320, 240, 426},
+        {121, 90, 161},
+        {0, 0, 0},
+        {-7, -5, -9},
+        {INT32_MAX, 1610612735, INT32_MAX},
+        {INT32_MIN, -1610612736, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lumo::HeightForWidth(c.Given), c.Height) << c.Given;
+        EXPECT_EQ(lumo::WidthForHeight(c.Given), c.Width) << c.Given;
+    }
+}
+
+using lumo::Point;
+using lumo::Size;
+
+std::vector<Point> Laid(void (*layout)(std::span<const Size>, int32_t, std::span<Point>),
+                        const std::vector<Size>& sizes, int32_t overlap) {
+    std::vector<Point> at(sizes.size());
+    layout(sizes, overlap, at);
+    return at;
+}
+
+TEST(Arrangement, TilesAndRowsOfThreeWindows) {
+    const std::vector<Size> three = {{336, 276}, {336, 276}, {176, 156}};
+    EXPECT_EQ(Laid(lumo::TileSideBySide, three, 0),
+              (std::vector<Point>{{0, 0}, {336, 0}, {672, 0}}));
+    EXPECT_EQ(Laid(lumo::TileStacked, three, 0), (std::vector<Point>{{0, 0}, {0, 276}, {0, 552}}));
+    EXPECT_EQ(Laid(lumo::ArrangeRows, three, 0), (std::vector<Point>{{0, 0}, {336, 0}, {0, 276}}));
+    // Frameless neighbours share their frame line: two 320-wide windows, frame width 2.
+    int32_t overlap = lumo::OverlapCorrection(1, 1, 2);
+    EXPECT_EQ(Laid(lumo::TileSideBySide, {{320, 240}, {320, 240}}, overlap),
+              (std::vector<Point>{{0, 0}, {318, 0}}));
+    EXPECT_EQ(Laid(lumo::ArrangeRows, {{320, 240}, {320, 240}, {320, 240}}, overlap),
+              (std::vector<Point>{{0, 0}, {318, 0}, {0, 238}}));
+    EXPECT_TRUE(Laid(lumo::ArrangeRows, {}, 0).empty());
+}
+
+TEST(Arrangement, OverlapOnlyForFramelessOverlappingWindows) {
+    EXPECT_EQ(lumo::OverlapCorrection(1, 1, 5), 5);
+    EXPECT_EQ(lumo::OverlapCorrection(0, 1, 5), 0);
+    EXPECT_EQ(lumo::OverlapCorrection(1, 0, 5), 0);
+    EXPECT_EQ(lumo::OverlapCorrection(2, 1, 5), 0);
+}
+
+TEST(Arrangement, RowsHoldTheSmallestSquareCount) {
+    const std::pair<int32_t, int32_t> counts[] = {{0, 0},  {1, 1},    {2, 2},  {4, 2},
+                                                  {5, 3},  {9, 3},    {10, 4}, {16, 4},
+                                                  {17, 5}, {998, 32}, {-1, 0}};
+    for (auto [n, perRow] : counts)
+        EXPECT_EQ(lumo::WindowsPerRow(n), perRow) << n;
+    // Rows as high as their tallest window; every row starts at x = 0.
+    std::vector<Size> five = {{100, 50}, {100, 80}, {100, 60}, {150, 40}, {100, 40}};
+    EXPECT_EQ(Laid(lumo::ArrangeRows, five, 0),
+              (std::vector<Point>{{0, 0}, {100, 0}, {200, 0}, {0, 80}, {150, 80}}));
+    std::vector<Size> four(4, Size{100, 75});
+    EXPECT_EQ(Laid(lumo::ArrangeRows, four, 0),
+              (std::vector<Point>{{0, 0}, {100, 0}, {0, 75}, {100, 75}}));
+}
+
+TEST(Arrangement, BoxFramesAndCorners) {
+    EXPECT_EQ(lumo::BoundingBox({}), (lumo::Box{32767, 32767, 0, 0}));
+    const lumo::Box windows[] = {{10, 20, 346, 296}, {346, 20, 682, 296}, {10, 296, 186, 452}};
+    EXPECT_EQ(lumo::BoundingBox(windows), (lumo::Box{10, 20, 682, 452}));
+
+    // Twice the right edge, whatever the left one is; the caption counts in the top edge.
+    lumo::FrameBorders frame = {3, 4, 23, 4};
+    EXPECT_EQ(lumo::FramedAt(50, 60, 320, 240, frame), (lumo::Box{50, 60, 378, 327}));
+
+    // A work area that ends left of a right-docked taskbar.
+    lumo::Box work = {0, 0, 1500, 1200};
+    EXPECT_EQ(lumo::CornerPosition(lumo::Corner::TopLeft, work, 400, 300), (Point{0, 0}));
+    EXPECT_EQ(lumo::CornerPosition(lumo::Corner::TopRight, work, 400, 300), (Point{1100, 0}));
+    EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomLeft, work, 400, 300), (Point{0, 900}));
+    EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomRight, {100, 50, 1600, 1170}, 400, 300),
+              (Point{1200, 870}));
 }
 
 } // namespace

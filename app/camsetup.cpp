@@ -1,0 +1,277 @@
+#include "app/camsetup.h"
+
+#include "app/camsetup_rules.h"
+#include "app/dialog_helpers.h"
+#include "app/lumo_app.h"
+#include "framework/msgbox.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr int MaxLoginField = 100;
+constexpr int MaxDescription = 200;
+
+// The camera's login fields hold 15 and 10 bytes; the dialog takes more, which then fail when
+// the camera starts.
+const char UsernameTip[] = "The camera takes a user ID of at most 15 characters; a longer one "
+                           "fails when the camera starts (\"User ID and/or Password too long\").";
+const char PasswordTip[] = "The camera takes a password of at most 10 characters; a longer one "
+                           "fails when the camera starts (\"User ID and/or Password too long\").";
+
+CameraRecord* FindByName(CameraRecord* list, const std::string& name) {
+    for (CameraRecord* record = list; record; record = record->Next)
+        if (record->Name == name)
+            return record;
+    return nullptr;
+}
+
+} // namespace
+
+COLORREF CCamsetup::CustomColors[16] = {};
+
+const MessageEntry CCamsetup::Entries[] = {
+    dispatch::Control<&CCamsetup::OnNameSelChange>(CBN_SELCHANGE, IDC_SETUP_NAME),
+    dispatch::Control<&CCamsetup::OnNameKillFocus>(CBN_KILLFOCUS, IDC_SETUP_NAME),
+    dispatch::Control<&CCamsetup::OnApply>(BN_CLICKED, IDC_SETUP_APPLY),
+    dispatch::Control<&CCamsetup::OnRemove>(BN_CLICKED, IDC_SETUP_REMOVE),
+    dispatch::Control<&CCamsetup::OnChangeTextColor>(BN_CLICKED, IDC_SETUP_TEXT_COLOR_CHANGE),
+    dispatch::Control<&CCamsetup::OnChangeBgColor>(BN_CLICKED, IDC_SETUP_BG_COLOR_CHANGE),
+    dispatch::Control<&CCamsetup::OnFormatHelp>(BN_CLICKED, IDC_FORMAT_HELP),
+};
+const MessageMap CCamsetup::Map = {&CDialog::Map, Entries};
+
+CCamsetup::CCamsetup(CWnd* parent) : CDialog(IDD_CAMERA_SETUP, parent) {}
+
+void CCamsetup::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_SETUP_PORT, Port);
+    DDV_MinMaxShort(dx, Port, 1, 32767);
+    DDX_Text(dx, IDC_SETUP_USERNAME, Username);
+    DDV_MaxChars(dx, Username, MaxLoginField);
+    DDX_Text(dx, IDC_SETUP_PASSWORD, Password);
+    DDV_MaxChars(dx, Password, MaxLoginField);
+    DDX_Check(dx, IDC_SETUP_FLIP_V, FlipV);
+    DDX_Check(dx, IDC_SETUP_FLIP_H, FlipH);
+    DDX_Check(dx, IDC_SETUP_ACTIVE, Active);
+    DDX_Check(dx, IDC_SETUP_EMBED, EmbedStatistics);
+    DDX_Check(dx, IDC_SETUP_TRANSPARENT, StatisticsTransparent);
+    DDX_Text(dx, IDC_SETUP_FORMAT, StatisticsFormat);
+    DDX_Text(dx, IDC_SETUP_IPADDR, IpAddr);
+    DDV_MaxChars(dx, IpAddr, MaxLoginField);
+    DDX_Control(dx, IDC_SETUP_NAME, NameBox);
+    DDX_Text(dx, IDC_SETUP_NAME, Name);
+    DDX_Text(dx, IDC_SETUP_DESCRIPTION, Description);
+    DDV_MaxChars(dx, Description, MaxDescription);
+    DDX_Radio(dx, IDC_SETUP_RATE_1, FrameRateChoice);
+}
+
+BOOL CCamsetup::OnInitDialog() {
+    CDialog::OnInitDialog();
+    MakeBrushes();
+    if (LoginTip.Create(this)) {
+        // Wide enough for the whole hint, broken into lines.
+        LoginTip.SendMessage(TTM_SETMAXTIPWIDTH, 0, 300);
+        LoginTip.AddTool(GetDlgItem(IDC_SETUP_USERNAME), UsernameTip);
+        LoginTip.AddTool(GetDlgItem(IDC_SETUP_PASSWORD), PasswordTip);
+        LoginTip.Activate(TRUE);
+    }
+    NameBox.SetCurSel(0);
+    if (!theApp.CameraList)
+        return TRUE;
+    NameBox.AddString(theApp.CameraList->Name.c_str());
+    CopyFrom(*theApp.CameraList);
+    for (const CameraRecord* record = theApp.CameraList->Next; record; record = record->Next)
+        NameBox.AddString(record->Name.c_str());
+    NameBox.SetCurSel(0);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CCamsetup::CopyFrom(const CameraRecord& record) {
+    Name = record.Name;
+    Description = record.Description;
+    IpAddr = record.IpAddr;
+    Username = record.Username;
+    Password = record.Password;
+    Port = record.Port;
+    FlipV = record.FlipV;
+    FlipH = record.FlipH;
+    Active = record.Active;
+    EmbedStatistics = record.EmbedStatistics;
+    StatisticsTransparent = record.StatisticsTransparent;
+    StatisticsFormat = record.StatisticsFormat;
+    StatisticsTextColor = record.StatisticsTextColor;
+    StatisticsBgColor = record.StatisticsBgColor;
+    FrameRateChoice = lumo::FrameRateChoice(record.Speed);
+    MakeBrushes();
+}
+
+void CCamsetup::LoadDefaults() {
+    Port = 8080;
+    Description.clear();
+    IpAddr.clear();
+    Username.clear();
+    Password.clear();
+    StatisticsFormat.clear();
+    FlipV = 0;
+    FlipH = 0;
+    EmbedStatistics = 0;
+    StatisticsTransparent = 0;
+    Active = 1;
+    StatisticsTextColor = 0;
+    StatisticsBgColor = 0xB2B2B2;
+    MakeBrushes();
+}
+
+void CCamsetup::MakeBrushes() {
+    TextBrush.Reset(::CreateSolidBrush(StatisticsTextColor));
+    BgBrush.Reset(::CreateSolidBrush(StatisticsBgColor));
+}
+
+HBRUSH CCamsetup::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
+    if (HBRUSH brush = SwatchBrush(
+            dc, control, ctlColor,
+            {{IDC_SETUP_TEXT_COLOR, TextBrush.Get()}, {IDC_SETUP_BG_COLOR, BgBrush.Get()}}))
+        return brush;
+    return CDialog::OnCtlColor(dc, control, ctlColor);
+}
+
+void CCamsetup::OnNameSelChange() {
+    int selected = NameBox.GetCurSel();
+    if (selected == CB_ERR)
+        return;
+    std::string text;
+    NameBox.GetLBText(selected, text);
+    if (!theApp.CameraList)
+        LoadDefaults();
+    else if (const CameraRecord* record = FindByName(theApp.CameraList, text))
+        CopyFrom(*record);
+    UpdateData(FALSE);
+    RepaintAll(m_hWnd);
+}
+
+void CCamsetup::OnNameKillFocus() {
+    UpdateData(TRUE);
+    // A failed check ends the reading before the Name box; the lookup is still of the name as
+    // typed, not of the camera shown before.
+    Name = GetDlgItemText(IDC_SETUP_NAME);
+    if (const CameraRecord* record = FindByName(theApp.CameraList, Name))
+        CopyFrom(*record);
+    else
+        LoadDefaults();
+    UpdateData(FALSE);
+    RepaintAll(m_hWnd);
+}
+
+bool CCamsetup::CheckNewName() {
+    // Key names are the same without regard to letter case: two such cameras would share one
+    // key, and one would overwrite the other's settings at the next save.
+    std::string problem = lumo::CameraNameProblem(Name);
+    for (const CameraRecord* record = theApp.CameraList; record && problem.empty();
+         record = record->Next)
+        if (::lstrcmpiA(record->Name.c_str(), Name.c_str()) == 0)
+            problem = "There is a camera named \"" + record->Name +
+                      "\" already. Camera names must differ in more than letter case, or the "
+                      "two would share their settings.";
+    if (problem.empty())
+        return true;
+    LumoMessageBox(m_hWnd, problem.c_str(), "Camera Setup", MB_OK | MB_ICONEXCLAMATION);
+    GotoDlgCtrl(GetDlgItem(IDC_SETUP_NAME));
+    return false;
+}
+
+bool CCamsetup::StoreCamera() {
+    if (Name.empty())
+        return true;
+    CameraRecord* record = FindByName(theApp.CameraList, Name);
+    bool added = record == nullptr;
+    if (added) {
+        if (!CheckNewName())
+            return false;
+        record = new CameraRecord;
+        NameBox.AddString(Name.c_str());
+    }
+    record->Name = Name;
+    record->Description = Description;
+    record->IpAddr = IpAddr;
+    record->Port = Port;
+    record->Username = Username;
+    record->Password = Password;
+    record->FlipH = FlipH;
+    record->FlipV = FlipV;
+    record->Active = Active;
+    record->EmbedStatistics = EmbedStatistics;
+    record->StatisticsTransparent = StatisticsTransparent;
+    record->StatisticsTextColor = StatisticsTextColor;
+    record->StatisticsBgColor = StatisticsBgColor;
+    record->StatisticsFormat = StatisticsFormat;
+    record->Speed = lumo::SpeedOfChoice(FrameRateChoice);
+    if (added)
+        AppendCamera(theApp.CameraList, record);
+    return true;
+}
+
+void CCamsetup::SaveAndReload() {
+    theApp.SaveCameras();
+    theApp.LoadCameras();
+    theApp.BuildCameraMenus();
+}
+
+void CCamsetup::OnApply() {
+    if (!UpdateData(TRUE) || !StoreCamera())
+        return;
+    SaveAndReload();
+}
+
+void CCamsetup::OnOK() {
+    if (!UpdateData(TRUE) || !StoreCamera())
+        return;
+    EndDialog(IDOK);
+    SaveAndReload();
+}
+
+void CCamsetup::OnCancel() {
+    EndDialog(IDCANCEL);
+    // Every change since the last Apply goes: removed cameras come back, added ones go.
+    theApp.LoadCameras();
+    theApp.BuildCameraMenus();
+}
+
+void CCamsetup::OnRemove() {
+    int selected = NameBox.GetCurSel();
+    if (selected == CB_ERR)
+        return;
+    std::string text;
+    NameBox.GetLBText(selected, text);
+    // Only the list: the registry follows at the next Apply or OK, and Cancel undoes it.
+    RemoveCamera(theApp.CameraList, text);
+    NameBox.DeleteString(selected);
+    if (NameBox.GetCount() > 0) {
+        NameBox.SetCurSel(selected > 0 ? selected - 1 : 0);
+    } else {
+        NameBox.SetCurSel(-1);
+        SetDlgItemText(IDC_SETUP_NAME, "");
+    }
+    OnNameSelChange();
+    OnNameKillFocus();
+}
+
+void CCamsetup::PickColor(COLORREF& member) {
+    COLORREF chosen = 0;
+    if (!::PickColor(m_hWnd, member, CustomColors, &chosen))
+        return;
+    member = chosen;
+    MakeBrushes();
+    RepaintAll(m_hWnd);
+}
+
+void CCamsetup::OnChangeTextColor() {
+    PickColor(StatisticsTextColor);
+}
+
+void CCamsetup::OnChangeBgColor() {
+    PickColor(StatisticsBgColor);
+}
+
+void CCamsetup::OnFormatHelp() {
+    ShowFormatHelp(m_hWnd);
+}

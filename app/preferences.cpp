@@ -1,0 +1,108 @@
+#include "app/preferences.h"
+
+#include "app/dialog_helpers.h"
+#include "app/lumo_app.h"
+#include "res/resource.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MaxFrameWidth = 20;
+
+} // namespace
+
+COLORREF CPreferences::CustomColors[16] = {};
+
+const MessageEntry CPreferences::Entries[] = {
+    dispatch::Control<&CPreferences::OnChangeBorder>(BN_CLICKED, IDC_PREF_FRAME_COLOR_CHANGE),
+    dispatch::Control<&CPreferences::OnChangeText>(BN_CLICKED, IDC_PREF_TEXT_COLOR_CHANGE),
+    dispatch::Control<&CPreferences::OnChangeBackground>(BN_CLICKED, IDC_PREF_BG_COLOR_CHANGE),
+    dispatch::Notify<&CPreferences::OnFrameWidthStep>(UDN_DELTAPOS, IDC_PREF_FRAME_WIDTH_SPIN),
+    dispatch::Control<&CPreferences::ClampFrameWidth>(EN_KILLFOCUS, IDC_PREF_FRAME_WIDTH),
+    dispatch::Control<&CPreferences::OnFormatHelp>(BN_CLICKED, IDC_FORMAT_HELP),
+};
+const MessageMap CPreferences::Map = {&CDialog::Map, Entries};
+
+CPreferences::CPreferences(CWnd* parent) : CDialog(IDD_PREFERENCES, parent) {}
+
+void CPreferences::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_PREF_FRAME_WIDTH, CameraFrameWidth);
+    DDV_MinMaxInt(dx, CameraFrameWidth, 0, MaxFrameWidth);
+    DDX_Control(dx, IDC_PREF_FRAME_WIDTH_SPIN, Spin);
+    DDX_Check(dx, IDC_PREF_CAMERA_FRAMELESS, CameraFrameLess);
+    DDX_Check(dx, IDC_PREF_MAIN_FRAMELESS, MainFrameLess);
+    DDX_Check(dx, IDC_PREF_OVERLAP_FRAMES, OverlapFrames);
+    DDX_Radio(dx, IDC_PREF_TASKBAR_ONLY, Minimize);
+    DDX_Text(dx, IDC_PREF_STATUSBAR_FORMAT, StatusbarFormat);
+}
+
+BOOL CPreferences::OnInitDialog() {
+    CDialog::OnInitDialog();
+    Spin.SetRange32(0, MaxFrameWidth);
+    CameraFrameWidth = theApp.CameraFrameWidth;
+    CameraFrameLess = theApp.CameraFrameLess;
+    MainFrameLess = theApp.MainFrameLess;
+    OverlapFrames = theApp.OverlapFrames;
+    Minimize = theApp.Minimize;
+    BorderColor = static_cast<COLORREF>(theApp.BorderColor);
+    TextColor = static_cast<COLORREF>(theApp.TextColor);
+    BgColor = static_cast<COLORREF>(theApp.BgColor);
+    StatusbarFormat = theApp.StatusbarFormat;
+    UpdateData(FALSE);
+    BorderBrush.Reset(::CreateSolidBrush(BorderColor));
+    TextBrush.Reset(::CreateSolidBrush(TextColor));
+    BgBrush.Reset(::CreateSolidBrush(BgColor));
+    return TRUE;
+}
+
+HBRUSH CPreferences::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
+    if (HBRUSH brush = SwatchBrush(dc, control, ctlColor,
+                                   {{IDC_PREF_FRAME_COLOR, BorderBrush.Get()},
+                                    {IDC_PREF_TEXT_COLOR, TextBrush.Get()},
+                                    {IDC_PREF_BG_COLOR, BgBrush.Get()}}))
+        return brush;
+    return CDialog::OnCtlColor(dc, control, ctlColor);
+}
+
+void CPreferences::PickColor(COLORREF inEffect, COLORREF& member, GdiObject<HBRUSH>& brush) {
+    COLORREF chosen = 0;
+    if (!::PickColor(m_hWnd, inEffect, CustomColors, &chosen))
+        return;
+    member = chosen;
+    brush.Reset(::CreateSolidBrush(chosen));
+    RepaintAll(m_hWnd);
+}
+
+void CPreferences::OnChangeBorder() {
+    PickColor(static_cast<COLORREF>(theApp.BorderColor), BorderColor, BorderBrush);
+}
+
+void CPreferences::OnChangeText() {
+    PickColor(static_cast<COLORREF>(theApp.TextColor), TextColor, TextBrush);
+}
+
+void CPreferences::OnChangeBackground() {
+    PickColor(static_cast<COLORREF>(theApp.BgColor), BgColor, BgBrush);
+}
+
+void CPreferences::ClampFrameWidth() {
+    // Only the width: a full reading ends at a failed check, and showing every member again
+    // would then undo the other boxes' unsaved changes.
+    Exchange(TRUE, [this](CDataExchange* dx) {
+        DDX_Text(dx, IDC_PREF_FRAME_WIDTH, CameraFrameWidth);
+        DDV_MinMaxInt(dx, CameraFrameWidth, 0, MaxFrameWidth);
+    });
+    CameraFrameWidth = std::clamp(CameraFrameWidth, 0, MaxFrameWidth);
+    Exchange(FALSE,
+             [this](CDataExchange* dx) { DDX_Text(dx, IDC_PREF_FRAME_WIDTH, CameraFrameWidth); });
+}
+
+LRESULT CPreferences::OnFrameWidthStep(NMHDR*) {
+    ClampFrameWidth();
+    return 0;
+}
+
+void CPreferences::OnFormatHelp() {
+    ShowFormatHelp(m_hWnd);
+}

@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""lumo.exe under Wine against camsim on loopback, measured from outside.
+
+  lumo_bench.py display   one camera: CPU of lumo.exe and wineserver per displayed picture
+                          against our decode alone, pictures fetched against displayed, and how
+                          far the shown picture lags behind the newest fetched
+  lumo_bench.py scale     100 and 998 cameras at 1 picture/s against one: seconds until every
+                          window shows a picture, memory and CPU per camera, WM_NULL round trips
+
+Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
+up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
+counters into a file (LUMO_FRAME_COUNTERS); CPU and memory come from /proc; fetched pictures
+from camsim's event log.
+"""
+import argparse
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.environ.get("LUMO_BUILD", os.path.join(ROOT, "build"))
+LUMO = os.path.join(BUILD, "win64", "lumo.exe")
+CAMSIM = os.path.join(BUILD, "native", "tools", "camsim", "camsim")
+GUI_PING = os.path.join(BUILD, "win64", "bench", "gui_ping.exe")
+DECODE_NATIVE = os.path.join(BUILD, "native", "bench", "decode_bench")
+DECODE_WIN = os.path.join(BUILD, "win64", "bench", "decode_bench.exe")
+WORK = os.path.join(BUILD, "bench", "lumo")
+PICTURES = os.path.join(BUILD, "bench", "decode")
+TITLE = "Lumo - orvanta"
+DESKTOP = "lumo-bench"
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+COUNTERS = ("arrived", "decoded", "shown", "lag_sum", "lag_max", "lag_over_two",
+            "views_created", "views_showing")
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine(*args, check=True):
+    result = subprocess.run(["wine", *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            stdin=subprocess.DEVNULL)
+    if check and result.returncode != 0:
+        sys.exit(f"lumo_bench: wine {' '.join(args)} failed ({result.returncode})")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def wineserver_pid():
+    """The wineserver of our prefix: it runs in the server folder named after the prefix."""
+    st = os.stat(os.environ["WINEPREFIX"])
+    folder = "server-%x-%x" % (st.st_dev, st.st_ino)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() not in ("wineserver", "wineserver64"):
+                    continue
+            if os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder:
+                return int(pid)
+        except OSError:
+            continue
+    sys.exit("lumo_bench: no wineserver for " + os.environ["WINEPREFIX"])
+
+
+class Camsim:
+    """camsim with N cameras on free consecutive ports, logging every event to a file."""
+
+    def __init__(self, count, size, quality, fps_cap=None):
+        self.log = os.path.join(WORK, "camsim.log")
+        args = [CAMSIM, "--port", "0", "--count", str(count), "--name", "cam", "--size", size,
+                "--quality", str(quality), "--log", self.log]
+        if fps_cap:
+            args += ["--fps-cap", str(fps_cap)]
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if " on " not in line:
+            sys.exit("lumo_bench: camsim did not start")
+        self.first_port = int(line.rsplit(":", 1)[1])
+        self.log_file = open(self.log, "rb")
+        self.pictures_seen = 0
+
+    def pictures(self):
+        """Pictures sent so far (the log is read on from where the last call stopped)."""
+        chunk = self.log_file.read()
+        self.pictures_seen += chunk.count(b" picture")
+        return self.pictures_seen
+
+    def cpu(self):
+        return cpu_seconds(self.process.pid)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait()
+        self.log_file.close()
+
+
+def registry_file(globals_, cameras, desktop_size):
+    """A REGEDIT4 file: our settings from scratch, and lumo.exe in a virtual desktop."""
+    def value(name, v):
+        if isinstance(v, int):
+            return f'"{name}"=dword:{v & 0xFFFFFFFF:08x}'
+        if isinstance(v, bytes):
+            return f'"{name}"=hex:' + ",".join(f"{b:02x}" for b in v)
+        return f'"{name}"="' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+    base = "HKEY_CURRENT_USER\\Software\\Orvanta\\Lumo\\Settings"
+    # FindWindow sees only the windows of its own desktop, so the helper joins lumo.exe's.
+    lines = ["REGEDIT4", ""]
+    for program in ("lumo.exe", "gui_ping.exe"):
+        lines += [f"[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{program}\\Explorer]",
+                  value("Desktop", DESKTOP), ""]
+    lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]",
+              value(DESKTOP, "%dx%d" % desktop_size), "", f"[{base}]"]
+    lines += [value(k, v) for k, v in globals_.items()]
+    index = b"".join(c["Name"].encode() + b"\0" for c in cameras)
+    lines += ["", f"[{base}\\Cameras]", value("CameraIndex", index)]
+    for c in cameras:
+        lines += ["", f"[{base}\\Cameras\\{c['Name']}]"]
+        lines += [value(k, v) for k, v in c.items() if k != "Name"]
+    path = os.path.join(WORK, "settings.reg")
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+def camera(name, port, speed, x, y, cx, cy):
+    return {"Name": name, "IpAddr": "127.0.0.1", "Port": port, "Username": "admin",
+            "Password": "admin", "Active": 1, "Speed": speed, "X": x, "Y": y, "Cx": cx, "Cy": cy}
+
+
+class Lumo:
+    """lumo.exe with its settings written, its frame counters in a file and its pid known."""
+
+    def __init__(self, globals_, cameras, desktop_size):
+        wine("reg", "delete", "HKCU\\Software\\Orvanta", "/f", check=False)
+        wine("reg", "import", windows_path(registry_file(globals_, cameras, desktop_size)))
+        self.counters_path = os.path.join(WORK, "counters.bin")
+        if os.path.exists(self.counters_path):
+            os.remove(self.counters_path)
+        env = dict(os.environ, LUMO_FRAME_COUNTERS=windows_path(self.counters_path))
+        self.started = time.monotonic()
+        # wine execs its loader, so the pid stays that of the lumo.exe process.
+        self.process = subprocess.Popen(["wine", LUMO], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pid = self.process.pid
+        self.wineserver = wineserver_pid()
+        deadline = time.monotonic() + 30
+        while not os.path.exists(self.counters_path) or os.path.getsize(self.counters_path) < 64:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                sys.exit("lumo_bench: lumo.exe did not publish its frame counters")
+            time.sleep(0.05)
+
+    def counters(self):
+        with open(self.counters_path, "rb") as f:
+            return dict(zip(COUNTERS, struct.unpack("<8q", f.read(64))))
+
+    def cpu(self):
+        return cpu_seconds(self.pid) + cpu_seconds(self.wineserver)
+
+    def wait_for(self, test, seconds, stalled=None):
+        """Seconds since the start until test(counters) holds, or None: after the given seconds,
+        or once stalled(counters) has given the same value for 60 s."""
+        deadline = time.monotonic() + seconds
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            counters = self.counters()
+            if test(counters):
+                return time.monotonic() - self.started
+            if stalled:
+                if stalled(counters) != last:
+                    last, since = stalled(counters), time.monotonic()
+                elif time.monotonic() - since > 60:
+                    return None
+            if self.process.poll() is not None:
+                sys.exit("lumo_bench: lumo.exe ended early")
+            time.sleep(0.05)
+        return None
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class Sample:
+    """CPU seconds, counters and camsim's pictures at one moment."""
+
+    def __init__(self, lumo, cam):
+        self.time = time.monotonic()
+        self.lumo_cpu = cpu_seconds(lumo.pid)
+        # Wine runs a program's first thread, its GUI thread here, on the process's own task.
+        self.gui_cpu = cpu_seconds(f"{lumo.pid}/task/{lumo.pid}")
+        self.server_cpu = cpu_seconds(lumo.wineserver)
+        self.camsim_cpu = cam.cpu()
+        self.counters = lumo.counters()
+        self.fetched = cam.pictures()
+
+
+def measure(lumo, cam, seconds):
+    a = Sample(lumo, cam)
+    time.sleep(seconds)
+    b = Sample(lumo, cam)
+    d = {k: b.counters[k] - a.counters[k] for k in COUNTERS}
+    d["lag_max"] = b.counters["lag_max"]
+    d["seconds"] = b.time - a.time
+    d["fetched"] = b.fetched - a.fetched
+    d["lumo_cpu"] = b.lumo_cpu - a.lumo_cpu
+    d["gui_cpu"] = b.gui_cpu - a.gui_cpu
+    d["server_cpu"] = b.server_cpu - a.server_cpu
+    d["camsim_cpu"] = b.camsim_cpu - a.camsim_cpu
+    return d
+
+
+def gui_ping(count=40, interval_ms=100):
+    out = subprocess.run(["wine", GUI_PING, TITLE, str(count), str(interval_ms)],
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+    fields = out.replace("\r", "").split()
+    if len(fields) != 7 or fields[0] != "ping":
+        return None
+    return {"median": float(fields[2]), "p90": float(fields[3]), "max": float(fields[4]),
+            "timeouts": int(fields[5]), "ticks": float(fields[6])}
+
+
+def decode_alone():
+    """Our decoder under Wine on camsim pictures, timed now: {name: (quality, bytes, ms)}."""
+    os.makedirs(PICTURES, exist_ok=True)
+    made = subprocess.run([DECODE_NATIVE, "--make-pictures", PICTURES], capture_output=True,
+                          text=True, check=True).stdout.split("\n")
+    quality = {}
+    for line in made:
+        f = line.split()
+        if len(f) == 6 and f[0] == "picture":
+            quality[f[1]] = int(f[3])
+    out = subprocess.run(["wine", DECODE_WIN, windows_path(PICTURES)], capture_output=True,
+                         text=True, stdin=subprocess.DEVNULL).stdout.replace("\r", "")
+    figures = {}
+    for line in out.split("\n"):
+        f = line.split()
+        if len(f) == 4 and f[0] == "decode":
+            figures[f[1]] = (quality[f[1]], int(f[2]), float(f[3]))
+    return figures
+
+
+# --- display --------------------------------------------------------------------------------
+
+def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
+    cam = Camsim(1, "640x480", quality, fps_cap)
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
+                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
+    lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
+    try:
+        # A view whose paint never comes still decodes: measure it all the same.
+        if lumo.wait_for(lambda c: c["shown"] > 0, 10) is None:
+            lumo.wait_for(lambda c: c["decoded"] > 0, 20)
+        time.sleep(2)  # the connection settles
+        d = measure(lumo, cam, seconds)
+        ping = gui_ping(20, 100)
+    finally:
+        lumo.stop()
+        cam.stop()
+    shown = max(d["shown"], 1)
+    cpu_ms = (d["lumo_cpu"] + d["server_cpu"]) * 1000 / shown
+    print(f"{label:<22} {d['fetched'] / d['seconds']:7.1f} {d['decoded'] / d['seconds']:7.1f} "
+          f"{d['shown'] / d['seconds']:7.1f} {d['shown'] / max(d['fetched'], 1):6.2f} "
+          f"{d['gui_cpu'] * 1000 / shown:6.2f} "
+          f"{(d['lumo_cpu'] - d['gui_cpu']) * 1000 / shown:6.2f} "
+          f"{d['server_cpu'] * 1000 / shown:6.2f} "
+          f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} "
+          f"{d['lag_sum'] / shown:5.2f} {d['lag_max']:4d} {d['lag_over_two'] / shown:6.1%} "
+          f"{ping['median'] if ping else 0:5.2f} {ping['ticks'] if ping else 0:5.2f}", flush=True)
+
+
+def run_display(seconds):
+    figures = decode_alone()
+    quality, size, decode_ms = figures["picture_46k.jpg"]
+    print(f"One camera, camsim 640 x 480 at quality {quality} (its still picture: {size} bytes), "
+          f"lumo.exe Speed 0, {seconds:.0f} s each.")
+    print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture "
+          f"(the 'ratio' column divides by it).")
+    print("fetched/decoded/shown: pictures per second; shw/f: shown per fetched; CPU in ms per "
+          "shown picture: lumo.exe's GUI thread, its other threads (the worker), wineserver, and "
+          "the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
+          "share over 2); ping: median WM_NULL round trip ms; ticks: status bar line changes per "
+          "second (one per timer tick)")
+    print(f"{'case':<22} {'fetched':>7} {'decoded':>7} {'shown':>7} {'shw/f':>6} {'gui':>6} "
+          f"{'other':>6} "
+          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'lag':>5} {'max':>4} {'>2':>6} {'ping':>5} "
+          f"{'ticks':>5}", flush=True)
+    display_case("640x480 at 1:1", quality, 640, 480, None, decode_ms, seconds)
+    display_case("640x480 at 320x240", quality, 320, 240, None, decode_ms, seconds)
+    display_case("25/s camera, 1:1", quality, 640, 480, 25, decode_ms, seconds)
+    display_case("25/s camera, 320x240", quality, 320, 240, 25, decode_ms, seconds)
+    print("Aims: ratio <= 1.3 at 1:1 and <= 2.5 at 320x240; lag <= 2 for the 25/s camera.")
+
+
+# --- scale ----------------------------------------------------------------------------------
+
+CELL = (120, 90)  # the smallest camera window; frameless, so the window is the picture area
+COLUMNS = 32
+DESKTOP_SIZE = (COLUMNS * CELL[0] + 40, 32 * CELL[1] + 120)
+
+
+def scale_case(count, size, quality, seconds):
+    cam = Camsim(count, size, quality)
+    cameras = [camera(f"cam-{i + 1}", cam.first_port + i, 1, (i % COLUMNS) * CELL[0],
+                      (i // COLUMNS) * CELL[1], *CELL) for i in range(count)]
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": DESKTOP_SIZE[0],
+                "MainCy": DESKTOP_SIZE[1] - 30, "ShowToolBar": 0, "ShowStatusBar": 1,
+                "CameraFrameLess": 1, "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
+    lumo = Lumo(settings, cameras, DESKTOP_SIZE)
+    try:
+        created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
+        showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300,
+                                lambda c: c["views_showing"])
+        if showing is None:
+            c = lumo.counters()
+            print(f"  {count} cameras: only {c['views_showing']} of {c['views_created']} windows "
+                  f"showed a picture after {time.monotonic() - lumo.started:.0f} s; "
+                  f"{c['decoded']} pictures decoded, {cam.pictures()} fetched", flush=True)
+        time.sleep(5)
+        d = measure(lumo, cam, seconds)
+        d["rss"] = rss_mb(lumo.pid)
+        d["server_rss"] = rss_mb(lumo.wineserver)
+        d["ping"] = gui_ping()
+        d["created"] = created
+        d["showing"] = showing
+        if count > 1:
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+0+0" % DESKTOP_SIZE,
+                            "+repage", os.path.join(WORK, f"scale_{count}.png")])
+    finally:
+        lumo.stop()
+        cam.stop()
+    return d
+
+
+def run_scale(counts, size, seconds):
+    figures = decode_alone()
+    quality = figures["picture_46k.jpg"][0]
+    print(f"Cameras at Speed 1 (1 picture/s) from one camsim, {size} pictures at quality "
+          f"{quality}, frameless {CELL[0]} x {CELL[1]} windows side by side; steady state over "
+          f"{seconds:.0f} s. Reference: one camera the same way, same run.")
+    print("ready: s from lumo.exe's start until every window was created / showed a picture; "
+          "memory: resident MB of lumo.exe and wineserver; cpu: ms of lumo.exe + wineserver per "
+          "shown picture, and x one against one camera; lumo%, gui%, srv%, sim%: CPU of "
+          "lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL round trip ms (median / "
+          "90% / max); ticks: changes per second of the status bar line, which carries the time "
+          "of its timer tick")
+    print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'shown/s':>7} "
+          f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
+          f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5}", flush=True)
+    one = None
+    for count in [1] + counts:
+        d = scale_case(count, size, quality, seconds)
+        shown = max(d["shown"], 1)
+        cpu_ms = (d["lumo_cpu"] + d["server_cpu"]) * 1000 / shown
+        if one is None:
+            one = d
+            one["cpu_ms"] = cpu_ms
+        per_camera = (d["rss"] - one["rss"]) / (count - 1) if count > 1 else 0.0
+        p = d["ping"]
+        ping = f"{p['median']:.2f}/{p['p90']:.2f}/{p['max']:.1f}" if p else "none"
+        if p and p["timeouts"]:
+            ping += f" ({p['timeouts']} timeouts)"
+        fmt = lambda v: f"{v:7.1f}" if v is not None else "   none"
+        print(f"{count:>7} {fmt(d['created'])} {fmt(d['showing'])} "
+              f"{d['fetched'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
+              f"{d['rss']:7.0f} {per_camera:6.2f} {d['server_rss']:6.0f} {cpu_ms:6.2f} "
+              f"{cpu_ms / one['cpu_ms']:6.2f} {d['lumo_cpu'] * 100 / d['seconds']:6.0f} "
+              f"{d['gui_cpu'] * 100 / d['seconds']:5.0f} "
+              f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
+              f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
+              f"{p['ticks'] if p else 0:5.2f}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    sub = parser.add_subparsers(dest="bench", required=True)
+    display = sub.add_parser("display")
+    display.add_argument("--seconds", type=float, default=8)
+    scale = sub.add_parser("scale")
+    scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
+    scale.add_argument("--size", default="640x480")
+    scale.add_argument("--seconds", type=float, default=10)
+    args = parser.parse_args()
+    for path in (LUMO, CAMSIM, GUI_PING, DECODE_NATIVE, DECODE_WIN):
+        if not os.path.exists(path):
+            sys.exit(f"lumo_bench: {path} is missing: make build")
+    if "WINEPREFIX" not in os.environ or "DISPLAY" not in os.environ:
+        sys.exit("lumo_bench: run it inside scripts/test-rig.sh (make bench)")
+    os.makedirs(WORK, exist_ok=True)
+    if args.bench == "display":
+        run_display(args.seconds)
+    else:
+        run_scale(args.cameras, args.size, args.seconds)
+
+
+if __name__ == "__main__":
+    main()

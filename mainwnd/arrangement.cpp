@@ -1,0 +1,154 @@
+#include "mainwnd/arrangement.h"
+
+#include "app/lumo_app.h"
+#include "display/child_frame.h"
+#include "display/lumo_view.h"
+#include "mainwnd/main_frame.h"
+
+#include <vector>
+
+namespace {
+
+struct Member {
+    CameraRecord* Camera;
+    HWND Frame; // the camera frame window: the view's parent
+};
+
+std::vector<Member> TakingPart() {
+    std::vector<Member> members;
+    for (CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next) {
+        if (!camera->Active || !camera->WindowOpen || !camera->View)
+            continue;
+        if (HWND frame = ::GetParent(camera->View->m_hWnd))
+            members.push_back({camera, frame});
+    }
+    return members;
+}
+
+RECT WindowRect(HWND hWnd) {
+    RECT r = {};
+    ::GetWindowRect(hWnd, &r);
+    return r;
+}
+
+void MoveTo(HWND hWnd, const lumo::Box& box) {
+    ::MoveWindow(hWnd, box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top, TRUE);
+}
+
+// The edges a window with the framed camera styles (which the main window's frame shares) and
+// no menu has around its client area.
+lumo::FrameBorders FramedBorders() {
+    RECT r = {0, 0, 0, 0};
+    ::AdjustWindowRect(&r, CAMERA_FRAMED, FALSE);
+    return {-r.left, r.right, -r.top, r.bottom};
+}
+
+int32_t Overlap() {
+    return lumo::OverlapCorrection(theApp.CameraFrameLess, theApp.OverlapFrames,
+                                   theApp.CameraFrameWidth);
+}
+
+using Layout = void (*)(std::span<const lumo::Size>, int32_t, std::span<lumo::Point>);
+
+// Moves every taking part window to its place in the layout, keeping its size.
+void Place(Layout layout) {
+    std::vector<Member> members = TakingPart();
+    std::vector<lumo::Size> sizes;
+    for (const Member& member : members) {
+        RECT r = WindowRect(member.Frame);
+        sizes.push_back({r.right - r.left, r.bottom - r.top});
+    }
+    std::vector<lumo::Point> at(members.size());
+    layout(sizes, Overlap(), at);
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i].Camera->X = at[i].X;
+        members[i].Camera->Y = at[i].Y;
+        MoveTo(members[i].Frame,
+               {at[i].X, at[i].Y, at[i].X + sizes[i].Width, at[i].Y + sizes[i].Height});
+    }
+}
+
+void FitOnce() {
+    std::vector<Member> members = TakingPart();
+    CMainFrame* main = theApp.MainFrame;
+    if (members.empty() || !main || !main->GetSafeHwnd())
+        return;
+    std::vector<lumo::Box> placed;
+    for (const Member& member : members) {
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        ::GetWindowPlacement(member.Frame, &placement);
+        const RECT& r = placement.rcNormalPosition;
+        placed.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    lumo::Box box = lumo::BoundingBox(placed);
+    lumo::FrameBorders borders = FramedBorders();
+    for (const Member& member : members) {
+        CameraRecord& camera = *member.Camera;
+        camera.X -= box.Left;
+        camera.Y -= box.Top;
+        lumo::Box target = {camera.X, camera.Y, camera.X + camera.Cx, camera.Y + camera.Cy};
+        if (theApp.CameraFrameLess == 0)
+            target = lumo::FramedAt(camera.X, camera.Y, camera.Cx, camera.Cy, borders);
+        MoveTo(member.Frame, target);
+    }
+
+    RECT mainRect = WindowRect(main->m_hWnd);
+    int32_t width = box.Right - box.Left;
+    int32_t height = box.Bottom - box.Top;
+    lumo::Box target = {mainRect.left, mainRect.top, mainRect.left + width, mainRect.top + height};
+    if (theApp.MainFrameLess == 0) {
+        target = lumo::FramedAt(mainRect.left, mainRect.top, width, height, borders);
+        RECT menuBar;
+        main->GetMenuBarRect(&menuBar);
+        target.Bottom += menuBar.bottom - menuBar.top + 1;
+        if (theApp.ShowStatusBar == 1 && main->StatusBar.GetSafeHwnd()) {
+            RECT bar = WindowRect(main->StatusBar.m_hWnd);
+            target.Bottom += bar.bottom - bar.top;
+        }
+        if (theApp.ShowToolBar == 1 && main->ToolBar.GetSafeHwnd()) {
+            RECT bar = WindowRect(main->ToolBar.m_hWnd);
+            target.Bottom += bar.bottom - bar.top;
+        }
+    }
+    MoveTo(main->m_hWnd, target);
+}
+
+} // namespace
+
+void TileHorizontal() {
+    Place(lumo::TileStacked);
+}
+
+void TileVertical() {
+    Place(lumo::TileSideBySide);
+}
+
+void ArrangeCameras() {
+    Place(lumo::ArrangeRows);
+}
+
+void FitMainWindow() {
+    FitOnce();
+    if (theApp.MainFrameLess == 0)
+        FitOnce();
+}
+
+void ArrangeAndFit() {
+    ArrangeCameras();
+    FitMainWindow();
+}
+
+void MoveMainToCorner(HWND mainWindow, lumo::Corner corner) {
+    RECT r = WindowRect(mainWindow);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoA(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    int32_t width = r.right - r.left;
+    int32_t height = r.bottom - r.top;
+    lumo::Point at =
+        lumo::CornerPosition(corner, {work.left, work.top, work.right, work.bottom}, width, height);
+    ::MoveWindow(mainWindow, at.X, at.Y, width, height, TRUE);
+}

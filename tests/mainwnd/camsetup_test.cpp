@@ -1,0 +1,398 @@
+// The camera setup dialog in the started application, driven through its controls, with the real
+// registry behind Apply, OK and Cancel; and the Setup command around it.
+#include "mainwnd_test_support.h"
+
+#include "app/camsetup.h"
+#include "app/lumo_app.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+#include "tests/support/camsim_client.h"
+#include "tests/support/dialog_driver.h"
+
+#include <colordlg.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace apptest;
+using namespace dialogtest;
+
+namespace mainwndtest {
+namespace {
+
+std::string CameraKey(const std::string& name) {
+    return "Settings\\Cameras\\" + name;
+}
+
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    for (const CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next)
+        names.push_back(camera->Name);
+    return names;
+}
+
+// The per-camera items of the main menu's Start submenu.
+std::vector<std::string> StartItems() {
+    HMENU start = ::GetSubMenu(::GetSubMenu(::GetMenu(theApp.MainFrame->m_hWnd), 2), 0);
+    std::vector<std::string> items;
+    for (int i = LUMO_CAMERA_MENU_FIRST_ITEM; i < ::GetMenuItemCount(start); ++i) {
+        char text[64] = "";
+        ::GetMenuStringA(start, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        items.push_back(std::to_string(::GetMenuItemID(start, i)) + " " + text);
+    }
+    return items;
+}
+
+int BoxCount(HWND dialog) {
+    return static_cast<int>(::SendDlgItemMessageA(dialog, IDC_SETUP_NAME, CB_GETCOUNT, 0, 0));
+}
+
+// A choice in the Name box's list, announced as the box announces the user's.
+void Choose(HWND dialog, int index) {
+    ::SendDlgItemMessageA(dialog, IDC_SETUP_NAME, CB_SETCURSEL, index, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SETUP_NAME, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_SETUP_NAME)));
+}
+
+class CameraSetup : public StartedApp {
+protected:
+    void SetUp() override {
+        StartedApp::SetUp();
+        ASSERT_NE(Start(), nullptr);
+    }
+    void TearDown() override {
+        theApp.StopCameras(0);
+        FreeCameras(theApp.CameraList);
+        theApp.AutoStart = 0;
+        StartedApp::TearDown();
+    }
+    // Cameras in the registry and, loaded from there, in the list and the menus.
+    static void Seed(const std::vector<CameraRecord*>& records) {
+        for (CameraRecord* record : records)
+            AppendCamera(theApp.CameraList, record);
+        theApp.SaveCameras();
+        theApp.LoadCameras();
+        theApp.BuildCameraMenus();
+    }
+    static CameraRecord* Camera(const char* name, short port, int speed = 1) {
+        auto* camera = new CameraRecord;
+        camera->Name = name;
+        camera->Port = port;
+        camera->Speed = speed;
+        camera->Active = 1;
+        camera->Description = std::string(name) + " camera";
+        return camera;
+    }
+    // The Setup command with the script acting on its dialog.
+    static void Setup(const std::function<void(HWND)>& script) {
+        WhenDialogOpens(script);
+        theApp.MainFrame->SendMessage(WM_COMMAND, ID_CAMERA_SETUP);
+    }
+};
+
+TEST_F(CameraSetup, EmptyListStartsAtTheNewCameraDefaultsAndApplyCreatesTheCamera) {
+    std::string port, name, caption;
+    bool active = false, oneFrame = false;
+    int entries = -1, numberAfterApply = -1;
+    std::vector<std::string> menuAfterApply;
+    Setup([&](HWND d) {
+        char text[64] = "";
+        ::GetWindowTextA(d, text, sizeof text);
+        caption = text;
+        port = Text(d, IDC_SETUP_PORT);
+        name = Text(d, IDC_SETUP_NAME);
+        active = Checked(d, IDC_SETUP_ACTIVE);
+        oneFrame = Checked(d, IDC_SETUP_RATE_1);
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Door");
+        Focus(d, IDC_SETUP_IPADDR);
+        Type(d, IDC_SETUP_IPADDR, "192.168.1.20");
+        Click(d, IDC_SETUP_APPLY);
+        entries = BoxCount(d);
+        numberAfterApply = theApp.CameraList ? theApp.CameraList->Number : -1;
+        menuAfterApply = StartItems();
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(caption, "Camera Setup");
+    EXPECT_EQ(port, "8080");
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(oneFrame);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(numberAfterApply, 1);
+    EXPECT_EQ(menuAfterApply, std::vector<std::string>{"4001 Door"});
+    // Cancel keeps what Apply saved.
+    ASSERT_EQ(ListedNames(), std::vector<std::string>{"Door"});
+    EXPECT_EQ(theApp.CameraList->IpAddr, "192.168.1.20");
+    EXPECT_EQ(theApp.CameraList->Port, 8080);
+    EXPECT_EQ(theApp.CameraList->Speed, 1);
+    EXPECT_EQ(theApp.CameraList->StatisticsBgColor, 0xB2B2B2u);
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Active"), 1u);
+    EXPECT_EQ(StartItems(), std::vector<std::string>{"4001 Door"});
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(CameraSetup, ATypedNameShowsItsCameraAndAChoiceDropsEdits) {
+    Seed({Camera("Door", 8081, 5), Camera("Yard", 9000, 3)});
+    std::string first, typed, chosen, description;
+    bool unlimited = false, five = false;
+    Setup([&](HWND d) {
+        first = Text(d, IDC_SETUP_PORT);
+        five = Checked(d, IDC_SETUP_RATE_5);
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Yard");
+        Type(d, IDC_SETUP_PORT, "1234"); // replaced by the lookup
+        Focus(d, IDC_SETUP_PORT);
+        typed = Text(d, IDC_SETUP_PORT);
+        unlimited = Checked(d, IDC_SETUP_RATE_UNLIMITED);
+        // A speed the buttons do not offer is stored as unlimited.
+        Click(d, IDC_SETUP_APPLY);
+        Type(d, IDC_SETUP_DESCRIPTION, "edited, not applied");
+        Choose(d, 0);
+        chosen = Text(d, IDC_SETUP_PORT);
+        description = Text(d, IDC_SETUP_DESCRIPTION);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(first, "8081");
+    EXPECT_TRUE(five);
+    EXPECT_EQ(typed, "9000");
+    EXPECT_TRUE(unlimited);
+    EXPECT_EQ(chosen, "8081");
+    EXPECT_EQ(description, "Door camera");
+    EXPECT_EQ(GetRawDword(CameraKey("Yard"), "Speed"), 0u);
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Speed"), 5u);
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
+    EXPECT_EQ(theApp.CameraList->Next->Description, "Yard camera");
+}
+
+TEST_F(CameraSetup, RemoveThenCancelBringsTheCameraBack) {
+    Seed({Camera("Door", 8081), Camera("Yard", 9000)});
+    std::string shown;
+    std::vector<std::string> listed;
+    Setup([&](HWND d) {
+        Click(d, IDC_SETUP_REMOVE);
+        shown = Text(d, IDC_SETUP_NAME) + " " + Text(d, IDC_SETUP_PORT);
+        listed = ListedNames();
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(shown, "Yard 9000");
+    EXPECT_EQ(listed, std::vector<std::string>{"Yard"});
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
+    EXPECT_TRUE(KeyExists(CameraKey("Door")));
+    EXPECT_EQ(StartItems(), (std::vector<std::string>{"4001 Door", "4002 Yard"}));
+}
+
+TEST_F(CameraSetup, RemovingTheOnlyCameraThenOkLeavesNoCameraKeyAndNoMenuItem) {
+    Seed({Camera("Door", 8081)});
+    ASSERT_EQ(StartItems(), std::vector<std::string>{"4001 Door"});
+    std::string name, port;
+    int entries = -1;
+    Setup([&](HWND d) {
+        Click(d, IDC_SETUP_REMOVE);
+        name = Text(d, IDC_SETUP_NAME);
+        port = Text(d, IDC_SETUP_PORT);
+        entries = BoxCount(d);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(port, "8080");
+    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(theApp.CameraList, nullptr);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+    EXPECT_TRUE(StartItems().empty());
+}
+
+TEST_F(CameraSetup, BadInputShowsTheStandardMessageAndStoresNothing) {
+    Seed({Camera("Door", 8081)});
+    bool openAfterOk = false;
+    HWND focusAfterApply = nullptr, portBox = nullptr;
+    std::string afterLeaving;
+    Setup([&](HWND d) {
+        portBox = ::GetDlgItem(d, IDC_SETUP_PORT);
+        Type(d, IDC_SETUP_DESCRIPTION, "changed");
+        for (const char* port : {"0", "40000", "abc", "32768"}) {
+            Type(d, IDC_SETUP_PORT, port);
+            Click(d, IDC_SETUP_APPLY);
+        }
+        focusAfterApply = ::GetFocus();
+        Press(d, IDOK);
+        openAfterOk = ::IsWindowVisible(d);
+        Type(d, IDC_SETUP_PORT, "8082");
+        Type(d, IDC_SETUP_USERNAME, std::string(101, 'u'));
+        Click(d, IDC_SETUP_APPLY);
+        Type(d, IDC_SETUP_USERNAME, std::string(100, 'u'));
+        Type(d, IDC_SETUP_DESCRIPTION, std::string(201, 'd'));
+        Click(d, IDC_SETUP_APPLY);
+        // Leaving the Name box with a bad port elsewhere: the message, and then the lookup of
+        // the name as typed, a new camera here.
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Gate");
+        Type(d, IDC_SETUP_PORT, "abc");
+        Focus(d, IDC_SETUP_IPADDR);
+        afterLeaving = Text(d, IDC_SETUP_NAME) + " " + Text(d, IDC_SETUP_PORT);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(afterLeaving, "Gate 8080");
+    EXPECT_EQ(apptest::BoxTexts(Boxes), (std::vector<std::string>{
+                                            "Please enter an integer between 1 and 32767.",
+                                            "Please enter an integer.",
+                                            "Please enter an integer.",
+                                            "Please enter an integer.",
+                                            "Please enter an integer.",
+                                            "Please enter no more than 100 characters.",
+                                            "Please enter no more than 200 characters.",
+                                            "Please enter an integer.",
+                                        }));
+    EXPECT_EQ(focusAfterApply, portBox);
+    EXPECT_TRUE(openAfterOk);
+    ASSERT_EQ(ListedNames(), std::vector<std::string>{"Door"});
+    EXPECT_EQ(theApp.CameraList->Port, 8081);
+    EXPECT_EQ(theApp.CameraList->Description, "Door camera");
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Port"), 8081u);
+}
+
+TEST_F(CameraSetup, NamesTheRegistryCannotKeepApartOrHoldAreRefused) {
+    Seed({Camera("Door", 8081)});
+    const std::string longest(220, 'n');
+    std::vector<std::string> refused = {"door", std::string(221, 'n'), "\\Back", "Front\\",
+                                        "Side\\\\Gate"};
+    std::vector<std::string> listedAfterRefusals;
+    std::vector<HWND> focus;
+    HWND nameBox = nullptr;
+    bool openAfterOk = false;
+    Setup([&](HWND d) {
+        nameBox = ::GetDlgItem(d, IDC_SETUP_NAME);
+        for (const std::string& name : refused) {
+            Focus(d, IDC_SETUP_NAME);
+            Type(d, IDC_SETUP_NAME, name);
+            Focus(d, IDC_SETUP_IPADDR);
+            Click(d, IDC_SETUP_APPLY);
+            HWND focused = ::GetFocus();
+            // The focus is in the Name box's edit part.
+            focus.push_back(::GetParent(focused) == nameBox ? nameBox : focused);
+        }
+        Type(d, IDC_SETUP_NAME, "DOOR");
+        Press(d, IDOK);
+        openAfterOk = ::IsWindowVisible(d);
+        listedAfterRefusals = ListedNames();
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, longest);
+        Focus(d, IDC_SETUP_IPADDR);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(Boxes.size(), refused.size() + 1);
+    const std::string clash = "There is a camera named \"Door\" already. Camera names must "
+                              "differ in more than letter case, or the two would share their "
+                              "settings.";
+    EXPECT_EQ(Boxes[0].Text, clash);
+    EXPECT_EQ(Boxes[1].Text, "The camera name is 221 characters long; the settings can keep "
+                             "names of at most 220 characters.");
+    EXPECT_EQ(Boxes[2].Text, "A camera name cannot begin or end with a backslash (\\).");
+    EXPECT_EQ(Boxes[3].Text, Boxes[2].Text);
+    EXPECT_EQ(Boxes[4].Text, "A camera name cannot hold two backslashes (\\\\) in a row.");
+    EXPECT_EQ(Boxes[5].Text, clash);
+    EXPECT_EQ(Boxes[0].Caption, "Camera Setup");
+    for (HWND focused : focus)
+        EXPECT_EQ(focused, nameBox);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(listedAfterRefusals, std::vector<std::string>{"Door"});
+    // The longest name the settings keep goes through save and load.
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", longest}));
+    EXPECT_EQ(theApp.CameraList->Next->Number, 2);
+    EXPECT_TRUE(KeyExists(CameraKey(longest)));
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Port"), 8081u);
+}
+
+TEST_F(CameraSetup, CamerasStopWhileTheDialogIsOpenAndRestartOnlyWithAutoStart) {
+    camsim::Session sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start("--size 160x120", &error)) << error;
+    CameraRecord* camera = Camera("Door", static_cast<short>(sim.Port(0)));
+    camera->IpAddr = "127.0.0.1";
+    camera->Username = camera->Password = "admin";
+    Seed({camera});
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    ASSERT_EQ(theApp.CameraList->Running, 1);
+    int runningInside = -1, windowInside = -1;
+    auto look = [&](HWND d) {
+        runningInside = theApp.CameraList->Running;
+        windowInside = theApp.CameraList->WindowOpen;
+        Press(d, IDCANCEL);
+    };
+    Setup(look);
+    EXPECT_EQ(runningInside, 0);
+    EXPECT_EQ(windowInside, 0);
+    EXPECT_EQ(theApp.CameraList->Running, 1);
+    EXPECT_EQ(theApp.CameraList->WindowOpen, 1);
+    EXPECT_EQ(StartItems(), std::vector<std::string>{"4001 Door"});
+
+    theApp.AutoStart = 0;
+    Setup(look);
+    EXPECT_EQ(runningInside, 0);
+    EXPECT_EQ(theApp.CameraList->Running, 0);
+    EXPECT_EQ(theApp.CameraList->WindowOpen, 0);
+
+    // The camera-area popup's Setup... is the same command.
+    theApp.AutoStart = 1;
+    WhenDialogOpens(look);
+    ::SendMessageA(theApp.MainFrame->m_hWndMDIClient, WM_COMMAND, ID_POPUP_SETUP, 0);
+    EXPECT_EQ(theApp.CameraList->Running, 1);
+}
+
+TEST_F(CameraSetup, ColoursStartAtTheWorkingCopyAndTheLoginHint) {
+    CameraRecord* door = Camera("Door", 8081);
+    door->StatisticsTextColor = RGB(1, 2, 3);
+    door->StatisticsBgColor = RGB(200, 100, 50);
+    Seed({door});
+    COLORREF swatchBefore = 0, swatchAfter = 0, firstStart = 0, secondStart = 0;
+    auto swatch = [](HWND d) {
+        HWND control = ::GetDlgItem(d, IDC_SETUP_BG_COLOR);
+        HDC dc = ::GetDC(control);
+        COLORREF color = ::GetPixel(dc, 5, 5);
+        ::ReleaseDC(control, dc);
+        return color;
+    };
+    auto choose = [](COLORREF color, COLORREF* startedAt) {
+        return [=](HWND c) {
+            *startedAt = RGB(std::stoi(Text(c, COLOR_RED)), std::stoi(Text(c, COLOR_GREEN)),
+                             std::stoi(Text(c, COLOR_BLUE)));
+            Type(c, COLOR_RED, std::to_string(GetRValue(color)));
+            Type(c, COLOR_GREEN, std::to_string(GetGValue(color)));
+            Type(c, COLOR_BLUE, std::to_string(GetBValue(color)));
+            Click(c, IDOK);
+        };
+    };
+    CCamsetup dialog(theApp.MainFrame);
+    std::string userTip, passwordTip;
+    WhenDialogOpens([&](HWND d) {
+        ::UpdateWindow(d);
+        swatchBefore = swatch(d);
+        WhenDialogOpens(choose(RGB(90, 80, 70), &firstStart));
+        Click(d, IDC_SETUP_BG_COLOR_CHANGE);
+        swatchAfter = swatch(d);
+        // Unlike the preferences, the next pick starts at the colour just picked.
+        WhenDialogOpens(choose(RGB(60, 50, 40), &secondStart));
+        Click(d, IDC_SETUP_BG_COLOR_CHANGE);
+        Click(d, IDC_FORMAT_HELP);
+        userTip = dialog.LoginTip.GetText(::GetDlgItem(d, IDC_SETUP_USERNAME));
+        passwordTip = dialog.LoginTip.GetText(::GetDlgItem(d, IDC_SETUP_PASSWORD));
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(swatchBefore, RGB(200, 100, 50));
+    EXPECT_EQ(firstStart, RGB(200, 100, 50));
+    EXPECT_EQ(swatchAfter, RGB(90, 80, 70));
+    EXPECT_EQ(secondStart, RGB(90, 80, 70));
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "StatisticsBgColor"), RGB(60, 50, 40));
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "StatisticsTextColor"), RGB(1, 2, 3));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Info");
+    EXPECT_NE(userTip.find("at most 15 characters"), std::string::npos) << userTip;
+    EXPECT_NE(passwordTip.find("at most 10 characters"), std::string::npos) << passwordTip;
+}
+
+} // namespace
+} // namespace mainwndtest
