@@ -242,15 +242,41 @@ BOOL CWinApp::OnIdle(long count) {
     return FALSE;
 }
 
+namespace {
+
+// Posted messages always come before input, paints and timers, so a steady stream of them (the
+// pictures of many cameras, or of one without a rate limit) would hold those back for good: no
+// key, no click, no status line. Every few milliseconds the held-back kinds go first until none
+// is left.
+constexpr DWORD HeldBackTurnMs = 20;
+
+bool TakeHeldBack(MSG* msg) {
+    return ::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT) ||
+           ::PeekMessageA(msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) ||
+           ::PeekMessageA(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE);
+}
+
+} // namespace
+
 int CWinApp::Run() {
     MSG msg;
     long idleCount = 0;
+    DWORD lastTurn = ::GetTickCount();
     for (;;) {
         while (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
                 break;
         }
-        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL got = FALSE;
+        if (::GetTickCount() - lastTurn >= HeldBackTurnMs) {
+            got = TakeHeldBack(&msg);
+            if (!got)
+                lastTurn = ::GetTickCount();
+        }
+        if (!got)
+            got = ::GetMessageA(&msg, nullptr, 0, 0);
+        else if (msg.message == WM_QUIT) // a filtered peek returns it too
+            got = 0;
         if (got == 0)
             return static_cast<int>(msg.wParam);
         if (got == -1)

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,6 +207,61 @@ TEST_F(Framework, ToolbarButtonsUpdateOnIdleAndRunEndsWithTheQuitCode) {
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 110));
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 777));
     app.m_pMainWnd = nullptr;
+}
+
+// A steady stream of posted messages must not hold back timers and paints: the loop gives them
+// their turn while the stream goes on.
+TEST_F(Framework, RunGivesTimersAndPaintsTheirTurnUnderAStreamOfPostedMessages) {
+    static int paints = 0;
+    static int ticks = 0;
+    static std::atomic<bool> flooding{true};
+    paints = ticks = 0;
+    flooding = true;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            ::BeginPaint(hwnd, &ps);
+            ::EndPaint(hwnd, &ps);
+            ++paints;
+            return 0;
+        }
+        return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    };
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LumoPaintCounter";
+    ::RegisterClassA(&wc);
+    HWND painted = ::CreateWindowA("LumoPaintCounter", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                   nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(painted, nullptr);
+    ::UpdateWindow(painted);
+    paints = 0;
+
+    // The stream ends by itself after three seconds; the timer ends it sooner, if it runs.
+    HWND target = frame.m_hWnd;
+    std::thread stream([target] {
+        DWORD end = ::GetTickCount() + 3000;
+        while (flooding && static_cast<LONG>(::GetTickCount() - end) < 0)
+            ::PostMessageA(target, WM_APP + 7, 0, 0);
+        flooding = false;
+    });
+    static HWND toInvalidate = painted;
+    toInvalidate = painted;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ++ticks;
+        ::InvalidateRect(toInvalidate, nullptr, FALSE);
+        if (ticks == 5 || !flooding) {
+            ::KillTimer(nullptr, id);
+            ::PostQuitMessage(ticks == 5 && flooding ? 5 : 0);
+            flooding = false;
+        }
+    });
+    ASSERT_NE(timer, 0u);
+    int code = app.Run();
+    stream.join();
+    EXPECT_EQ(code, 5) << ticks << " ticks while the stream ran";
+    EXPECT_GE(paints, 3);
+    ::DestroyWindow(painted);
 }
 
 struct Recorder : CWnd {
