@@ -5,9 +5,7 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
-#include "mainwnd/about_dlg.h"
 #include "mainwnd/arrangement.h"
-#include "mainwnd/help.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -29,8 +27,6 @@ constexpr int MutexFailureCode = 115;
 const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::Quit>(ID_FILE_QUIT),
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
-    dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
-    dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 
@@ -126,25 +122,6 @@ void CLumoApp::Quit() {
 void CLumoApp::ExitAndSave() {
     SaveSettings(FALSE);
     Quit();
-}
-
-void CLumoApp::OnAppAbout() {
-    CAboutDlg dialog(MainFrame);
-    dialog.DoModal();
-}
-
-void CLumoApp::OnHelp() {
-    if (HelpWindow) {
-        HelpWindow->ShowWindow(SW_SHOW);
-        return;
-    }
-    auto* help = new CHelp;
-    HelpWindow = help;
-    // Without the rich edit library there is no window to show, and nothing is.
-    if (!help->Create(IDD_HELP, MainFrame)) {
-        HelpWindow = nullptr;
-        delete help;
-    }
 }
 
 void CLumoApp::SetTrayIcon(DWORD message) {

@@ -84,10 +84,6 @@ public:
     [[noreturn]] void ExitAndSave();
     void SaveAll() { SaveSettings(TRUE); }
 
-    // About: the modal about dialog. Help: the one help window, shown again when it exists.
-    void OnAppAbout();
-    void OnHelp();
-
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
     // The per-camera items of the main menu's Start and Stop submenus, one per record.

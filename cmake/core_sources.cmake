@@ -11,7 +11,6 @@ set(LUMO_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/app/camsetup_rules.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/placement.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/arrange_geometry.cpp
-  ${CMAKE_SOURCE_DIR}/mainwnd/about_text.cpp
   ${CMAKE_SOURCE_DIR}/display/frame_geometry.cpp
   ${CMAKE_SOURCE_DIR}/framework/ddx_text.cpp
 )
@@ -48,8 +47,5 @@ set(LUMO_WIN_SOURCES
   ${CMAKE_SOURCE_DIR}/mainwnd/main_frame.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/custom_size.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/arrangement.cpp
-  ${CMAKE_SOURCE_DIR}/mainwnd/hyperlink.cpp
-  ${CMAKE_SOURCE_DIR}/mainwnd/about_dlg.cpp
-  ${CMAKE_SOURCE_DIR}/mainwnd/help.cpp
   ${CMAKE_SOURCE_DIR}/mainwnd/mdi_client.cpp
 )

@@ -52,15 +52,6 @@
 #define IDC_SETUP_TEXT_COLOR_CHANGE 1054
 #define IDC_SETUP_BG_COLOR_CHANGE 1055
 
-// About dialog (100): the links, the build time and the version line.
-#define IDC_ABOUT_WEB 1039
-#define IDC_ABOUT_MAIL 1040
-#define IDC_ABOUT_BUILT 1056
-#define IDC_ABOUT_VERSION 1057
-// Help window (145) and its document, an RTF text of type RCDATA.
-#define IDC_HELP_TEXT 1061
-#define IDR_HELP_DOCUMENT 146
-
 // Preferences dialog (140). The swatches are disabled edit boxes.
 #define IDC_PREF_FRAME_COLOR 1027
 #define IDC_PREF_FRAME_COLOR_CHANGE 1026

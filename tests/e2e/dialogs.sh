@@ -49,26 +49,4 @@ check "Apply stored the camera Hall" test -n "$(reg_get 'Cameras\\Hall' Port)"
 check "its port is the new camera's 8080 (got $(reg_get 'Cameras\\Hall' Port))" \
     [ "$(reg_get 'Cameras\\Hall' Port)" = 0x1f90 ]
 
-# Help > About Lumo...: the version line, the build date and the two links.
-click_at 400 300
-keys alt+h a
-d=$(lumo_wait_window "About Lumo" 5) || fail "no about dialog"
-screenshot about
-keys Escape
-sleep 0.5
-
-# Help > Help...: the help window with its document; Escape hides it, Help shows it again.
-keys alt+h h
-d=$(lumo_wait_window "Lumo Help" 5) || fail "no help window"
-sleep 0.5
-screenshot help
-keys Escape
-sleep 0.5
-check "Escape hid the help window" test -z "$(xdotool search --onlyvisible --name '^Lumo Help$' 2>/dev/null)"
-click_at 400 300
-keys alt+h h
-check "Help showed it again" lumo_wait_window "Lumo Help" 5
-keys Return
-sleep 0.5
-
 lumo_close_with_alt_f4 400 300

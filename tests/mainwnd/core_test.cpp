@@ -2,7 +2,6 @@
 // run in both trees (natively under the sanitizers).
 #include "app/camera_menu_state.h"
 #include "display/frame_geometry.h"
-#include "mainwnd/about_text.h"
 #include "mainwnd/arrange_geometry.h"
 #include "mainwnd/placement.h"
 #include "res/resource.h"
@@ -167,51 +166,6 @@ TEST(Arrangement, BoxFramesAndCorners) {
     EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomLeft, work, 400, 300), (Point{0, 900}));
     EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomRight, {100, 50, 1600, 1170}, 400, 300),
               (Point{1200, 870}));
-}
-
-TEST(AboutTexts, VersionLineFromTheProductVersion) {
-    EXPECT_EQ(lumo::VersionText(0x00020000, 0x00000007), "2.0 Build 7");
-    EXPECT_EQ(lumo::VersionText(0x00010003, 0x0000001F), "1.3 Build 31");
-    // The third number is not shown.
-    EXPECT_EQ(lumo::VersionText(0xFFFF0010, 0x0005FFFF), "65535.16 Build 65535");
-}
-
-TEST(AboutTexts, HandlerCommandLineCutsItsPlaceholder) {
-    struct Case {
-        const char* Command;
-        const char* Line;
-    } cases[] = {
-        {"\"C:\\Browser\\browse.exe\" \"%1\"", "\"C:\\Browser\\browse.exe\"  page"},
-        {"browse.exe -new %1 -end", "browse.exe -new  page"},
-        {"browse.exe", "browse.exe page"},
-        {"", " page"},
-    };
-    for (const Case& c : cases) {
-        std::string line;
-        ASSERT_TRUE(lumo::LinkCommandLine(c.Command, "page", &line)) << c.Command;
-        EXPECT_EQ(line, c.Line);
-    }
-    // 520 characters with the end: a longer line is not built.
-    std::string line = "kept";
-    EXPECT_TRUE(lumo::LinkCommandLine(std::string(500, 'c'), std::string(18, 't'), &line));
-    EXPECT_EQ(line.size(), 519u);
-    line = "kept";
-    EXPECT_FALSE(lumo::LinkCommandLine(std::string(500, 'c'), std::string(19, 't'), &line));
-    EXPECT_EQ(line, "kept");
-}
-
-TEST(AboutTexts, OpenErrorsByTheShellsCode) {
-    const std::pair<long long, const char*> cases[] = {
-        {0, "The operating system is out\nof memory or resources."},
-        {2, "The specified file was not found."},
-        {26, "A sharing violation occurred. "},
-        {31, "There is no application associated\nwith the given filename extension."},
-        {32, "The specified dynamic-link library was not found."},
-        {4, "Unknown Error (4) occurred."},
-        {-5, "Unknown Error (-5) occurred."},
-    };
-    for (auto [code, text] : cases)
-        EXPECT_EQ(lumo::OpenErrorText(code), std::string("Unable to open hyperlink:\n\n") + text);
 }
 
 } // namespace

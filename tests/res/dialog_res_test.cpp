@@ -311,36 +311,4 @@ TEST(Dialogs, CameraSetup129) {
                 });
 }
 
-TEST(Dialogs, About100) {
-    Dialog dialog = LoadDialog(IDD_ABOUTBOX);
-    ExpectFrame(dialog, "About Lumo", 179, 87);
-    EXPECT_EQ(dialog.Style & ModalFrame, ModalFrame);
-    ExpectControls(dialog, {
-                               {Icon, -1, "#128", 11, 8, 20, 20},
-                               {Label, -1, "Lumo Version", 40, 10, 44, 8, SS_NOPREFIX},
-                               {Label, 1057, "(Version)", 84, 10, 85, 8},
-                               {Label, -1, "Built on", 40, 22, 24, 8},
-                               {Label, 1056, "(Date)", 65, 22, 94, 8},
-                               {Label, -1, "Copyright (C) Orvanta. Free to use.", 21, 34, 138, 8},
-                               {Label, 1039, "orvanta.example", 40, 46, 52, 8},
-                               {Label, 1040, "Mail the author", 104, 46, 49, 8},
-                               {DefaultButton, IDOK, "OK", 65, 63, 50, 16, WS_TABSTOP},
-                           });
-}
-
-TEST(Dialogs, Help145) {
-    Dialog dialog = LoadDialog(IDD_HELP);
-    ExpectFrame(dialog, "Lumo Help", 276, 332);
-    // Shown when made and brought to the front; a caption but no close box.
-    constexpr DWORD frame = DS_MODALFRAME | DS_SETFOREGROUND | WS_POPUP | WS_VISIBLE | WS_CAPTION;
-    EXPECT_EQ(dialog.Style & frame, frame);
-    EXPECT_FALSE(dialog.Style & WS_SYSMENU);
-    const Kind richEdit = {"RichEdit20A", 0, 0};
-    ExpectControls(dialog, {
-                               {richEdit, 1061, "", 7, 7, 262, 293,
-                                ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
-                               {DefaultButton, IDOK, "OK", 113, 311, 50, 14, WS_TABSTOP},
-                           });
-}
-
 } // namespace
