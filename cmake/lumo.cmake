@@ -68,6 +68,8 @@ function(lumo_test name)
   if(T_SPLIT)
     include(GoogleTest)
     gtest_add_tests(TARGET ${name} TEST_PREFIX ${prefix}.${name}. TEST_LIST tests)
+    # Each runs one test by filter: a program that lacks it (stale, renamed) must not pass.
+    set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "Running 0 tests")
   else()
     add_test(NAME ${prefix}.${name} COMMAND ${name})
     set(tests ${prefix}.${name})
