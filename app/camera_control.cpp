@@ -9,7 +9,6 @@
 #include "camlink/status_text.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
-#include "mainwnd/main_frame.h"
 
 namespace {
 
@@ -104,8 +103,8 @@ void CLumoApp::StartCameras(int number) {
         ::ResumeThread(thread);
         started = true;
     }
-    if (CameraFrameLess && MainFrame)
-        MainFrame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
+        frame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (started)
         StartTimer();
 }
@@ -157,7 +156,7 @@ void CLumoApp::StopCameras(int number) {
 void CLumoApp::StartTimer() {
     if (TimerId != 0)
         return;
-    HWND window = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+    HWND window = MainFrameWindow() ? MainFrameWindow()->GetSafeHwnd() : nullptr;
     TimerId = ::SetTimer(window, CameraTimerId, TimerPeriodMs, nullptr);
     if (TimerId == 0)
         FatalError(StartTimerCode, "Start timer error", FALSE);
@@ -166,7 +165,7 @@ void CLumoApp::StartTimer() {
 void CLumoApp::StopTimer() {
     if (TimerId == 0)
         return;
-    HWND window = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
+    HWND window = MainFrameWindow() ? MainFrameWindow()->GetSafeHwnd() : nullptr;
     if (!::KillTimer(window, TimerId))
         FatalError(StopTimerCode, "Stop timer error", FALSE);
     TimerId = 0;

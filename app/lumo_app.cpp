@@ -50,6 +50,10 @@ CLumoApp::~CLumoApp() {
     StatusbarFormat.clear();
 }
 
+CWnd* CLumoApp::MainFrameWindow() const {
+    return MainFrame;
+}
+
 BOOL CLumoApp::InitInstance() {
     ::InitCommonControls();
     if (!CWinApp::InitInstance())

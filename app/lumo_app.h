@@ -36,6 +36,9 @@ public:
     BOOL InitInstance() override;
 
     CMainFrame* MainFrame = nullptr;
+    // The main frame as a window, for the application's members outside app/lumo_app.cpp: only
+    // that file knows the main frame's class.
+    CWnd* MainFrameWindow() const;
     CMultiDocTemplate* CameraTemplate = nullptr; // owned by the framework's template list
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};

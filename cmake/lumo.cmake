@@ -38,6 +38,42 @@ else()
   target_link_libraries(lumo_jpeg INTERFACE JPEG::JPEG)
 endif()
 
+# lumo_layer(NAME [CORE src...] [WINDOWS src...] [BELOW layer...] [HEADERS folder...]
+#            [EXCEPTIONS file:folder...] [LIBS lib...] [WINDOWS_LIBS lib...])
+# One folder of the program, one static library lumo_NAME: its OS-free sources in both trees, its
+# Windows sources in the Windows tree. It links the layers BELOW it and nothing above, so a call
+# upwards leaves a test of that layer unlinked; an include of any folder but those, HEADERS
+# (headers without code, such as res/) and the EXCEPTIONS (file of this folder:folder it may
+# include) fails the build before the library compiles.
+function(lumo_layer name)
+  cmake_parse_arguments(L "" "" "CORE;WINDOWS;BELOW;HEADERS;EXCEPTIONS;LIBS;WINDOWS_LIBS" ${ARGN})
+  set(sources ${L_CORE})
+  if(LUMO_WINDOWS)
+    list(APPEND sources ${L_WINDOWS})
+  endif()
+  add_library(lumo_${name} STATIC ${sources})
+  target_include_directories(lumo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(lumo_${name} PUBLIC lumo_options ${L_LIBS})
+  foreach(lower ${L_BELOW})
+    target_link_libraries(lumo_${name} PUBLIC lumo_${lower})
+  endforeach()
+  if(LUMO_WINDOWS)
+    target_link_libraries(lumo_${name} PUBLIC ${L_WINDOWS_LIBS})
+  endif()
+
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  string(REPLACE ";" "|" allowed "${L_BELOW};${L_HEADERS}")
+  string(REPLACE ";" "|" exceptions "${L_EXCEPTIONS}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.layer-checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLAYER=${name} -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DALLOWED=${allowed}
+            -DEXCEPTIONS=${exceptions} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_layer.cmake
+    DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/check_layer.cmake
+    COMMENT "Checking the includes of ${name}/" VERBATIM)
+  add_custom_target(lumo_${name}_layer DEPENDS ${stamp})
+  add_dependencies(lumo_${name} lumo_${name}_layer)
+endfunction()
+
 # A Windows GUI program: GUI subsystem, static runtime, resources compiled with windres.
 function(lumo_gui_executable name)
   add_executable(${name} WIN32 ${ARGN})
