@@ -70,8 +70,9 @@ INT_PTR CDialog::DoModal() {
         ::UpdateWindow(m_hWnd);
     }
     MSG msg;
+    DWORD lastTurn = ::GetTickCount();
     while (InModalLoop && m_hWnd) {
-        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL got = GetMessageInTurn(&msg, &lastTurn);
         if (got == 0) {
             // The program is ending: the dialog ends, and the quit goes on to the outer loop.
             ::PostQuitMessage(static_cast<int>(msg.wParam));

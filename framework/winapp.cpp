@@ -258,6 +258,15 @@ bool TakeHeldBack(MSG* msg) {
 
 } // namespace
 
+BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn) {
+    if (::GetTickCount() - *lastTurn >= HeldBackTurnMs) {
+        if (TakeHeldBack(msg))
+            return msg->message == WM_QUIT ? FALSE : TRUE; // a filtered peek returns it too
+        *lastTurn = ::GetTickCount();
+    }
+    return ::GetMessageA(msg, nullptr, 0, 0);
+}
+
 int CWinApp::Run() {
     MSG msg;
     long idleCount = 0;
@@ -267,16 +276,7 @@ int CWinApp::Run() {
             if (!OnIdle(idleCount++))
                 break;
         }
-        BOOL got = FALSE;
-        if (::GetTickCount() - lastTurn >= HeldBackTurnMs) {
-            got = TakeHeldBack(&msg);
-            if (!got)
-                lastTurn = ::GetTickCount();
-        }
-        if (!got)
-            got = ::GetMessageA(&msg, nullptr, 0, 0);
-        else if (msg.message == WM_QUIT) // a filtered peek returns it too
-            got = 0;
+        BOOL got = GetMessageInTurn(&msg, &lastTurn);
         if (got == 0)
             return static_cast<int>(msg.wParam);
         if (got == -1)

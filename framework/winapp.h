@@ -86,5 +86,10 @@ private:
 // The application object, or null before it is constructed.
 CWinApp* AfxGetApp();
 
+// GetMessage for the program's message loops, the main one and the modal dialogs': under a steady
+// stream of posted messages, input, paints and timers still get their turn every few
+// milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
+BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
+
 // Windows Sockets 2 for the whole process; FALSE when it is not available.
 BOOL AfxSocketInit();

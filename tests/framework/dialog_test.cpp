@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -350,6 +352,44 @@ TEST_F(Dialogs, ModalLoopTakesTheDialogKeysAndLetsAQuitThrough) {
     MSG msg;
     ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+// A camera without a rate limit posts its pictures without pause: the dialog's own loop must
+// still give its timers (and so its input and paints) their turn while that goes on.
+TEST_F(Dialogs, ModalLoopGivesTimersTheirTurnUnderAStreamOfPostedMessages) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                               200, nullptr, nullptr));
+    static std::atomic<bool> flooding{true};
+    static bool tickedWhileFlooding = false;
+    static HWND modalWindow = nullptr;
+    flooding = true;
+    tickedWhileFlooding = false;
+    // The stream ends by itself after three seconds; the timer ends it sooner, if it runs.
+    HWND target = owner.m_hWnd;
+    std::thread stream([target] {
+        DWORD end = ::GetTickCount() + 3000;
+        while (flooding && static_cast<LONG>(::GetTickCount() - end) < 0)
+            ::PostMessageA(target, WM_APP + 7, 0, 0);
+        flooding = false;
+    });
+    TestDialog modal(&owner);
+    modal.Script = [](TestDialog& d) {
+        modalWindow = d.m_hWnd;
+        ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            tickedWhileFlooding = flooding;
+            flooding = false;
+            ::PostMessageA(modalWindow, WM_COMMAND, IDCANCEL, 0);
+        });
+    };
+    INT_PTR result = modal.DoModal();
+    flooding = false;
+    stream.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(tickedWhileFlooding);
+    // What the stream left in the queue goes to the owner's default handling.
+    Pump();
 }
 
 TEST_F(Dialogs, ClosingAModalRunReachesNoHandler) {
