@@ -121,7 +121,11 @@ void CChildFrame::SavePlacement(CameraRecord& camera) {
     camera.Y = r.top;
     int width = r.right - r.left;
     int height = r.bottom - r.top;
-    if (DisplayHost()->Display().CameraFrameLess) {
+    // The window itself says whether it has its frame: one made while the camera windows are
+    // frameless keeps the frame until the style is applied, and until then its outer size is
+    // the picture area plus the borders, not the picture area.
+    bool frameless = DisplayHost()->Display().CameraFrameLess && !(GetStyle() & WS_THICKFRAME);
+    if (frameless) {
         camera.Cx = width;
         camera.Cy = height;
     } else {

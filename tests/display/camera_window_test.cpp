@@ -450,6 +450,24 @@ TEST_F(CameraWindow, PlacementCaptionAndSizes) {
     EXPECT_EQ(zero->Cy, 480);
 }
 
+// A window made while the camera windows are frameless keeps its frame until the style is
+// applied at the end of the start: the sizes of that moment are not the picture area's.
+TEST_F(CameraWindow, FramelessStartKeepsTheStoredPictureArea) {
+    Host.Settings.CameraFrameLess = 1;
+    CameraRecord* camera = AddCamera(320, 240, 30, 40);
+    Open& open = OpenWindow(camera);
+    EXPECT_EQ(camera->Cx, 320);
+    EXPECT_EQ(camera->Cy, 240);
+    open.Child->SendMessage(WM_CAMERA_APPLY_STYLE);
+    RECT outer = WindowRectInClient(open);
+    EXPECT_EQ(outer.left, 30);
+    EXPECT_EQ(outer.top, 40);
+    EXPECT_EQ(outer.right - outer.left, 320);
+    EXPECT_EQ(outer.bottom - outer.top, 240);
+    EXPECT_EQ(camera->Cx, 320);
+    EXPECT_EQ(camera->Cy, 240);
+}
+
 TEST_F(CameraWindow, MaximisedCameraUsesTheMainWindowSize) {
     CameraRecord* camera = AddCamera(320, 240);
     camera->Maximized = 1;
