@@ -123,12 +123,8 @@ void CLumoApp::StopCameras(int number) {
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
             continue;
-        if (!camera->Running) {
-            CloseCameraWindow(camera);
-            CloseThreadHandle(camera);
-            continue;
-        }
-        WaitResult waited = WaitForWorker(camera, StopPollLimit);
+        WaitResult waited =
+            camera->Running ? WaitForWorker(camera, StopPollLimit) : WaitResult::Ended;
         if (waited == WaitResult::Ended) {
             CloseCameraWindow(camera);
             CloseThreadHandle(camera);
@@ -156,7 +152,7 @@ void CLumoApp::StopCameras(int number) {
 void CLumoApp::StartTimer() {
     if (TimerId != 0)
         return;
-    HWND window = MainFrameWindow() ? MainFrameWindow()->GetSafeHwnd() : nullptr;
+    HWND window = MainWindow();
     TimerId = ::SetTimer(window, CameraTimerId, TimerPeriodMs, nullptr);
     if (TimerId == 0)
         FatalError(StartTimerCode, "Start timer error", FALSE);
@@ -165,7 +161,7 @@ void CLumoApp::StartTimer() {
 void CLumoApp::StopTimer() {
     if (TimerId == 0)
         return;
-    HWND window = MainFrameWindow() ? MainFrameWindow()->GetSafeHwnd() : nullptr;
+    HWND window = MainWindow();
     if (!::KillTimer(window, TimerId))
         FatalError(StopTimerCode, "Stop timer error", FALSE);
     TimerId = 0;

@@ -24,9 +24,6 @@ constexpr ArrangeRelay ArrangeRelays[] = {
     {ID_POPUP_ARRANGE_FIT, ID_WINDOW_ARRANGE_FIT},
 };
 
-constexpr int BmpHeaderLength = 14;
-constexpr int BmpPixelOffset = 58;
-
 HBRUSH SolidBrush(GdiObject<HBRUSH>& brush, COLORREF& cached, COLORREF color) {
     if (!brush || cached != color) {
         brush.Reset(::CreateSolidBrush(color));
@@ -111,11 +108,9 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
     const uint8_t* image = Decoder.DecodeJpeg(data, length, &imageLength);
     if (!image)
         return false;
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image + BmpHeaderLength, sizeof header);
     // A camera that changes its resolution keeps showing pictures in a bitmap of the new size.
     if (BitmapCreated &&
-        (Bitmap.GetWidth() != header.biWidth || Bitmap.GetHeight() != header.biHeight))
+        (Bitmap.GetWidth() != Decoder.Width() || Bitmap.GetHeight() != Decoder.Height()))
         DestroyBitmap();
     if (!BitmapCreated) {
         CClientDC dc(m_hWnd);
@@ -123,7 +118,8 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
         HBITMAP bitmap = nullptr;
         if (!FailNextBitmap.exchange(false))
             bitmap = ::CreateDIBSection(
-                dc.m_hDC, reinterpret_cast<const BITMAPINFO*>(image + BmpHeaderLength),
+                dc.m_hDC,
+                reinterpret_cast<const BITMAPINFO*>(image + JpegDecoder::BITMAP_INFO_OFFSET),
                 DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!bitmap || !bits) {
             if (bitmap)
@@ -138,7 +134,8 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
     }
     // GDI may still be reading the bits for a stretch it has batched.
     ::GdiFlush();
-    std::memcpy(Bits, image + BmpPixelOffset, static_cast<size_t>(imageLength - BmpPixelOffset));
+    std::memcpy(Bits, image + JpegDecoder::PIXELS_OFFSET,
+                static_cast<size_t>(imageLength - JpegDecoder::PIXELS_OFFSET));
     return true;
 }
 
