@@ -56,10 +56,7 @@ BOOL CRichEditCtrl::LoadRtf(std::string_view rtf) {
 }
 
 std::string CRichEditCtrl::GetText() const {
-    std::string text(static_cast<size_t>(SendMessage(WM_GETTEXTLENGTH)) + 1, '\0');
-    LRESULT got = SendMessage(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
+    return WindowText(m_hWnd);
 }
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {

@@ -21,10 +21,6 @@ public:
     int AddString(LPCSTR text) {
         return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     }
-    int InsertString(int index, LPCSTR text) {
-        return static_cast<int>(
-            SendMessage(CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text)));
-    }
     // The number of entries left, CB_ERR for an index out of range.
     int DeleteString(int index) { return static_cast<int>(SendMessage(CB_DELETESTRING, index)); }
     void ResetContent() { SendMessage(CB_RESETCONTENT); }

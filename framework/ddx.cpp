@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string WindowText(HWND control) {
-    std::string text(static_cast<size_t>(::GetWindowTextLengthA(control)) + 1, '\0');
-    int length = ::GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return text;
-}
-
 // An unchanged text is not set again: that would send the control's change notification and
 // move its caret for nothing.
 void SetWindowTextIfChanged(HWND control, const std::string& text) {

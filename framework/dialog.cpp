@@ -163,12 +163,7 @@ void CDialog::OnCancel() {
 
 std::string CDialog::GetDlgItemText(int id) const {
     HWND control = GetDlgItem(id);
-    if (!control)
-        return "";
-    std::string text(static_cast<size_t>(::GetWindowTextLengthA(control)) + 1, '\0');
-    int length = ::GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return text;
+    return control ? WindowText(control) : "";
 }
 
 void CDialog::GotoDlgCtrl(HWND control) const {

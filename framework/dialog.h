@@ -39,11 +39,6 @@ public:
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     void SetDlgItemText(int id, LPCSTR text) const { ::SetDlgItemTextA(m_hWnd, id, text); }
     std::string GetDlgItemText(int id) const;
-    void SetDlgItemInt(int id, int value) const { ::SetDlgItemInt(m_hWnd, id, value, TRUE); }
-    // translated, when given, tells whether the text was a number.
-    int GetDlgItemInt(int id, BOOL* translated = nullptr) const {
-        return static_cast<int>(::GetDlgItemInt(m_hWnd, id, translated, TRUE));
-    }
     void CheckDlgButton(int id, UINT check) const { ::CheckDlgButton(m_hWnd, id, check); }
     UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
     // Focus to the control as the dialog's keyboard would (an edit gets its text selected).

@@ -48,7 +48,6 @@ const MessageEntry CFrameWnd::Entries[] = {
 const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 
 BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
-    ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())
@@ -79,7 +78,6 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
     if (!cs.lpszClass)
         cs.lpszClass = RegisteredClass.empty() ? DefaultClassName() : RegisteredClass.c_str();
     // Frame options are ours; the low word of a window style means something else to Windows.
-    FrameStyle = static_cast<DWORD>(cs.style) & FWS_OPTIONS;
     cs.style &= ~static_cast<LONG>(FWS_OPTIONS);
     return TRUE;
 }
@@ -191,7 +189,6 @@ void CFrameWnd::SetMessageText(LPCSTR text) {
 }
 
 void CFrameWnd::SetMessageText(UINT id) {
-    TrackingId = id;
     SetMessageText(LoadPrompt(id, false).c_str());
 }
 
@@ -372,7 +369,6 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* c
     if (!frame || !frame->m_hWndMDIClient)
         return FALSE;
     MdiFrame = frame;
-    ResourceId = idResource;
     PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())

@@ -60,10 +60,6 @@ public:
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
     CFrameWnd* AsFrame() override { return this; }
 
-    // The resource number the frame was loaded from.
-    UINT ResourceId = 0;
-    // Set when a menu item or toolbar button shows its prompt.
-    UINT TrackingId = 0;
     // Menu items and toolbar buttons that no route handles are greyed.
     BOOL m_bAutoMenuEnable = TRUE;
 
@@ -91,7 +87,6 @@ protected:
     LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM lParam);
 
-    DWORD FrameStyle = 0;
     CView* ActiveView = nullptr;
     HMENU DefaultMenu = nullptr;
     std::string RegisteredClass;

@@ -6,15 +6,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONTA& font) {
     HFONT made = ::CreateFontIndirectA(&font);
     if (!made)
         return FALSE;
-    DeleteObject();
-    Font = made;
+    Font.Reset(made);
     return TRUE;
-}
-
-void CFont::DeleteObject() {
-    if (Font)
-        ::DeleteObject(Font);
-    Font = nullptr;
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : Window(wnd->GetSafeHwnd()) {

@@ -2,6 +2,8 @@
 // CPaintDC owns one paint cycle; CImage owns a bitmap and reads its shape from the handle.
 #pragma once
 
+#include "framework/handles.h"
+
 #include <windows.h>
 
 class CWnd;
@@ -21,18 +23,13 @@ public:
 // Owns one font, deleted with the object or when another is made.
 class CFont {
 public:
-    CFont() = default;
-    CFont(const CFont&) = delete;
-    CFont& operator=(const CFont&) = delete;
-    ~CFont() { DeleteObject(); }
-
     BOOL CreateFontIndirect(const LOGFONTA& font);
-    void DeleteObject();
-    HFONT GetSafeHandle() const { return Font; }
-    operator HFONT() const { return Font; }
+    void DeleteObject() { Font.Reset(); }
+    HFONT GetSafeHandle() const { return Font.Get(); }
+    operator HFONT() const { return Font.Get(); }
 
 private:
-    HFONT Font = nullptr;
+    GdiObject<HFONT> Font;
 };
 
 // BeginPaint in the constructor, EndPaint in the destructor.

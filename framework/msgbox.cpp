@@ -144,8 +144,7 @@ int LumoMessageBoxIndirect(const MSGBOXPARAMSA& params) {
     if (int answer = 0; SeamAnswer(params.hwndOwner, params.lpszText, params.lpszCaption,
                                    static_cast<UINT>(params.dwStyle), &answer))
         return answer;
-    MSGBOXPARAMSA copy = params;
-    return ::MessageBoxIndirectA(&copy);
+    return ::MessageBoxIndirectA(&params);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type) {

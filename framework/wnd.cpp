@@ -10,6 +10,13 @@ thread_local CWnd* CreatingWnd = nullptr;
 
 } // namespace
 
+std::string WindowText(HWND window) {
+    std::string text(static_cast<size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+    int length = ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return text;
+}
+
 const MessageMap CWnd::Map = {&CCmdTarget::Map, {}};
 
 CWnd::~CWnd() {

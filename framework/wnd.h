@@ -18,8 +18,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CDC;
 class CFrameWnd;
+
+// The text of any window (a control's contents, a frame's caption), whatever its length.
+std::string WindowText(HWND window);
 
 // The application's idle pass sends this to its main window, which brings what its bars show
 // up to date.

@@ -3,6 +3,8 @@
 // text. No OS types, so they are checked natively too.
 #pragma once
 
+#include "display/frame_geometry.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,12 +30,7 @@ std::string HtmOpenCommand(std::string_view command, std::string_view target,
 
 // A static control's rectangle in its parent, shrunk or grown to its text the way the control
 // aligns that text.
-struct TextBox {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
+using TextBox = Box;
 enum class TextAlign { Left, Center, Right };
 TextBox FitBoxToText(TextBox box, int32_t textWidth, int32_t textHeight, bool centerVertically,
                      TextAlign align);

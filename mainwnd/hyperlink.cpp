@@ -17,13 +17,6 @@ constexpr int HelpHandCursorId = 106;
 // Registry texts: type names and command lines of at most this many bytes.
 constexpr DWORD RegistryTextLimit = 260;
 
-std::string TextOf(HWND wnd) {
-    std::string text(static_cast<size_t>(::GetWindowTextLengthA(wnd)) + 1, '\0');
-    int length = ::GetWindowTextA(wnd, text.data(), static_cast<int>(text.size()));
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return text;
-}
-
 bool ReadClassesRootDefault(const std::string& key, std::string* value) {
     char text[RegistryTextLimit] = "";
     DWORD size = sizeof text;
@@ -90,7 +83,7 @@ void CHyperLink::BuildLinkFont() {
 
 void CHyperLink::PreSubclassWindow() {
     ModifyStyle(0, SS_NOTIFY);
-    std::string text = TextOf(m_hWnd);
+    std::string text = WindowText(m_hWnd);
     if (Target.empty())
         Target = text;
     if (text.empty())
@@ -113,7 +106,7 @@ void CHyperLink::FitToText() {
     GetWindowRect(&rect);
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
 
-    std::string text = TextOf(m_hWnd);
+    std::string text = WindowText(m_hWnd);
     SIZE extent = {};
     CClientDC dc(m_hWnd);
     HGDIOBJ old = ::SelectObject(dc.m_hDC, LinkFont.GetSafeHandle()

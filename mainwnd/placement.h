@@ -3,6 +3,8 @@
 // checked natively too.
 #pragma once
 
+#include "display/frame_geometry.h"
+
 #include <cstdint>
 
 namespace lumo {
@@ -24,12 +26,7 @@ struct Placement {
 };
 
 // Left, top, right, bottom, as a Win32 RECT.
-struct Edges {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
+using Edges = Box;
 
 // The normal rectangle of a top-level window as GetWindowPlacement gives it is in workspace
 // coordinates: they start at the corner of the work area of the window's monitor, not of the
