@@ -18,13 +18,6 @@ const char UsernameTip[] = "The camera takes a user ID of at most 15 characters;
 const char PasswordTip[] = "The camera takes a password of at most 10 characters; a longer one "
                            "fails when the camera starts (\"User ID and/or Password too long\").";
 
-CameraRecord* FindByName(CameraRecord* list, const std::string& name) {
-    for (CameraRecord* record = list; record; record = record->Next)
-        if (record->Name == name)
-            return record;
-    return nullptr;
-}
-
 } // namespace
 
 COLORREF CCamsetup::CustomColors[16] = {};
@@ -143,7 +136,7 @@ void CCamsetup::OnNameSelChange() {
     NameBox.GetLBText(selected, text);
     if (!theApp.CameraList)
         LoadDefaults();
-    else if (const CameraRecord* record = FindByName(theApp.CameraList, text))
+    else if (const CameraRecord* record = FindCameraByName(theApp.CameraList, text))
         CopyFrom(*record);
     UpdateData(FALSE);
     RepaintAll(m_hWnd);
@@ -154,7 +147,7 @@ void CCamsetup::OnNameKillFocus() {
     // A failed check ends the reading before the Name box; the lookup is still of the name as
     // typed, not of the camera shown before.
     Name = GetDlgItemText(IDC_SETUP_NAME);
-    if (const CameraRecord* record = FindByName(theApp.CameraList, Name))
+    if (const CameraRecord* record = FindCameraByName(theApp.CameraList, Name))
         CopyFrom(*record);
     else
         LoadDefaults();
@@ -182,7 +175,7 @@ bool CCamsetup::CheckNewName() {
 bool CCamsetup::StoreCamera() {
     if (Name.empty())
         return true;
-    CameraRecord* record = FindByName(theApp.CameraList, Name);
+    CameraRecord* record = FindCameraByName(theApp.CameraList, Name);
     bool added = record == nullptr;
     if (added) {
         if (!CheckNewName())

@@ -13,8 +13,6 @@ namespace {
 
 const char SettingsSection[] = "Settings\\";
 const char CamerasSection[] = "Settings\\Cameras\\";
-// Fixed rather than derived from the profile's key: this is the only tree ever deleted.
-constexpr const char* CamerasKeyPath = lumo::CameraTreePath;
 const char RegistryError[] = "Registry error";
 const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
 
@@ -256,7 +254,9 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
 }
 
 void CLumoApp::SaveCameras() {
-    if (!DeleteKeyTree(HKEY_CURRENT_USER, CamerasKeyPath))
+    // A fixed path rather than one derived from the profile's key: this is the only tree ever
+    // deleted.
+    if (!DeleteKeyTree(HKEY_CURRENT_USER, lumo::CameraTreePath))
         FatalError(DeleteTreeCode, RegistryError, TRUE);
     if (!CameraList)
         return;

@@ -8,6 +8,14 @@ CameraRecord* FindCamera(CameraRecord* list, int number) {
     return nullptr;
 }
 
+CameraRecord* FindCameraByName(CameraRecord* list, const std::string& name) {
+    for (CameraRecord* record = list; record; record = record->Next) {
+        if (record->Name == name)
+            return record;
+    }
+    return nullptr;
+}
+
 void FreeCameras(CameraRecord*& list) {
     while (list) {
         CameraRecord* next = list->Next;

@@ -72,6 +72,8 @@ static_assert(std::atomic<int32_t>::is_always_lock_free);
 
 // The first record with this number, or null.
 CameraRecord* FindCamera(CameraRecord* list, int number);
+// The first record with exactly this name, or null.
+CameraRecord* FindCameraByName(CameraRecord* list, const std::string& name);
 // Deletes every record and leaves the list empty.
 void FreeCameras(CameraRecord*& list);
 // Links the record behind the last one (or makes it the head of an empty list).
