@@ -239,8 +239,8 @@ def gui_ping(count=40, interval_ms=100):
             "timeouts": int(fields[5]), "ticks": float(fields[6])}
 
 
-def decode_alone():
-    """Our decoder under Wine on camsim pictures, timed now: {name: (quality, bytes, ms)}."""
+def picture_qualities():
+    """Makes camsim's pictures in PICTURES: {name: JPEG quality}."""
     os.makedirs(PICTURES, exist_ok=True)
     made = subprocess.run([DECODE_NATIVE, "--make-pictures", PICTURES], capture_output=True,
                           text=True, check=True).stdout.split("\n")
@@ -249,6 +249,12 @@ def decode_alone():
         f = line.split()
         if len(f) == 6 and f[0] == "picture":
             quality[f[1]] = int(f[3])
+    return quality
+
+
+def decode_alone():
+    """Our decoder under Wine on camsim pictures, timed now: {name: (quality, bytes, ms)}."""
+    quality = picture_qualities()
     out = subprocess.run(["wine", DECODE_WIN, windows_path(PICTURES)], capture_output=True,
                          text=True, stdin=subprocess.DEVNULL).stdout.replace("\r", "")
     figures = {}
@@ -353,8 +359,8 @@ def scale_case(count, size, quality, seconds):
 
 
 def run_scale(counts, size, seconds):
-    figures = decode_alone()
-    quality = figures["picture_46k.jpg"][0]
+    # The scale figures compare with one camera of the same run, not with the decoder alone.
+    quality = picture_qualities()["picture_46k.jpg"]
     print(f"Cameras at Speed 1 (1 picture/s) from one camsim, {size} pictures at quality "
           f"{quality}, frameless {CELL[0]} x {CELL[1]} windows side by side; steady state over "
           f"{seconds:.0f} s. Reference: one camera the same way, same run.")

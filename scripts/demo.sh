@@ -36,10 +36,7 @@ cleanup() {
   # also a prefix's first wineboot that was interrupted.
   [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
   for pid in "${camsim_pids[@]}" $lumo_pid; do wait "$pid" 2>/dev/null || true; done
-  if [ -n "$lumo_xvfb_pid" ]; then
-    kill "$lumo_xvfb_pid" 2>/dev/null || true
-    wait "$lumo_xvfb_pid" 2>/dev/null || true
-  fi
+  lumo_stop_xvfb
 }
 trap cleanup EXIT
 trap 'exit 130' INT

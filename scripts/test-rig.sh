@@ -8,10 +8,7 @@ set -euo pipefail
 cleanup() {
   # wineserver -k ends the server of our prefix and every Wine process still attached to it.
   wineserver -k 2>/dev/null || true
-  if [ -n "$lumo_xvfb_pid" ]; then
-    kill "$lumo_xvfb_pid" 2>/dev/null || true
-    wait "$lumo_xvfb_pid" 2>/dev/null || true
-  fi
+  lumo_stop_xvfb
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

@@ -8,8 +8,8 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # lumo_start_xvfb WxHxDEPTH: an Xvfb on a display number it picks itself, so it never meets
-# another server; exports DISPLAY and leaves the server's pid in lumo_xvfb_pid for the caller
-# to end.
+# another server; exports DISPLAY and leaves the server's pid in lumo_xvfb_pid, which
+# lumo_stop_xvfb ends.
 lumo_xvfb_pid=""
 lumo_start_xvfb() {
   local fifo display_no
@@ -24,6 +24,15 @@ lumo_start_xvfb() {
   fi
   rm -f "$fifo"
   export DISPLAY=:$display_no
+}
+
+# lumo_stop_xvfb: ends the Xvfb that lumo_start_xvfb started, if any.
+lumo_stop_xvfb() {
+  if [ -n "$lumo_xvfb_pid" ]; then
+    kill "$lumo_xvfb_pid" 2>/dev/null || true
+    wait "$lumo_xvfb_pid" 2>/dev/null || true
+    lumo_xvfb_pid=""
+  fi
 }
 
 # lumo_prepare_prefix: makes $WINEPREFIX the first time and leaves the Wine server it started
