@@ -14,6 +14,7 @@
 #include "framework/winapp.h"
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,7 @@ public:
     void ArrangeWindows(Arrangement) override {}
 };
 
-void Pump(DWORD ms = 30) {
-    DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
-}
+using testsupport::Pump;
 
 // Colours as the screen gives them back, with room for the picture's compression.
 bool Near(COLORREF a, COLORREF b, int tolerance = 24) {

@@ -8,22 +8,6 @@
 
 namespace mainwndtest {
 
-void Pump(DWORD ms) {
-    DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        // A camera without a rate limit keeps the queue from ever running dry: the time is the
-        // bound, not an empty queue.
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-            if (static_cast<LONG>(::GetTickCount() - end) > 0)
-                break;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
-}
-
 void StartedApp::SetUp() {
     AppTest::SetUp();
     // Other test programs of the run hold the mutex too; here this process is the first copy.

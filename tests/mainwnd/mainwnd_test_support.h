@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../app/app_test_support.h"
+#include "tests/support/message_pump.h"
 
 #include <windows.h>
 
@@ -14,8 +15,7 @@ class CMainFrame;
 
 namespace mainwndtest {
 
-// Lets posted and sent messages arrive, for about ms milliseconds.
-void Pump(DWORD ms = 50);
+using testsupport::Pump;
 
 // The application started here; the frame is destroyed again after the test.
 class StartedApp : public apptest::AppTest {
