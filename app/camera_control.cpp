@@ -68,9 +68,6 @@ void CLumoApp::StartCameras(int number) {
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
-        camera->StopRequest = 0;
-        camera->Connecting = 0;
-        camera->Suspended = 0;
         camera->RestartCountdown = 0;
         camera->FrameRate = 0;
         camera->KByteRate = 0;
@@ -87,20 +84,8 @@ void CLumoApp::StartCameras(int number) {
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
-        camera->WorkerPool = &camera->View->Pool;
-        camera->WorkerPool->AddRef(); // the worker's own, let go at its very end
-        camera->MainWindowHidden = &MainWindowHidden;
-        HANDLE thread =
-            ::CreateThread(nullptr, 0, CameraThreadProc, camera, CREATE_SUSPENDED, nullptr);
-        camera->Thread = thread;
-        if (!thread) {
-            camera->WorkerPool->Release();
-            camera->WorkerPool = nullptr;
+        if (!StartCameraWorker(camera, &camera->View->Pool, &MainWindowHidden))
             continue;
-        }
-        ::SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
-        camera->Running = 1;
-        ::ResumeThread(thread);
         started = true;
     }
     if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)

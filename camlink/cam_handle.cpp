@@ -46,6 +46,27 @@ DWORD WINAPI CameraThreadProc(LPVOID record) {
     handle.Run(static_cast<CameraRecord*>(record));
 }
 
+bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
+                       const std::atomic<int32_t>* mainWindowHidden) {
+    record->StopRequest = 0;
+    record->Connecting = 0;
+    record->Suspended = 0;
+    record->WorkerPool = pool;
+    pool->AddRef(); // the worker's own, let go at its very end
+    record->MainWindowHidden = mainWindowHidden;
+    HANDLE thread = ::CreateThread(nullptr, 0, CameraThreadProc, record, CREATE_SUSPENDED, nullptr);
+    record->Thread = thread;
+    if (!thread) {
+        pool->Release();
+        record->WorkerPool = nullptr;
+        return false;
+    }
+    ::SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
+    record->Running = 1;
+    ::ResumeThread(thread);
+    return true;
+}
+
 CCamHandle::~CCamHandle() {
     if (Socket != INVALID_SOCKET)
         ::closesocket(Socket);

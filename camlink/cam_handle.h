@@ -17,6 +17,13 @@ struct FrameBuffer;
 // or an error (exit code 1).
 DWORD WINAPI CameraThreadProc(LPVOID record);
 
+// Starts record's worker, delivering into pool and idling while *mainWindowHidden is set: the
+// worker's reference to the pool is taken before the thread exists, and the thread runs only once
+// Thread and Running are set, so it never sees a half-started record. False when no thread could
+// be made; the record then holds neither a pool nor a thread.
+bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
+                       const std::atomic<int32_t>* mainWindowHidden);
+
 // The pause between two looks while the picture cannot be seen (500 ms); tests shorten it.
 extern std::atomic<int> CameraWorkerIdlePauseMs;
 

@@ -56,18 +56,11 @@ void CameraRig::Start(bool windowOpen) {
     if (Thread)
         ::CloseHandle(Thread);
     Record.View = &View;
-    Record.WorkerPool = &View.Pool;
-    View.Pool.AddRef();
-    Record.MainWindowHidden = &MainWindowHidden;
     Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
-    Record.StopRequest = 0;
-    Record.Connecting = 0;
-    Record.Suspended = 0;
-    Thread = ::CreateThread(nullptr, 0, CameraThreadProc, &Record, CREATE_SUSPENDED, nullptr);
-    ::SetThreadPriority(Thread, THREAD_PRIORITY_HIGHEST);
-    Record.Thread = Thread;
-    Record.Running = 1;
-    ::ResumeThread(Thread);
+    Thread = StartCameraWorker(&Record, &View.Pool, &MainWindowHidden)
+                 ? static_cast<HANDLE>(Record.Thread)
+                 : nullptr;
+    ASSERT_NE(Thread, nullptr) << "no worker thread";
 }
 
 int CameraRig::Pump() {

@@ -36,9 +36,8 @@ public:
 
     void Configure(int port, const std::string& user = "admin",
                    const std::string& password = "admin", const std::string& host = "127.0.0.1");
-    // Sets the run-time fields as the controller does and starts a worker (suspended, highest
-    // priority, resumed once Thread and Running are set). WindowOpen is 1 while the view has
-    // a window, unless windowOpen says otherwise.
+    // Starts the worker by the controller's own start. WindowOpen is 1 while the view has a
+    // window, unless windowOpen says otherwise.
     void Start(bool windowOpen = true);
     // Handles the view's queued messages; returns how many.
     int Pump();

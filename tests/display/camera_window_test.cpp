@@ -493,12 +493,9 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     camera->Speed = 10;
     camera->Running = 0;
     Open& open = OpenWindow(camera);
-    camera->WorkerPool = &open.View->Pool;
-    open.View->Pool.AddRef();
-    HANDLE thread = ::CreateThread(nullptr, 0, CameraThreadProc, camera, CREATE_SUSPENDED, nullptr);
-    camera->Thread = thread;
-    camera->Running = 1;
-    ::ResumeThread(thread);
+    std::atomic<int32_t> hidden{0};
+    ASSERT_TRUE(StartCameraWorker(camera, &open.View->Pool, &hidden));
+    HANDLE thread = static_cast<HANDLE>(camera->Thread);
     Pump(1000);
     ASSERT_GT(camera->FrameCount, 3) << (camera->StatusText ? camera->StatusText : "");
     EXPECT_EQ(camera->Suspended, 0);
