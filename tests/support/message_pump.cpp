@@ -2,18 +2,48 @@
 
 namespace testsupport {
 
+namespace {
+
+bool Passed(DWORD end) {
+    return static_cast<LONG>(::GetTickCount() - end) >= 0;
+}
+
+// Handles what is queued, until the queue is empty or the time is up.
+void HandleQueued(DWORD end, const std::function<BOOL(MSG*)>& preTranslate) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!preTranslate || !preTranslate(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        if (Passed(end))
+            break;
+    }
+}
+
+} // namespace
+
 void Pump(DWORD ms) {
     DWORD end = ::GetTickCount() + ms;
     do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-            if (static_cast<LONG>(::GetTickCount() - end) > 0)
-                break;
-        }
+        HandleQueued(end, nullptr);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
+    } while (!Passed(end));
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs,
+               const std::function<BOOL(MSG*)>& preTranslate) {
+    DWORD end = ::GetTickCount() + timeoutMs;
+    for (;;) {
+        if (condition())
+            return true;
+        if (Passed(end))
+            return false;
+        HandleQueued(end, preTranslate);
+        if (condition())
+            return true;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
 }
 
 } // namespace testsupport
