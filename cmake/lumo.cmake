@@ -98,8 +98,10 @@ function(lumo_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumo_options gtest gtest_main ${T_LIBS})
   if(LUMO_WINDOWS)
-    # A single-instance name apart from lumo.exe's (the library's own then stays unlinked).
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/test_instance_name.cpp)
+    # A single-instance name apart from lumo.exe's (the library's own then stays unlinked), and
+    # the checking heap, on which a use after free or an overrun fails at once.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/test_instance_name.cpp
+                                   ${CMAKE_SOURCE_DIR}/tests/support/page_heap.cpp)
   endif()
   if(T_SPLIT)
     include(GoogleTest)

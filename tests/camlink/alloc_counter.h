@@ -1,4 +1,4 @@
-// Counts this process's C++ heap allocations (the global operator new is replaced).
+// Counts this process's C++ heap allocations, as the test program's checking heap sees them.
 #pragma once
 
 #include <cstddef>

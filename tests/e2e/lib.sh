@@ -11,6 +11,8 @@ E2E_DESKTOP=lumo-e2e
 E2E_TITLE="Lumo - orvanta"
 LUMO_PID=""
 LUMO_RC_FILE=$(mktemp /tmp/lumo-e2e-rc.XXXXXX)
+# lumo.exe's error output: its checking heap reports there what it found before it ends it.
+LUMO_ERR_FILE=$(mktemp /tmp/lumo-e2e-err.XXXXXX)
 failures=0
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -20,7 +22,11 @@ check() { # check DESCRIPTION COMMAND...
 }
 finish() {
     lumo_kill
-    rm -f "$LUMO_RC_FILE"
+    if grep -q '^page heap:' "$LUMO_ERR_FILE"; then
+        cat "$LUMO_ERR_FILE" >&2
+        fail "lumo.exe's heap was damaged"
+    fi
+    rm -f "$LUMO_RC_FILE" "$LUMO_ERR_FILE"
     [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"
     exit $((failures > 0))
 }
@@ -46,7 +52,7 @@ reg_has_no_settings() { ! reg_has_settings; }
 # Starts lumo.exe in the background; its exit code lands in $LUMO_RC_FILE.
 lumo_start() {
     : >"$LUMO_RC_FILE"
-    (wine "$LUMO_EXE" "$@" >/dev/null 2>&1; echo $? >"$LUMO_RC_FILE") &
+    (wine "$LUMO_EXE" "$@" >/dev/null 2>>"$LUMO_ERR_FILE"; echo $? >"$LUMO_RC_FILE") &
     LUMO_PID=$!
 }
 # lumo_wait_window [TITLE] [SECONDS]: prints the X window id once the window exists.

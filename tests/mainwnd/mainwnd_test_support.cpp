@@ -35,10 +35,11 @@ std::string LumoExePath() {
     char exe[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string path = exe;
-    // tests/mainwnd/<test>.exe -> the tree's top
+    // tests/mainwnd/<test>.exe -> the tree's top, where checked/ holds lumo.exe on the
+    // checking heap
     for (int up = 0; up < 3; ++up)
         path.erase(path.find_last_of("\\/"));
-    return path + "\\lumo.exe";
+    return path + "\\checked\\lumo.exe";
 }
 
 namespace {

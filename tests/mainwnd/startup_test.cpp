@@ -6,6 +6,7 @@
 #include "camlink/camera_messages.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
+#include "tests/support/camsim_client.h"
 
 #include <gtest/gtest.h>
 
@@ -247,13 +248,30 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         {"Exit and save", WM_COMMAND, ID_APP_EXIT, 0, true},
         {"popup Exit and save", WM_COMMAND, ID_POPUP_EXIT_SAVE, 0, true},
     };
+    // Every way ends the program with a camera running: its window goes during the ending.
+    camsim::Session sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start("--size 160x120 --fps-cap 10", &error)) << error;
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.Name);
         RemoveOrvantaKey();
+        auto* camera = new CameraRecord;
+        camera->Number = 1;
+        camera->Name = "cam1";
+        camera->IpAddr = "127.0.0.1";
+        camera->Port = static_cast<int16_t>(sim.Port(0));
+        camera->Username = camera->Password = "admin";
+        camera->Active = 1;
+        AppendCamera(theApp.CameraList, camera);
+        theApp.SaveCameras();
+        FreeCameras(theApp.CameraList);
         SetRawDword("Settings", "Minimize", 2); // taskbar and tray
+        SetRawDword("Settings", "AutoStart", 1);
+        int pictures = sim.Count("picture");
         Child child = StartChild("run");
         HWND main = FindChildWindow(child);
         ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(sim.WaitForCount("picture", pictures + 1, 20000));
         // The icon comes right after the window is shown.
         for (int i = 0; i < 100 && !TrayIconPresent(main); ++i)
             Pump(20);
@@ -285,7 +303,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         } else {
             // Nothing but what the test wrote.
             ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-            EXPECT_EQ(values, 1u);
+            EXPECT_EQ(values, 2u);
         }
     }
 }
