@@ -29,6 +29,10 @@ CWnd::~CWnd() {
         else
             Detach();
     }
+    // Deleted while messages of its own are still being handled: their dispatch must not come
+    // back to this memory.
+    for (Dispatch* dispatch = Handling; dispatch; dispatch = dispatch->Outer)
+        dispatch->ObjectAlive = false;
 }
 
 void CWnd::DestroyWindowInDestructor() {
@@ -231,7 +235,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-    return DefWindowProc(Current.Message, Current.WParam, Current.LParam);
+    if (!Handling)
+        return DefWindowProc(0, 0, 0);
+    return DefWindowProc(Handling->Args.Message, Handling->Args.WParam, Handling->Args.LParam);
 }
 
 LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
@@ -243,20 +249,24 @@ LRESULT CALLBACK CWnd::WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
     }
     if (!wnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    MessageArgs outer = wnd->Current;
-    wnd->Current = MessageArgs{message, wParam, lParam, 0, nullptr};
+    Dispatch dispatch{MessageArgs{message, wParam, lParam, 0, nullptr}, wnd->Handling, true};
+    wnd->Handling = &dispatch;
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    if (!dispatch.ObjectAlive)
+        return result;
+    wnd->Handling = dispatch.Outer;
     if (message == WM_NCDESTROY) {
         // The window's own procedure saw its last message; give it back before letting go.
         if (wnd->SuperWndProc)
             wnd->UnsubclassWindow();
         else if (wnd->m_hWnd)
             wnd->Detach();
-        if (!wnd->EndingInDestructor)
-            wnd->PostNcDestroy();
-        return result;
+        wnd->NcDestroyPending = !wnd->EndingInDestructor;
     }
-    wnd->Current = outer;
+    if (wnd->NcDestroyPending && !wnd->Handling) {
+        wnd->NcDestroyPending = false;
+        wnd->PostNcDestroy(); // may delete the object: nothing of it is used after this
+    }
     return result;
 }
 

@@ -12,6 +12,15 @@
 // whose WM_DESTROY handling must run calls DestroyWindowInDestructor() in its own destructor,
 // where the object is still whole, or does that clean-up in the destructor itself; a WM_DESTROY
 // handler alone is only for what may be skipped.
+//
+// Ending during one's own message. A window often ends while one of its own messages is still
+// being handled (a close box's click whose SC_CLOSE closes the camera's document, a dialog's OK
+// that destroys it). The object then stays whole until the outermost of its messages has been
+// handled: PostNcDestroy (where a self-deleting object deletes itself) waits for that, so every
+// handler still on the stack may use its object, though its window is gone (m_hWnd is null).
+// What the dispatch needs of a message is kept on the dispatching stack frame, never written
+// into the object after a handler returns, and an object deleted some other way during its own
+// message (its destructor run by an owner) is never touched again by the dispatch either.
 #pragma once
 
 #include "framework/cmdtarget.h"
@@ -139,8 +148,17 @@ protected:
     WNDPROC SuperWndProc = nullptr;
 
 private:
-    MessageArgs Current;
+    // One message of this window being handled, on the stack of its handling; the innermost is
+    // Handling, the one Default() completes.
+    struct Dispatch {
+        MessageArgs Args;
+        Dispatch* Outer;
+        bool ObjectAlive;
+    };
+    Dispatch* Handling = nullptr;
     bool EndingInDestructor = false;
+    // The window has gone during one of its messages; PostNcDestroy follows the outermost.
+    bool NcDestroyPending = false;
 
     void Attach(HWND hWnd);
     void Detach();

@@ -459,4 +459,63 @@ TEST(WindowLifetime, SelfDeletingObjectEndsOnceWhicheverGoesFirst) {
     }
 }
 
+// A window that ends during its own messages: a click whose handling sends the close, as a
+// close box's click sends SC_CLOSE, and a close that destroys the window (and so deletes the
+// object) or lets an owner delete the object outright.
+std::vector<std::string> Ending;
+constexpr UINT WM_CLICK = WM_USER + 8;
+constexpr UINT WM_CLOSE_NOW = WM_USER + 9;
+struct EndingWindow : CWnd {
+    explicit EndingWindow(bool ownerDeletes) : OwnerDeletes(ownerDeletes) {}
+    ~EndingWindow() override { Ending.push_back("deleted"); }
+    bool OwnerDeletes;
+    std::string Name = "whole";
+    LRESULT OnClick(WPARAM, LPARAM) {
+        bool ownerDeletes = OwnerDeletes;
+        SendMessage(WM_CLOSE_NOW);
+        if (ownerDeletes) // gone: nothing of it may be used here either
+            return 0;
+        // Still whole, its window gone.
+        Ending.push_back("after close: " + Name + (m_hWnd ? " bound" : " unbound"));
+        return Default();
+    }
+    LRESULT OnCloseNow(WPARAM, LPARAM) {
+        if (OwnerDeletes)
+            delete this;
+        else
+            DestroyWindow();
+        return 0;
+    }
+    void PostNcDestroy() override {
+        Ending.push_back("post nc destroy");
+        delete this;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry EndingWindow::Entries[] = {
+    dispatch::Msg<&EndingWindow::OnClick>(WM_CLICK),
+    dispatch::Msg<&EndingWindow::OnCloseNow>(WM_CLOSE_NOW),
+};
+const MessageMap EndingWindow::Map = {&CWnd::Map, Entries};
+
+// On the test program's checking heap a write into the deleted object would end the test.
+TEST(WindowLifetime, AnObjectEndingDuringItsOwnMessagesIsDeletedAfterTheOutermost) {
+    for (bool ownerDeletes : {false, true}) {
+        SCOPED_TRACE(ownerDeletes ? "owner deletes" : "window destroyed");
+        Ending.clear();
+        auto* wnd = new EndingWindow(ownerDeletes);
+        ASSERT_TRUE(wnd->CreateEx(0, nullptr, "ending", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        HWND hWnd = wnd->GetSafeHwnd();
+        ::SendMessageA(hWnd, WM_CLICK, 0, 0);
+        EXPECT_FALSE(::IsWindow(hWnd));
+        if (ownerDeletes)
+            EXPECT_EQ(Ending, (std::vector<std::string>{"deleted"}));
+        else
+            EXPECT_EQ(Ending, (std::vector<std::string>{"after close: whole unbound",
+                                                        "post nc destroy", "deleted"}));
+    }
+}
+
 } // namespace

@@ -31,6 +31,21 @@ CMainFrame* StartedApp::Start() {
     return theApp.MainFrame;
 }
 
+CameraRecord* AddSimCamera(int number, int port) {
+    auto* camera = new CameraRecord;
+    camera->Number = number;
+    camera->Name = "cam" + std::to_string(number);
+    camera->IpAddr = "127.0.0.1";
+    camera->Port = static_cast<int16_t>(port);
+    camera->Username = camera->Password = "admin";
+    camera->Active = 1;
+    camera->X = (number - 1) * 200;
+    camera->Cx = 160;
+    camera->Cy = 120;
+    AppendCamera(theApp.CameraList, camera);
+    return camera;
+}
+
 std::string LumoExePath() {
     char exe[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, exe, sizeof exe);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CMainFrame;
+struct CameraRecord;
 
 namespace mainwndtest {
 
@@ -59,6 +60,9 @@ DWORD WaitChild(Child& child, DWORD timeoutMs = 30000);
 std::vector<MessageBoxCall> ChildBoxes(const Child& child);
 // Whether window has its tray icon (the shell knows an icon of that window and id).
 bool TrayIconPresent(HWND window);
+// A camera of a camsim camera on port, appended to the application's list: named "cam<number>",
+// logging in as admin/admin, active, its 160x120 window at x = (number - 1) * 200.
+CameraRecord* AddSimCamera(int number, int port);
 // lumo.exe in the top of the build tree.
 std::string LumoExePath();
 

@@ -255,14 +255,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.Name);
         RemoveOrvantaKey();
-        auto* camera = new CameraRecord;
-        camera->Number = 1;
-        camera->Name = "cam1";
-        camera->IpAddr = "127.0.0.1";
-        camera->Port = static_cast<int16_t>(sim.Port(0));
-        camera->Username = camera->Password = "admin";
-        camera->Active = 1;
-        AppendCamera(theApp.CameraList, camera);
+        AddSimCamera(1, sim.Port(0));
         theApp.SaveCameras();
         FreeCameras(theApp.CameraList);
         SetRawDword("Settings", "Minimize", 2); // taskbar and tray

@@ -40,20 +40,7 @@ protected:
         StartedApp::TearDown();
     }
 
-    CameraRecord* AddCamera(int port) {
-        auto* camera = new CameraRecord;
-        camera->Number = theApp.CameraList ? 2 : 1;
-        camera->Name = "cam" + std::to_string(camera->Number);
-        camera->IpAddr = "127.0.0.1";
-        camera->Port = static_cast<int16_t>(port);
-        camera->Username = camera->Password = "admin";
-        camera->Active = 1;
-        camera->X = (camera->Number - 1) * 200;
-        camera->Cx = 160;
-        camera->Cy = 120;
-        AppendCamera(theApp.CameraList, camera);
-        return camera;
-    }
+    CameraRecord* AddCamera(int port) { return AddSimCamera(theApp.CameraList ? 2 : 1, port); }
 
     static HWND FrameOf(const CameraRecord* camera) {
         return camera->View ? ::GetParent(camera->View->m_hWnd) : nullptr;
