@@ -119,6 +119,9 @@ public:
     int FormatStatistics(const CameraRecord* camera, const char* format, std::string& out) const;
     // How many 100 ms polls a stop waits for a worker before it counts as hung; tests shorten it.
     int StopPollLimit = 600;
+    // While a stop runs (its hang report's box has a message loop of its own, with the timer and
+    // the menus in it) no camera starts and the camera list stays as it is.
+    bool StopRunning() const { return StopsUnderWay > 0; }
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).
@@ -131,6 +134,7 @@ public:
 
 private:
     static const MessageEntry Entries[];
+    int StopsUnderWay = 0;
     // The MDI client's ApplyMainFrameMode, when there is a main window.
     void ApplyMainFrameMode(BOOL restoreOnly);
 };

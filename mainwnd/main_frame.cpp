@@ -402,7 +402,10 @@ void CMainFrame::OnSaveAll() {
 }
 
 void CMainFrame::OnSetup() {
-    // The dialog removes and reloads records, which no worker may be using.
+    // The dialog removes and reloads records, which no worker may be using, and which a stop
+    // under way (chosen from its hang report's box) still walks through.
+    if (theApp.StopRunning())
+        return;
     theApp.StopCameras(0);
     CCamsetup dialog(this);
     dialog.DoModal();

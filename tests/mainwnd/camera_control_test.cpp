@@ -9,6 +9,7 @@
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 namespace mainwndtest {
 namespace {
+
+using testsupport::PumpUntil;
 
 class CameraControl : public StartedApp {
 protected:
@@ -179,11 +182,88 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
     EXPECT_EQ(sim.Count("login"), seen);
 }
 
+// A failed camera still needs the timer after the last running camera stopped.
+TEST_F(CameraControl, StoppingOneCameraKeepsAnothersRestarts) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* healthy = AddCamera("--size 160x120");
+    CameraRecord* refused = AddCamera("--password other");
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    camsim::Session& sim = Sim(refused);
+    ASSERT_TRUE(PumpUntil([&] { return sim.Count("login") >= 1 && refused->Running == 0; }));
+    theApp.StopCameras(healthy->Number);
+    EXPECT_EQ(healthy->WindowOpen, 0);
+    EXPECT_NE(theApp.TimerId, 0u);
+    int seen = sim.Count("login");
+    EXPECT_TRUE(PumpUntil([&] { return sim.Count("login") >= seen + 2; }, 20000))
+        << sim.Count("login") - seen << " logins since the stop";
+    // Once the failed camera stops too, nothing needs the timer.
+    theApp.StopCameras(refused->Number);
+    EXPECT_EQ(theApp.TimerId, 0u);
+}
+
+// A camera that sends a byte now and then stops as any other does: the stop sees the request
+// between two receives, so no worker counts as hung.
+TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* trickling = AddCamera("--fault trickle:3");
+    theApp.StartCameras(0);
+    ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 10000));
+    Pump(500);
+    DWORD started = ::GetTickCount();
+    theApp.StopCameras(0);
+    EXPECT_LT(::GetTickCount() - started, 10000u);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
+    EXPECT_EQ(trickling->Running, 0);
+    EXPECT_EQ(CameraWindows(), 0);
+}
+
+// The hang report's box runs a message loop of its own, with the camera timer and the menus in
+// it; until the stop is through, nothing may start a camera or reload the list under it.
+TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
+    ASSERT_NE(Start(), nullptr);
+    // A worker still busy at the stop's first look counts as hung.
+    theApp.StopPollLimit = 1;
+    CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
+    CameraRecord* healthy = AddCamera("--size 160x120 --fps-cap 10");
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0 && healthy->FrameCount > 0; }));
+    Pump(300); // the hanging camera now waits for the rest of a header
+    camsim::Session& sim = Sim(healthy);
+    int logins = sim.Count("login");
+    bool setupOpened = false;
+    // A box that stays up for six seconds, while the user chooses Setup.
+    SetMessageBoxHook([&](const MessageBoxCall& call) {
+        Boxes.push_back(call);
+        if (Boxes.size() == 1) {
+            dialogtest::WhenDialogOpens([&](HWND dialog) {
+                setupOpened = true;
+                dialogtest::Press(dialog, IDCANCEL);
+            });
+            theApp.MainFrame->PostMessage(WM_COMMAND, ID_CAMERA_SETUP);
+            Pump(6000);
+        }
+        return DefaultMessageBoxAnswer(call.Type);
+    });
+    theApp.StopCameras(0);
+    EXPECT_EQ(apptest::BoxTexts(Boxes),
+              std::vector<std::string>{"Fatal error: (676) Thread hangs"});
+    EXPECT_FALSE(setupOpened);
+    EXPECT_EQ(healthy->Running, 0);
+    EXPECT_EQ(healthy->WindowOpen, 0);
+    EXPECT_EQ(CameraWindows(), 0);
+    // camsim's log comes through its broker a moment late.
+    Pump(1000);
+    EXPECT_EQ(sim.Count("login"), logins);
+}
+
 // A worker that hangs mid-picture past the wait is left alone: its window, view and record go
 // or are replaced, and when it finally ends it touches none of what the camera uses now.
 TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     ASSERT_NE(Start(), nullptr);
-    theApp.StopPollLimit = 5;
+    // A worker still busy at the stop's first look counts as hung.
+    theApp.StopPollLimit = 1;
     CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
     camsim::Session healthy;
     std::string error;
@@ -209,7 +289,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     camera->Port = static_cast<int16_t>(healthy.Port(0));
     theApp.StartCameras(1);
     EXPECT_EQ(CameraWindows(), 1);
-    // The old worker times out after 10 s; its pool is then the last to go.
+    // The old worker sees its stop request within moments; its pool is then the last to go.
     ASSERT_TRUE(WaitFor([&] { return CLumoBufMgr::LivePools() == pools + 1; }, 15000));
     Pump(200);
     EXPECT_EQ(camera->Running, 1);
