@@ -4,6 +4,7 @@
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "display/frame_geometry.h"
+#include "framework/document.h"
 #include "framework/view.h"
 
 #include <cstdio>
@@ -136,8 +137,16 @@ void CChildFrame::SavePlacement(CameraRecord& camera) {
 
 LRESULT CChildFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE) {
-        if (CameraRecord* camera = Camera())
+        if (CameraRecord* camera = Camera()) {
             DisplayHost()->StopCameras(camera->Number);
+            return 0;
+        }
+        // No camera to stop: the window closes as any document's window does.
+        CView* view = GetActiveView();
+        if (CDocument* document = view ? view->GetDocument() : nullptr)
+            document->OnCloseDocument();
+        else
+            DestroyWindow();
         return 0;
     }
     return Default(WM_SYSCOMMAND, wParam, lParam);
