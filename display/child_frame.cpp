@@ -201,6 +201,32 @@ RECT CChildFrame::PictureWindowRect(const CameraRecord& camera, bool frameless) 
             camera.Y + (adjusted.bottom - adjusted.top)};
 }
 
+void CChildFrame::FillCameraArea() {
+    RECT area;
+    ::GetClientRect(::GetParent(m_hWnd), &area);
+    ::AdjustWindowRectEx(&area, GetStyle(), FALSE, GetExStyle());
+    ::SetWindowPos(m_hWnd, nullptr, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void CChildFrame::PlaceWindow(const RECT& r) {
+    if (::IsZoomed(m_hWnd)) {
+        // Moved, a maximised MDI child would keep its state with the normal rectangle, and a
+        // later maximise would find nothing to do.
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (::GetWindowPlacement(m_hWnd, &placement)) {
+            placement.rcNormalPosition = r;
+            placement.showCmd = SW_SHOWMAXIMIZED;
+            ::SetWindowPlacement(m_hWnd, &placement);
+        }
+        FillCameraArea();
+    } else {
+        ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    ::UpdateWindow(m_hWnd);
+}
+
 LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
     CameraRecord* camera = Camera();
     if (!camera)
@@ -212,8 +238,7 @@ LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
         ModifyStyle(CAMERA_FRAMED, 0);
     else
         ModifyStyle(0, CAMERA_FRAMED);
-    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    ::UpdateWindow(m_hWnd);
+    PlaceWindow(r);
     return 0;
 }
 
@@ -225,7 +250,6 @@ LRESULT CChildFrame::OnFixSize(WPARAM wParam, LPARAM) {
     camera->Cx = width;
     camera->Cy = lumo::HeightForWidth(width);
     RECT r = PictureWindowRect(*camera, DisplayHost()->Display().CameraFrameLess != 0);
-    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    ::UpdateWindow(m_hWnd);
+    PlaceWindow(r);
     return 0;
 }

@@ -301,6 +301,76 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     EXPECT_GT(camera->FrameCount, frames);
 }
 
+// A maximised camera window fills the camera area after its start, after a restart in the same
+// window, after the frame style changes and after a new picture size; a restore then puts it
+// where its record says, framed or frameless.
+TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* camera = AddCamera("--password other");
+    camera->X = 30;
+    camera->Y = 20;
+    camera->Maximized = 1;
+    HWND client = theApp.MainFrame->m_hWndMDIClient;
+    auto screenClient = [](HWND window) {
+        RECT r;
+        ::GetClientRect(window, &r);
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    auto show = [](const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    for (int frameless : {0, 1}) {
+        SCOPED_TRACE(frameless ? "frameless" : "framed");
+        theApp.CameraFrameLess = frameless;
+        theApp.StartCameras(camera->Number);
+        HWND frame = ::GetParent(camera->View->m_hWnd);
+        auto fills = [&] {
+            return ::IsZoomed(frame) && show(screenClient(frame)) == show(screenClient(client)) &&
+                   show(screenClient(camera->View->m_hWnd)) == show(screenClient(client));
+        };
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"start", [] {}},
+            {"restart",
+             [&] {
+                 ASSERT_TRUE(PumpUntil([&] { return camera->Running == 0; }));
+                 theApp.StartCameras(camera->Number);
+             }},
+            {"style changed", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
+            {"style changed back", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
+            {"new size", [] { theApp.MainFrame->FixCameraSize(320); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            Pump(50);
+            EXPECT_TRUE(fills()) << name << ": " << show(screenClient(frame)) << ", picture "
+                                 << show(screenClient(camera->View->m_hWnd)) << " in "
+                                 << show(screenClient(client))
+                                 << (::IsZoomed(frame) ? "" : ", not maximised");
+        }
+        EXPECT_EQ(camera->Maximized, 1);
+        ::SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(frame), 0);
+        Pump(50);
+        EXPECT_FALSE(::IsZoomed(frame));
+        EXPECT_EQ(camera->Maximized, 0);
+        RECT outer;
+        ::GetWindowRect(frame, &outer);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&outer), 2);
+        RECT picture = screenClient(camera->View->m_hWnd);
+        EXPECT_EQ(outer.left, 30);
+        EXPECT_EQ(outer.top, 20);
+        EXPECT_EQ(camera->X, 30);
+        EXPECT_EQ(camera->Y, 20);
+        EXPECT_EQ(camera->Cx, 320);
+        EXPECT_EQ(camera->Cy, 240);
+        EXPECT_EQ(picture.right - picture.left, 320);
+        EXPECT_EQ(picture.bottom - picture.top, 240);
+        theApp.StopCameras(camera->Number);
+        camera->Maximized = 1;
+    }
+}
+
 // The "Fi&x size" presets, from the Window menu and from the camera-area popup, resize every
 // camera window to the 4:3 picture size and leave the status bar's text alone.
 TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
