@@ -43,8 +43,8 @@ public:
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
-    // Whether start-up added the tray icon; a restarted shell gets it back exactly then, whatever
-    // Minimize says by now.
+    // Whether the tray icon is shown (added at start-up or by a new choice of Minimize); a
+    // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
     HANDLE InstanceMutex = nullptr;
     DWORD MutexError = 0;
@@ -100,6 +100,9 @@ public:
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
+    // Adds or removes the icon after Minimize changed, so it is there exactly while Minimize asks
+    // for it; a main window hidden in the tray comes back when its icon goes.
+    void FollowMinimizeChoice();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 

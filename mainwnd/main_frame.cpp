@@ -427,6 +427,7 @@ void CMainFrame::OnPreferences() {
     theApp.CameraFrameWidth = dialog.CameraFrameWidth;
     theApp.OverlapFrames = dialog.OverlapFrames;
     theApp.Minimize = dialog.Minimize;
+    theApp.FollowMinimizeChoice();
     theApp.StatusbarFormat = dialog.StatusbarFormat;
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (dialog.MainFrameLess != theApp.MainFrameLess) {
