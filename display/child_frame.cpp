@@ -49,6 +49,16 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
         camera->Cy = 240;
     RECT r = {camera->X, camera->Y, camera->X + camera->Cx, camera->Y + camera->Cy};
     ::AdjustWindowRectEx(&r, static_cast<DWORD>(cs.style), FALSE, 0);
+    // A window stored wholly outside the camera area (a smaller main window, other monitors)
+    // would be out of reach: it comes inside, its size kept.
+    if (RECT area; cs.hwndParent && ::GetClientRect(cs.hwndParent, &area)) {
+        lumo::Box inside =
+            lumo::InsideIfWhollyOutside(camera->X, camera->Y, r.right - r.left, r.bottom - r.top,
+                                        {area.left, area.top, area.right, area.bottom});
+        ::OffsetRect(&r, inside.Left - camera->X, inside.Top - camera->Y);
+        camera->X = inside.Left;
+        camera->Y = inside.Top;
+    }
     cs.x = camera->X;
     cs.y = camera->Y;
     cs.cx = r.right - r.left;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -368,6 +369,46 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
         EXPECT_EQ(picture.bottom - picture.top, 240);
         theApp.StopCameras(camera->Number);
         camera->Maximized = 1;
+    }
+}
+
+// Camera windows stored wholly outside the camera area (a main window smaller now, monitors
+// gone) open inside it, their picture size kept; one partly inside stays where it was.
+TEST_F(CameraControl, CameraWindowsStoredOutOfReachOpenInside) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* distant = AddCamera("--password other");
+    CameraRecord* left = AddCamera("--password other");
+    CameraRecord* partly = AddCamera("--password other");
+    distant->X = distant->Y = 5000;
+    left->X = -3000;
+    left->Y = 0;
+    partly->X = -100;
+    partly->Y = 10;
+    theApp.StartCameras(0);
+    HWND client = theApp.MainFrame->m_hWndMDIClient;
+    RECT area;
+    ::GetClientRect(client, &area);
+    for (CameraRecord* camera : {distant, left, partly}) {
+        SCOPED_TRACE(camera->Name);
+        HWND frame = ::GetParent(camera->View->m_hWnd);
+        RECT r;
+        ::GetWindowRect(frame, &r);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, camera->X);
+        EXPECT_EQ(r.top, camera->Y);
+        if (camera == partly) {
+            EXPECT_EQ(r.left, -100);
+            EXPECT_EQ(r.top, 10);
+        } else {
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, std::max(area.right, r.right - r.left));
+            EXPECT_LE(r.bottom, std::max(area.bottom, r.bottom - r.top));
+        }
+        RECT picture;
+        ::GetClientRect(camera->View->m_hWnd, &picture);
+        EXPECT_EQ(picture.right, 160);
+        EXPECT_EQ(picture.bottom, 120);
     }
 }
 
