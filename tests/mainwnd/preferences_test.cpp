@@ -200,7 +200,8 @@ TEST_F(Preferences, FrameWidthIsClampedOnLeavingAndStepping) {
 TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     camsim::Session sim;
     std::string error;
-    ASSERT_TRUE(sim.Start("--size 160x120", &error)) << error;
+    // At a camera's pace: pictures as fast as loopback allows would keep the timer from ticking.
+    ASSERT_TRUE(sim.Start("--size 160x120 --fps-cap 25", &error)) << error;
     auto* camera = new CameraRecord;
     camera->Number = 1;
     camera->Name = "Door";
@@ -234,8 +235,8 @@ TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     // The camera window lost its frame at once; its pictures come with the new border.
     EXPECT_FALSE(::GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION);
     // The next tick's line has the new format.
-    Pump(1200);
-    EXPECT_EQ(theApp.StatusBarText, "Door is here");
+    EXPECT_TRUE(testsupport::PumpUntil([] { return theApp.StatusBarText == "Door is here"; }))
+        << theApp.StatusBarText;
     ASSERT_GT(camera->FrameCount, 0);
     HDC dc = ::GetDC(camera->View->m_hWnd);
     for (int x : {0, 3})
