@@ -15,6 +15,9 @@ inline constexpr char CameraTreePath[] = "Software\\Orvanta\\Lumo\\Settings\\Cam
 inline constexpr size_t MaxKeyPath = 259;
 inline constexpr size_t MaxCameraName = MaxKeyPath - (sizeof CameraTreePath - 1);
 
+// The most cameras the settings keep: a 999th in the stored list ends the program at its load.
+inline constexpr int MaxCameras = 998;
+
 // The radio buttons "1", "2", "5", "10" and "Unlimited" are choices 0 to 4. A speed the
 // buttons do not offer shows as Unlimited, and every choice but 0 to 3 stores as 0
 // (unlimited).

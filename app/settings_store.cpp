@@ -17,7 +17,6 @@ const char RegistryError[] = "Registry error";
 const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
 
 constexpr int TooManyCamerasCode = 261;
-constexpr int MaxCameras = 998;
 
 // The global values in the order they are read and written; each write has its own fatal code.
 struct GlobalValue {
@@ -181,7 +180,7 @@ void CLumoApp::LoadCameras() {
     size_t pos = 0;
     std::string name;
     while (lumo::NextCameraIndexName(index.data(), index.size(), &pos, &name)) {
-        if (++number > MaxCameras) {
+        if (++number > lumo::MaxCameras) {
             FatalError(TooManyCamerasCode, "More than 1000 camera's? Are you nuts?", TRUE);
             return;
         }

@@ -115,12 +115,27 @@ void RemoveOrvantaKey() {
               ERROR_FILE_NOT_FOUND);
 }
 
+void MoveFocusAsABoxDoes(HWND owner) {
+    HWND had = ::GetFocus();
+    if (!had)
+        return;
+    HWND box =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    if (!box)
+        return;
+    ::SetFocus(box);
+    ::DestroyWindow(box);
+    if (::IsWindow(had))
+        ::SetFocus(had);
+}
+
 void AppTest::SetUp() {
     RemoveOrvantaKey();
     theApp.SetRegistryKey("Orvanta");
     FreeCameras(theApp.CameraList);
     SetMessageBoxHook([this](const MessageBoxCall& call) {
         Boxes.push_back(call);
+        MoveFocusAsABoxDoes(call.Owner);
         return DefaultMessageBoxAnswer(call.Type);
     });
 }

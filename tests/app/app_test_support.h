@@ -37,7 +37,12 @@ void RemoveOrvantaKey();
 // The texts of the boxes, in the order they were shown.
 std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes);
 
-// The boxes shown in this process while a fixture runs (none reaches the screen).
+// What a shown box does to the focus: it takes it while it is up, so the control that had it
+// loses it (its kill-focus handling runs), and gives it back when it closes.
+void MoveFocusAsABoxDoes(HWND owner);
+
+// The boxes shown in this process while a fixture runs (none reaches the screen); each moves
+// the focus as a shown box would.
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
