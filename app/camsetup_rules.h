@@ -24,8 +24,9 @@ inline constexpr int MaxCameras = 998;
 int32_t FrameRateChoice(int32_t speed);
 int32_t SpeedOfChoice(int32_t choice);
 
-// Why the registry cannot hold a camera of this name as its key (too long for the key path, a
-// backslash at either end, two in a row), as the text that tells the user; empty when it can.
+// Why the registry cannot hold a camera of this name as its key (empty, too long for the key
+// path, a backslash at either end, two in a row), as the text that tells the user; empty when it
+// can.
 // A backslash inside the name is allowed: it nests the camera's key, which the tree handles.
 std::string CameraNameProblem(std::string_view name);
 
