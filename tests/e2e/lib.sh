@@ -3,6 +3,8 @@
 # bare X server has no window manager), with xdotool for mouse and keys and ImageMagick for
 # screenshots. Sourced by each test; run through ctest inside scripts/test-rig.sh.
 set -uo pipefail
+# The desk ctest gave this test: its Wine prefix and X display.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 LUMO_EXE=${1:?usage: test.sh path/to/lumo.exe output-dir}
 E2E_OUT=${2:?usage: test.sh path/to/lumo.exe output-dir}
