@@ -182,8 +182,8 @@ int CameraCount(const CameraRecord* list) {
 
 bool CCamsetup::CheckNewName() {
     std::string problem = lumo::CameraNameProblem(Name);
-    // The registry takes key names for the same as it compares them: two such cameras would
-    // share one key, and one would overwrite the other's settings at the next save.
+    // Two names the registry takes for one key name would share one key, and one camera would
+    // overwrite the other's settings at the next save.
     for (const CameraRecord* record = theApp.CameraList; record && problem.empty();
          record = record->Next)
         if (SameRegistryName(record->Name, Name))
