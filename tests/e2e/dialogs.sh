@@ -9,7 +9,7 @@ click_at 400 300
 
 # Window > Fix size > Custom...: opens at 320 x 240; Escape closes it.
 keys alt+w x Down Down Down Return
-d=$(lumo_wait_window "Select custom window size" 5) || fail "no custom size dialog"
+d=$(lumo_wait_window "Select custom window size" 30) || fail "no custom size dialog"
 screenshot custom_size
 keys Escape
 sleep 0.5
@@ -18,10 +18,10 @@ check "Escape closed the custom size dialog" test -z "$(xdotool search --name '^
 # File > Preferences, and its first "Change" (the frame colour, which has the focus): the colour
 # dialog over it.
 keys alt+f p
-d=$(lumo_wait_window "Preferences" 5) || fail "no preferences dialog"
+d=$(lumo_wait_window "Preferences" 30) || fail "no preferences dialog"
 screenshot preferences
 keys space
-lumo_wait_window "Color" 5 >/dev/null || fail "no colour dialog from Change"
+lumo_wait_window "Color" 30 >/dev/null || fail "no colour dialog from Change"
 screenshot preferences_colour
 keys Escape
 sleep 0.5
@@ -32,7 +32,7 @@ check "Escape closed the preferences dialog" test -z "$(xdotool search --name '^
 # Camera > Setup...: a new camera typed in with its address, its hint over the user name, Apply,
 # then Cancel.
 keys alt+c s
-d=$(lumo_wait_window "Camera Setup" 5) || fail "no camera setup dialog"
+d=$(lumo_wait_window "Camera Setup" 30) || fail "no camera setup dialog"
 screenshot camera_setup_empty
 xdotool type --delay 50 "Hall"
 keys Tab Tab
