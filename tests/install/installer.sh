@@ -11,7 +11,8 @@ programs=$(win_path LOCALAPPDATA)/Programs/Lumo
 shortcut=$(win_path APPDATA)/Microsoft/Windows/Start\ Menu/Programs/Lumo.lnk
 
 install() {
-  wine "$setup" /S >/dev/null 2>&1
+  # Bounded, so that an installer stuck on a message box ends the test and not the run.
+  timeout 120 wine "$setup" /S >/dev/null 2>&1
   local rc=$?
   check "the installer ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
 }
