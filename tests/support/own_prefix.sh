@@ -15,8 +15,14 @@ own_prefix_start() {
 }
 own_prefix_stop() {
   [ -n "$own_prefix_dir" ] || return 0
-  WINEPREFIX=$own_prefix_dir/wine wineserver -k 2>/dev/null || true
-  WINEPREFIX=$own_prefix_dir/wine wineserver -w 2>/dev/null || true
-  rm -rf "$own_prefix_dir"
+  local i
+  # A server that is still ending writes the registry back: once more until the folder stays gone.
+  for ((i = 0; i < 20; i++)); do
+    WINEPREFIX=$own_prefix_dir/wine wineserver -k 2>/dev/null || true
+    WINEPREFIX=$own_prefix_dir/wine wineserver -w 2>/dev/null || true
+    rm -rf "$own_prefix_dir"
+    sleep 0.1
+    [ -e "$own_prefix_dir" ] || break
+  done
   own_prefix_dir=""
 }
