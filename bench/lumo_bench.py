@@ -6,6 +6,9 @@
                           far the shown picture lags behind the newest fetched
   lumo_bench.py scale     100 and 998 cameras at 1 picture/s against one: seconds until every
                           window shows a picture, memory and CPU per camera, WM_NULL round trips
+  lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
+                          picture of lumo.exe's GUI thread and its worker, by request, from a
+                          `wineserver -f -d1` trace in a Wine prefix of its own
 
 Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
@@ -14,6 +17,7 @@ from camsim's event log.
 """
 import argparse
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -397,6 +401,100 @@ def run_scale(counts, size, seconds):
               f"{p['ticks'] if p else 0:5.2f}", flush=True)
 
 
+# --- requests -------------------------------------------------------------------------------
+
+TRACE_PREFIX = os.path.join(BUILD, "bench", "trace-wine")
+REQUEST = re.compile(rb"^([0-9a-f]{4,8}): (\w+)\(")
+INIT_THREAD = re.compile(rb"^([0-9a-f]{4,8}): init_(?:first_)?thread\(.*?unix_tid=(\d+)")
+
+
+def traced_server(trace_path):
+    """A wineserver with its request trace, in a prefix of its own cloned from the rig's."""
+    subprocess.run(["bash", "-c", '. "$1/scripts/wine-env.sh"; lumo_clone_prefix "$2" "$3"', "-",
+                    ROOT, os.environ["WINEPREFIX"], TRACE_PREFIX], check=True)
+    os.environ["WINEPREFIX"] = TRACE_PREFIX
+    trace = open(trace_path, "wb")
+    server = subprocess.Popen(["wineserver", "-f", "-d1"], stderr=trace, stdin=subprocess.DEVNULL)
+    wine("cmd", "/c", "exit")
+    return server, trace
+
+
+def count_requests(trace_path, start, end, unix_tids):
+    """Requests between two offsets of the trace, by Windows thread of lumo.exe and by name."""
+    windows_tids = {}
+    with open(trace_path, "rb") as f:
+        for line in f.read(end).split(b"\n"):
+            m = INIT_THREAD.match(line)
+            if m and int(m.group(2)) in unix_tids:
+                windows_tids[m.group(1)] = int(m.group(2))
+        f.seek(start)
+        lines = f.read(end - start).split(b"\n")
+    counts = {}
+    for line in lines[1:-1]:  # the first and last may be cut
+        m = REQUEST.match(line)
+        # A reply repeats the name with "() = "; a request carries its arguments.
+        if not m or m.group(1) not in windows_tids or line.startswith(m.group(0) + b") ="):
+            continue
+        per_thread = counts.setdefault(windows_tids[m.group(1)], {})
+        name = m.group(2).decode()
+        per_thread[name] = per_thread.get(name, 0) + 1
+    return counts
+
+
+def requests_case(label, quality, cx, cy, pictures):
+    trace_path = os.path.join(WORK, "wineserver-trace.txt")
+    rig_prefix = os.environ["WINEPREFIX"]
+    server, trace = traced_server(trace_path)
+    cam = Camsim(1, "640x480", quality, 25)
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
+                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
+    try:
+        lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
+        try:
+            lumo.wait_for(lambda c: c["shown"] > 0, 20)
+            time.sleep(2)  # the connection settles
+            first = lumo.counters()["shown"]
+            start = os.path.getsize(trace_path)
+            lumo.wait_for(lambda c: c["shown"] >= first + pictures, 60)
+            shown = lumo.counters()["shown"] - first
+            end = os.path.getsize(trace_path)
+            gui = lumo.pid  # Wine runs the first thread on the process's own task
+            tids = {int(t) for t in os.listdir(f"/proc/{lumo.pid}/task")}
+        finally:
+            lumo.stop()
+    finally:
+        cam.stop()
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        server.wait()
+        trace.close()
+        os.environ["WINEPREFIX"] = rig_prefix
+    counts = count_requests(trace_path, start, end, tids)
+    gui_counts = counts.get(gui, {})
+    other = {}
+    for tid, per in counts.items():
+        if tid != gui:
+            for name, n in per.items():
+                other[name] = other.get(name, 0) + n
+    total = lambda per: sum(per.values()) / max(shown, 1)
+    top = lambda per: ", ".join(f"{name} {n / max(shown, 1):.1f}" for name, n in
+                                sorted(per.items(), key=lambda kv: -kv[1])[:8])
+    print(f"{label:<22} {shown:5d} {total(gui_counts) + total(other):6.1f} "
+          f"{total(gui_counts):6.1f} {total(other):6.1f}", flush=True)
+    print(f"  GUI thread: {top(gui_counts)}")
+    print(f"  other threads: {top(other)}", flush=True)
+
+
+def run_requests(pictures):
+    quality = picture_qualities()["picture_46k.jpg"]
+    print(f"wineserver requests of lumo.exe per shown picture, one camsim camera at 25/s, 640 x 480 "
+          f"at quality {quality}, counted in a `wineserver -f -d1` trace over {pictures} pictures "
+          f"(a prefix of its own); per thread and the most frequent requests")
+    print(f"{'case':<22} {'shown':>5} {'all':>6} {'gui':>6} {'other':>6}", flush=True)
+    requests_case("25/s camera, 1:1", quality, 640, 480, pictures)
+    requests_case("25/s camera, 320x240", quality, 320, 240, pictures)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="bench", required=True)
@@ -406,6 +504,8 @@ def main():
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
     scale.add_argument("--seconds", type=float, default=10)
+    requests = sub.add_parser("requests")
+    requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
     for path in (LUMO, CAMSIM, GUI_PING, DECODE_NATIVE, DECODE_WIN):
         if not os.path.exists(path):
@@ -415,6 +515,8 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     if args.bench == "display":
         run_display(args.seconds)
+    elif args.bench == "requests":
+        run_requests(args.pictures)
     else:
         run_scale(args.cameras, args.size, args.seconds)
 
