@@ -195,26 +195,29 @@ int MakePictures(const std::string& dir) {
 
 int Run(const std::string& dir) {
     JpegDecoder decoder;
+    BitmapImage image;
     for (const char* name : Pictures) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + name);
         int length = 0;
-        if (!decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length)) {
+        if (!decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image)) {
             std::fprintf(stderr, "decode_bench: %s does not decode\n", name);
             return 1;
         }
-        double ms = MillisecondsPerCall(
-            [&] { decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length); });
+        double ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
+        });
         std::printf("decode %s %zu %.3f\n", name, jpeg.size(), ms);
     }
     for (const char* name : {HugeHeader, ManyScans}) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + name);
         int length = 0;
-        if (decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length)) {
+        if (decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image)) {
             std::fprintf(stderr, "decode_bench: %s was not dropped\n", name);
             return 1;
         }
-        double ms = MillisecondsPerCall(
-            [&] { decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length); });
+        double ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
+        });
         std::printf("drop %s %zu %.3f\n", name, jpeg.size(), ms);
     }
 
@@ -229,9 +232,9 @@ int Run(const std::string& dir) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + Pictures[1]);
         int length = 0;
         // The drops above destroyed the decompressor: the first frame creates it again.
-        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length);
+        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
         long before = Allocations();
-        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length);
+        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
         std::printf("allocations DecodeJpeg %ld\n", Allocations() - before);
         plain.Decode(jpeg);
         plain.Decode(jpeg);
