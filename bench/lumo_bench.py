@@ -478,7 +478,7 @@ def requests_case(label, quality, cx, cy, pictures):
                 other[name] = other.get(name, 0) + n
     total = lambda per: sum(per.values()) / max(shown, 1)
     top = lambda per: ", ".join(f"{name} {n / max(shown, 1):.1f}" for name, n in
-                                sorted(per.items(), key=lambda kv: -kv[1])[:8])
+                                sorted(per.items(), key=lambda kv: -kv[1])[:12])
     print(f"{label:<22} {shown:5d} {total(gui_counts) + total(other):6.1f} "
           f"{total(gui_counts):6.1f} {total(other):6.1f}", flush=True)
     print(f"  GUI thread: {top(gui_counts)}")
