@@ -45,8 +45,8 @@ public:
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
-    // Whether start-up added the tray icon; a restarted shell gets it back exactly then, whatever
-    // Minimize says by now.
+    // Whether the tray icon is shown (added at start-up or by a new choice of Minimize); a
+    // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
     HANDLE InstanceMutex = nullptr;
     DWORD MutexError = 0;
@@ -89,6 +89,8 @@ public:
     void SaveCameras();
     // Deletes the key and all its subkeys; TRUE also when the key does not exist.
     BOOL DeleteKeyTree(HKEY root, LPCSTR path);
+    // One camera's values over its key (created when missing); a failed write is fatal.
+    void WriteCamera(const CameraRecord& record);
 
     // The three ways to end or save. Quit and ExitAndSave end the process with exit code 0.
     [[noreturn]] void Quit();
@@ -102,6 +104,9 @@ public:
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
+    // Adds or removes the icon after Minimize changed, so it is there exactly while Minimize asks
+    // for it; a main window hidden in the tray comes back when its icon goes.
+    void FollowMinimizeChoice();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 
@@ -121,6 +126,9 @@ public:
     int FormatStatistics(const CameraRecord* camera, const char* format, std::string& out) const;
     // How many 100 ms polls a stop waits for a worker before it counts as hung; tests shorten it.
     int StopPollLimit = 600;
+    // While a stop runs (its hang report's box has a message loop of its own, with the timer and
+    // the menus in it) no camera starts and the camera list stays as it is.
+    bool StopRunning() const { return StopsUnderWay > 0; }
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).
@@ -133,6 +141,7 @@ public:
 
 private:
     static const MessageEntry Entries[];
+    int StopsUnderWay = 0;
     // The MDI client's ApplyMainFrameMode, when there is a main window.
     void ApplyMainFrameMode(BOOL restoreOnly);
 };

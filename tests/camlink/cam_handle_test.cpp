@@ -3,6 +3,7 @@
 #include "camera_rig.h"
 
 #include "camlink/cam_handle.h"
+#include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
 #include "tests/support/camsim_client.h"
 
@@ -48,7 +49,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         std::string User = "admin";
         std::string Password = "admin";
         std::string Host = "127.0.0.1";
-        int ClosedPort = 0;
+        int Port = 0; // without camsim; 5000 when 0
         bool LoginSeen = true;
     };
     std::vector<Case> cases = {
@@ -73,6 +74,13 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
          "admin", "127.0.0.1", 0, false},
         {"--name long-password", "User ID and/or Password too long (> 15 / 10)", "admin",
          "0123456789a", "127.0.0.1", 0, false},
+        // An empty address would resolve to this computer, where camsim listens.
+        {"--name no-address",
+         "No IP address or host name is set for this camera; enter one in Camera Setup", "admin",
+         "admin", "", 0, false},
+        {"", "Port 40000 is out of range (1 to 32767)", "admin", "admin", "127.0.0.1", 40000},
+        // A stored 65536 keeps its low 16 bits, as a camera stored without a port reads.
+        {"", "Port 0 is out of range (1 to 32767)", "admin", "admin", "127.0.0.1", 65536},
     };
     std::vector<std::unique_ptr<SimCamera>> sims;
     std::vector<std::unique_ptr<CameraRig>> rigs;
@@ -81,7 +89,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         const Case& c = cases[i];
         sims.push_back(c.Args.empty() ? nullptr : std::make_unique<SimCamera>(c.Args));
         rigs.push_back(std::make_unique<CameraRig>("cam" + std::to_string(i)));
-        int port = sims.back() ? sims.back()->Port() : (c.ClosedPort ? c.ClosedPort : 5000);
+        int port = sims.back() ? sims.back()->Port() : (c.Port ? c.Port : 5000);
         rigs.back()->Configure(port, c.User, c.Password, c.Host);
         rigs.back()->Start();
         all.push_back(rigs.back().get());
@@ -290,8 +298,7 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     rig.Configure(sim.Port());
     rig.Start();
     ASSERT_TRUE(WaitFrames(rig, 3, 10000));
-    // The window goes, the pool stays: from now on every post fails. (Posts that raced with
-    // the destruction may be dropped with the window's queue; they are counted before.)
+    // The window goes, the pool stays: from now on every post fails.
     ::DestroyWindow(rig.View.m_hWnd);
     ::Sleep(200);
     int outstanding = rig.View.Pool.Outstanding();
@@ -302,8 +309,86 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
     rig.Record.StopRequest = 1;
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 2000), WAIT_OBJECT_0);
-    // Only buffers dropped with the window's queue stay out.
-    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding);
+    // Every buffer came back, also those posted while the window went.
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+}
+
+// A camera that keeps its connection alive with a byte now and then never trips the receive
+// time-out, and one that never greets waits it out: either way a stop ends the worker at once,
+// as a stop, with whatever buffer it held back in the pool.
+TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
+    struct Case {
+        std::string Args;
+        std::string WaitFor; // camsim's event after which the worker waits for bytes
+    };
+    const Case cases[] = {{"--fault trickle:3", "request"}, {"--fault silent", "connect"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args);
+        SimCamera sim(c.Args);
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.Start();
+        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 10000));
+        rig.PumpFor(500);
+        ASSERT_FALSE(rig.Ended());
+        int64_t stopAt = NowMs();
+        DWORD code = rig.Stop(5000);
+        EXPECT_EQ(code, 0u) << rig.StatusText();
+        EXPECT_LT(NowMs() - stopAt, 5000);
+        EXPECT_EQ(rig.Record.Running, 0);
+        EXPECT_EQ(rig.StatusText(), "Starting...");
+        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    }
+}
+
+// A worker that looked at its window just before the window went posts into a queue the view
+// has already taken back: the post either waits for the view or lands before its reclaim.
+TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
+    static HANDLE atPost = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    static HANDLE postNow = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    static std::atomic<bool> armed{false};
+    static HWND viewWindow = nullptr;
+    ::ResetEvent(atPost);
+    ::ResetEvent(postNow);
+    SimCamera sim("--size 160x120");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Record.Speed = 5;
+    viewWindow = rig.View.m_hWnd;
+    CLumoBufMgr::BeforePost = [] {
+        if (!armed.exchange(false))
+            return;
+        ::SetEvent(atPost);
+        // Long enough for the view's end to pass its reclaim, unless it waits for this post.
+        ::WaitForSingleObject(postNow, 3000);
+    };
+    // Right after the view's WM_NCDESTROY, while its window still takes posts.
+    HHOOK hook = ::SetWindowsHookExA(
+        WH_CALLWNDPROCRET,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+            if (code == HC_ACTION && call->message == WM_NCDESTROY && call->hwnd == viewWindow) {
+                ::SetEvent(postNow);
+                MSG queued;
+                for (DWORD end = ::GetTickCount() + 2000;
+                     !::PeekMessageA(&queued, viewWindow, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                     PM_NOREMOVE) &&
+                     static_cast<LONG>(::GetTickCount() - end) < 0;)
+                    ::Sleep(1);
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 2, 10000)) << rig.StatusText();
+    armed = true;
+    ASSERT_EQ(::WaitForSingleObject(atPost, 10000), WAIT_OBJECT_0);
+    ::DestroyWindow(rig.View.m_hWnd);
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(rig.Stop(), 0u);
+    CLumoBufMgr::BeforePost = nullptr;
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
 }
 
 TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {
