@@ -6,7 +6,8 @@
 //                                      60000 x 60000 header, a 5000-scan progressive file and
 //                                      an 8 x 8 picture (tiny.jpg)
 //   decode_bench DIR                   times DecodeJpeg on them; one line per figure:
-//                                      decode NAME BYTES MS | drop NAME BYTES MS |
+//                                      decode NAME BYTES MS | half NAME BYTES MS (shown at
+//                                      320 x 240) | drop NAME BYTES MS |
 //                                      unlimited NAME BYTES MS | allocations PHASE COUNT
 //
 // bench/decode_bench.sh runs both trees and the reference decoders and prints the table.
@@ -207,6 +208,12 @@ int Run(const std::string& dir) {
             decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
         });
         std::printf("decode %s %zu %.3f\n", name, jpeg.size(), ms);
+        // Shown at 320 x 240: decoded at half the size.
+        ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image, 320,
+                               240);
+        });
+        std::printf("half %s %zu %.3f\n", name, jpeg.size(), ms);
     }
     for (const char* name : {HugeHeader, ManyScans}) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + name);

@@ -271,7 +271,18 @@ def decode_alone():
 
 # --- display --------------------------------------------------------------------------------
 
-def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
+def tjbench_ms(path):
+    """Debian's tjbench on the same picture, full size to RGB, timed now: the reference decode
+    that does not change with our code."""
+    out = subprocess.run(["tjbench", path, "-rgb", "-benchtime", "1", "-warmup", "0.3",
+                          "-nowrite"], capture_output=True, text=True).stdout
+    for line in out.split("\n"):
+        if "Decompress" in line and "Frame rate:" in line:
+            return 1000 / float(line.split()[-2])
+    sys.exit("lumo_bench: tjbench gave no decompression rate (scripts/setup.sh bench)")
+
+
+def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_ms):
     cam = Camsim(1, "640x480", quality, fps_cap)
     settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
                 "ShowToolBar": 0, "ShowStatusBar": 1,
@@ -294,7 +305,7 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
           f"{d['gui_cpu'] * 1000 / shown:6.2f} "
           f"{(d['lumo_cpu'] - d['gui_cpu']) * 1000 / shown:6.2f} "
           f"{d['server_cpu'] * 1000 / shown:6.2f} "
-          f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} "
+          f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} {cpu_ms / reference_ms:6.2f} "
           f"{d['lag_sum'] / shown:5.2f} {d['lag_max']:4d} {d['lag_over_two'] / shown:6.1%} "
           f"{ping['median'] if ping else 0:5.2f} {ping['ticks'] if ping else 0:5.2f}", flush=True)
 
@@ -302,10 +313,12 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
 def run_display(seconds):
     figures = decode_alone()
     quality, size, decode_ms = figures["picture_46k.jpg"]
+    reference_ms = tjbench_ms(os.path.join(PICTURES, "picture_46k.jpg"))
     print(f"One camera, camsim 640 x 480 at quality {quality} (its still picture: {size} bytes), "
           f"lumo.exe Speed 0, {seconds:.0f} s each.")
-    print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture "
-          f"(the 'ratio' column divides by it).")
+    print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture at full size "
+          f"(the 'ratio' column divides by it); tjbench's, full size to RGB: {reference_ms:.3f} ms "
+          f"('/tj').")
     print("fetched/decoded/shown: pictures per second; shw/f: shown per fetched; CPU in ms per "
           "shown picture: lumo.exe's GUI thread, its other threads (the worker), wineserver, and "
           "the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
@@ -313,13 +326,16 @@ def run_display(seconds):
           "second (one per timer tick)")
     print(f"{'case':<22} {'fetched':>7} {'decoded':>7} {'shown':>7} {'shw/f':>6} {'gui':>6} "
           f"{'other':>6} "
-          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'lag':>5} {'max':>4} {'>2':>6} {'ping':>5} "
+          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'/tj':>6} {'lag':>5} {'max':>4} {'>2':>6} "
+          f"{'ping':>5} "
           f"{'ticks':>5}", flush=True)
-    display_case("640x480 at 1:1", quality, 640, 480, None, decode_ms, seconds)
-    display_case("640x480 at 320x240", quality, 320, 240, None, decode_ms, seconds)
-    display_case("25/s camera, 1:1", quality, 640, 480, 25, decode_ms, seconds)
-    display_case("25/s camera, 320x240", quality, 320, 240, 25, decode_ms, seconds)
-    print("Aims: ratio <= 1.3 at 1:1 and <= 2.5 at 320x240; lag <= 2 for the 25/s camera.")
+    for label, cx, cy, cap in (("640x480 at 1:1", 640, 480, None),
+                               ("640x480 at 320x240", 320, 240, None),
+                               ("25/s camera, 1:1", 640, 480, 25),
+                               ("25/s camera, 320x240", 320, 240, 25)):
+        display_case(label, quality, cx, cy, cap, decode_ms, seconds, reference_ms)
+    print("Aims (/tj): <= 1.7 at 25/s 1:1, <= 1.4 at 25/s 320x240, <= 1.3 per shown picture "
+          "without a limit with shw/f >= 0.9 and lag <= 1.")
 
 
 # --- scale ----------------------------------------------------------------------------------

@@ -76,9 +76,6 @@ unsigned ScaleDenominator(unsigned width, unsigned height, int areaWidth, int ar
     return 1;
 }
 
-// libjpeg-turbo hands out at most a few rows per call; more pointers than that are not used.
-constexpr unsigned RowsPerCall = 4;
-
 } // namespace
 
 JpegDecoder::JpegDecoder() {
@@ -158,14 +155,11 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
     if (!pixels)
         return DropFrame();
     size_t rowBytes = static_cast<size_t>(width) * 4;
-    JSAMPROW rows[RowsPerCall];
     while (Decompressor.output_scanline < Decompressor.output_height) {
         // Bottom-up: the picture's top row goes last.
-        unsigned count = 0;
-        for (unsigned scanline = Decompressor.output_scanline;
-             count < RowsPerCall && scanline < Decompressor.output_height; ++count, ++scanline)
-            rows[count] = pixels + (static_cast<size_t>(height) - 1 - scanline) * rowBytes;
-        jpeg_read_scanlines(&Decompressor, rows, count);
+        size_t row = static_cast<size_t>(height) - 1 - Decompressor.output_scanline;
+        JSAMPROW rowPointer = pixels + row * rowBytes;
+        jpeg_read_scanlines(&Decompressor, &rowPointer, 1);
     }
     jpeg_finish_decompress(&Decompressor);
 

@@ -9,7 +9,8 @@
 #include "framework/frame.h"
 #include "res/resource.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -41,6 +42,13 @@ const DisplaySettings* Settings() {
 // The frameless border, drawn inside the picture area.
 int BorderWidth(const DisplaySettings& settings) {
     return settings.CameraFrameLess ? settings.CameraFrameWidth : 0;
+}
+
+// How far the picture is stretched along one side of the stored client size: inside the border,
+// whichever way it runs (a border wider than half the side mirrors the picture).
+int ShownExtent(int32_t size, int border) {
+    int64_t extent = static_cast<int64_t>(size) - 2 * static_cast<int64_t>(border);
+    return static_cast<int>(std::min<int64_t>(extent < 0 ? -extent : extent, INT_MAX));
 }
 
 } // namespace
@@ -172,8 +180,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     const DisplaySettings* settings = Settings();
     if (!superseded && camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
-        if (UpdateBitmap(buffer->Data, buffer->Length, std::abs(camera->Cx - 2 * border),
-                         std::abs(camera->Cy - 2 * border))) {
+        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(camera->Cx, border),
+                         ShownExtent(camera->Cy, border))) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
             // Into the view's own DC, without the round of an invalidation and a WM_PAINT, which
