@@ -68,6 +68,7 @@ LPCSTR RegisterHiddenOwnerClass() {
         WNDCLASSEXA wc = {};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = CWnd::WindowProcThunk;
+        wc.cbWndExtra = CWnd::WindowExtraBytes;
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = HiddenOwnerClass;
         return ::RegisterClassExA(&wc);
