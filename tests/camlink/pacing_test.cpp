@@ -109,6 +109,7 @@ TEST(Pacing, SlowCameraGetsNoPauseOnTop) {
 TEST(Pacing, UnlimitedSpeedHasNoPause) {
     SimCamera sim("--size 160x120"), referenceSim("--size 160x120");
     std::atomic<bool> fetching{true};
+    std::atomic<int> fetched{0};
     std::string referenceError;
     std::thread reference([&] {
         camsim::RawClient client;
@@ -117,8 +118,8 @@ TEST(Pacing, UnlimitedSpeedHasNoPause) {
             referenceError += " (no login)";
             return;
         }
-        while (fetching && client.FetchPicture(&header, &data, 20000)) {
-        }
+        while (fetching && client.FetchPicture(&header, &data, 20000))
+            fetched.fetch_add(1);
     });
     CameraRig rig;
     rig.Configure(sim.Port());
@@ -126,8 +127,11 @@ TEST(Pacing, UnlimitedSpeedHasNoPause) {
     // Both have started before the measured time.
     EXPECT_TRUE(PumpRigsUntil(
         [&] { return rig.Record.FrameCount > 0 && referenceSim.Count("picture") > 0; }));
+    // A few hundred of the bare client's pictures make the comparison steady, however slowly
+    // the machine gives them.
     int64_t from = NowMs();
-    rig.PumpFor(1500);
+    const int before = fetched;
+    PumpRigsUntil([&] { return fetched - before >= 300 && NowMs() - from >= 1000; }, 30000);
     int64_t to = NowMs();
     fetching = false;
     rig.Stop();
@@ -142,8 +146,9 @@ TEST(Pacing, UnlimitedSpeedHasNoPause) {
     };
     auto worker = within(sim), bare = within(referenceSim);
     EXPECT_GT(bare, 0);
-    // Half the bare client's rate leaves room for the view's work on the pictures; a pause of
-    // even a few milliseconds a picture falls far below it.
+    // Half the bare client's rate leaves room for the view's work on the pictures and for a
+    // busy machine's share between the threads; a pause of a few milliseconds a picture falls
+    // far below it.
     EXPECT_GE(2 * worker, bare) << worker << " requests of the worker against " << bare;
 }
 
