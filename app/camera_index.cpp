@@ -24,10 +24,13 @@ bool NextCameraIndexName(const uint8_t* data, size_t size, size_t* pos, std::str
     return true;
 }
 
-bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index) {
+bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index,
+                      bool (*listed)(const CameraRecord&)) {
     index->clear();
     size_t total = 0;
     for (const CameraRecord* record = list; record; record = record->Next) {
+        if (listed && !listed(*record))
+            continue;
         if (record->Name.size() >= MaxIndexBytes - total)
             return false;
         total += record->Name.size() + 1;
@@ -36,6 +39,8 @@ bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index) {
     try {
         index->reserve(total);
         for (const CameraRecord* record = list; record; record = record->Next) {
+            if (listed && !listed(*record))
+                continue;
             index->insert(index->end(), record->Name.begin(), record->Name.end());
             index->push_back(0);
         }

@@ -16,8 +16,9 @@ namespace lumo {
 // the end, so an empty value holds no name.
 bool NextCameraIndexName(const uint8_t* data, size_t size, size_t* pos, std::string* name);
 
-// The value for the list, names in list order. False when it cannot be built: out of memory, or
-// larger than a registry value can hold.
-bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index);
+// The value for the list, names in list order; with listed, only the records it takes. False
+// when it cannot be built: out of memory, or larger than a registry value can hold.
+bool BuildCameraIndex(const CameraRecord* list, std::vector<uint8_t>* index,
+                      bool (*listed)(const CameraRecord&) = nullptr);
 
 } // namespace lumo

@@ -4,6 +4,7 @@
 #include "app/dialog_helpers.h"
 #include "app/lumo_app.h"
 #include "framework/msgbox.h"
+#include "framework/winapp.h"
 #include "res/resource.h"
 
 namespace {
@@ -76,6 +77,7 @@ BOOL CCamsetup::OnInitDialog() {
         NameBox.AddString(record->Name.c_str());
     NameBox.SetCurSel(0);
     UpdateData(FALSE);
+    ShownName = Name;
     return TRUE;
 }
 
@@ -139,32 +141,58 @@ void CCamsetup::OnNameSelChange() {
     else if (const CameraRecord* record = FindCameraByName(theApp.CameraList, text))
         CopyFrom(*record);
     UpdateData(FALSE);
+    ShownName = Name;
     RepaintAll(m_hWnd);
 }
 
 void CCamsetup::OnNameKillFocus() {
-    UpdateData(TRUE);
-    // A failed check ends the reading before the Name box; the lookup is still of the name as
-    // typed, not of the camera shown before.
+    if (!Storing)
+        ShowTypedCamera();
+}
+
+void CCamsetup::ShowTypedCamera() {
+    Exchange(TRUE, [this](CDataExchange* dx) { DDX_Radio(dx, IDC_SETUP_RATE_1, FrameRateChoice); });
     Name = GetDlgItemText(IDC_SETUP_NAME);
     if (const CameraRecord* record = FindCameraByName(theApp.CameraList, Name))
         CopyFrom(*record);
     else
         LoadDefaults();
     UpdateData(FALSE);
+    ShownName = Name;
     RepaintAll(m_hWnd);
 }
 
+bool CCamsetup::TypedCameraShown() {
+    if (GetDlgItemText(IDC_SETUP_NAME) == ShownName)
+        return true;
+    ShowTypedCamera();
+    return false;
+}
+
+namespace {
+
+int CameraCount(const CameraRecord* list) {
+    int count = 0;
+    for (const CameraRecord* record = list; record; record = record->Next)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 bool CCamsetup::CheckNewName() {
-    // Key names are the same without regard to letter case: two such cameras would share one
-    // key, and one would overwrite the other's settings at the next save.
     std::string problem = lumo::CameraNameProblem(Name);
+    // Two names the registry takes for one key name would share one key, and one camera would
+    // overwrite the other's settings at the next save.
     for (const CameraRecord* record = theApp.CameraList; record && problem.empty();
          record = record->Next)
-        if (::lstrcmpiA(record->Name.c_str(), Name.c_str()) == 0)
+        if (SameRegistryName(record->Name, Name))
             problem = "There is a camera named \"" + record->Name +
                       "\" already. Camera names must differ in more than letter case, or the "
                       "two would share their settings.";
+    if (problem.empty() && CameraCount(theApp.CameraList) >= lumo::MaxCameras)
+        problem = "Lumo keeps at most " + std::to_string(lumo::MaxCameras) +
+                  " cameras. Remove a camera before adding another.";
     if (problem.empty())
         return true;
     LumoMessageBox(m_hWnd, problem.c_str(), "Camera Setup", MB_OK | MB_ICONEXCLAMATION);
@@ -177,9 +205,16 @@ bool CCamsetup::StoreCamera() {
         return true;
     CameraRecord* record = FindCameraByName(theApp.CameraList, Name);
     bool added = record == nullptr;
+    if (added && !CheckNewName())
+        return false;
+    // Without one the camera would connect to whatever listens on this computer.
+    if (IpAddr.empty()) {
+        LumoMessageBox(m_hWnd, "Please enter the IP address or host name of the camera.",
+                       "Camera Setup", MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(IDC_SETUP_IPADDR));
+        return false;
+    }
     if (added) {
-        if (!CheckNewName())
-            return false;
         record = new CameraRecord;
         NameBox.AddString(Name.c_str());
     }
@@ -210,16 +245,19 @@ void CCamsetup::SaveAndReload() {
 }
 
 void CCamsetup::OnApply() {
-    if (!UpdateData(TRUE) || !StoreCamera())
-        return;
-    SaveAndReload();
+    Storing = true;
+    if (TypedCameraShown() && UpdateData(TRUE) && StoreCamera())
+        SaveAndReload();
+    Storing = false;
 }
 
 void CCamsetup::OnOK() {
-    if (!UpdateData(TRUE) || !StoreCamera())
-        return;
-    EndDialog(IDOK);
-    SaveAndReload();
+    Storing = true;
+    if (TypedCameraShown() && UpdateData(TRUE) && StoreCamera()) {
+        EndDialog(IDOK);
+        SaveAndReload();
+    }
+    Storing = false;
 }
 
 void CCamsetup::OnCancel() {

@@ -56,12 +56,26 @@ protected:
 private:
     static const MessageEntry Entries[];
 
+    // The name whose settings the other boxes show: the one last shown with them.
+    std::string ShownName;
+    // While OK or Apply runs, the boxes of its messages take the focus from the Name box; that
+    // is no user leaving it, and looking the name up would replace what the user typed.
+    bool Storing = false;
+
     void CopyFrom(const CameraRecord& record);
     // The settings of a camera not in the list; Name and FrameRateChoice stay.
     void LoadDefaults();
     void MakeBrushes();
-    // The working copy into the list, a new record for a new name. False (with its message and
-    // the focus on the Name box) for a new name the settings cannot keep apart or hold.
+    // The camera named in the Name box, or the new-camera defaults, into the working copy and
+    // the boxes. Only the name and the frame-rate choice are read: every other field is
+    // replaced, so a check of them would only keep the user from leaving (a click on Cancel).
+    void ShowTypedCamera();
+    // False, after showing that camera, when the Name box names another camera than the one
+    // shown: OK and Apply then store nothing the user has not seen.
+    bool TypedCameraShown();
+    // The working copy into the list, a new record for a new name. False, with its message and
+    // the focus on the box to mend, for a camera without an address, a new name the settings
+    // cannot keep apart or hold, and a camera more than the settings keep.
     bool StoreCamera();
     bool CheckNewName();
     // Saves the list, loads it again (numbering every camera afresh) and rebuilds the menus.

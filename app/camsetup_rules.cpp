@@ -21,6 +21,9 @@ int32_t SpeedOfChoice(int32_t choice) {
 }
 
 std::string CameraNameProblem(std::string_view name) {
+    // Its values would land in the camera tree's own key.
+    if (name.empty())
+        return "A camera needs a name.";
     if (name.size() > MaxCameraName)
         return "The camera name is " + std::to_string(name.size()) +
                " characters long; the settings can keep names of at most " +

@@ -87,6 +87,8 @@ public:
     void SaveCameras();
     // Deletes the key and all its subkeys; TRUE also when the key does not exist.
     BOOL DeleteKeyTree(HKEY root, LPCSTR path);
+    // One camera's values over its key (created when missing); a failed write is fatal.
+    void WriteCamera(const CameraRecord& record);
 
     // The three ways to end or save. Quit and ExitAndSave end the process with exit code 0.
     [[noreturn]] void Quit();

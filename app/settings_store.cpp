@@ -3,6 +3,7 @@
 #include "app/camsetup_rules.h"
 #include "app/lumo_app.h"
 #include "framework/handles.h"
+#include "framework/msgbox.h"
 
 #include <wincrypt.h>
 
@@ -17,7 +18,6 @@ const char RegistryError[] = "Registry error";
 const char DefaultStatisticsFormat[] = "%n: Rate: %f Received: %r";
 
 constexpr int TooManyCamerasCode = 261;
-constexpr int MaxCameras = 998;
 
 // The global values in the order they are read and written; each write has its own fatal code.
 struct GlobalValue {
@@ -156,6 +156,91 @@ BOOL DeleteKeyTreeIn(HKEY root, char* path, size_t length) {
     return ::RegDeleteKeyA(root, path) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
+bool Storable(const CameraRecord& record) {
+    return lumo::CameraNameProblem(record.Name).empty();
+}
+
+// The cameras a save leaves out, a line each with the reason; empty when it saves them all.
+std::string LeftOutReport(const CameraRecord* list) {
+    std::string report;
+    for (const CameraRecord* record = list; record; record = record->Next) {
+        std::string problem = lumo::CameraNameProblem(record->Name);
+        if (problem.empty())
+            continue;
+        if (!report.empty())
+            report += "\n";
+        report += "Camera \"" + record->Name +
+                  "\" cannot be kept in the settings and was not saved: " + problem;
+    }
+    return report;
+}
+
+// The camera tree's own key, without the trailing backslash.
+std::string CameraTreeKey() {
+    return std::string(lumo::CameraTreePath, sizeof lumo::CameraTreePath - 2);
+}
+
+bool DeleteCameraIndex() {
+    RegKey key;
+    LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, CameraTreeKey().c_str(), 0, KEY_SET_VALUE,
+                                  key.Receive());
+    if (status == ERROR_SUCCESS)
+        status = ::RegDeleteValueA(key.Get(), "CameraIndex");
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+// Whether a listed camera keeps the key at relative (below the camera tree): its own key, or one
+// on the way to a nested camera's key. Exact names first, as the save has just written them.
+bool KeyInUse(const CameraRecord* list, const std::string& relative) {
+    for (bool exact : {true, false}) {
+        auto same = [&](const std::string& name) {
+            return exact ? name == relative : SameRegistryName(name, relative);
+        };
+        for (const CameraRecord* record = list; record; record = record->Next) {
+            const std::string& name = record->Name;
+            if (same(name) || (name.size() > relative.size() && name[relative.size()] == '\\' &&
+                               same(name.substr(0, relative.size()))))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Deletes the keys below the camera tree's key relative (empty for the tree itself) that no
+// listed camera keeps, with their subkeys. False when one of them could not be deleted.
+bool DeleteUnlistedCameraKeys(CLumoApp& app, const CameraRecord* list,
+                              const std::string& relative) {
+    std::string path = lumo::CameraTreePath + relative;
+    std::vector<std::string> subkeys;
+    {
+        RegKey key;
+        LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive());
+        if (status != ERROR_SUCCESS)
+            return status == ERROR_FILE_NOT_FOUND;
+        for (DWORD i = 0;; ++i) {
+            char name[SubkeyNameChars];
+            DWORD nameLength = SubkeyNameChars;
+            status = ::RegEnumKeyExA(key.Get(), i, name, &nameLength, nullptr, nullptr, nullptr,
+                                     nullptr);
+            if (status == ERROR_MORE_DATA)
+                continue; // longer than any camera's key: it is nobody's and stays
+            if (status != ERROR_SUCCESS)
+                break;
+            subkeys.emplace_back(name, nameLength);
+        }
+    }
+    for (const std::string& name : subkeys) {
+        std::string child = relative.empty() ? name : relative + "\\" + name;
+        if (KeyInUse(list, child)) {
+            if (!DeleteUnlistedCameraKeys(app, list, child))
+                return false;
+        } else if (!app.DeleteKeyTree(HKEY_CURRENT_USER, (lumo::CameraTreePath + child).c_str())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void CLumoApp::LoadSettings() {
@@ -181,7 +266,7 @@ void CLumoApp::LoadCameras() {
     size_t pos = 0;
     std::string name;
     while (lumo::NextCameraIndexName(index.data(), index.size(), &pos, &name)) {
-        if (++number > MaxCameras) {
+        if (++number > lumo::MaxCameras) {
             FatalError(TooManyCamerasCode, "More than 1000 camera's? Are you nuts?", TRUE);
             return;
         }
@@ -254,56 +339,65 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
 }
 
 void CLumoApp::SaveCameras() {
-    // A fixed path rather than one derived from the profile's key: this is the only tree ever
-    // deleted.
-    if (!DeleteKeyTree(HKEY_CURRENT_USER, lumo::CameraTreePath))
-        FatalError(DeleteTreeCode, RegistryError, TRUE);
-    if (!CameraList)
-        return;
+    // Every camera is written over its own key, then the index, and only then go the keys of
+    // cameras no longer listed: whenever the save ends, each listed camera is as it was or as
+    // this save writes it. A camera whose name the registry cannot hold as a key is left out,
+    // so that it cannot end the save half way; the user hears which and why, before any write.
+    if (std::string report = LeftOutReport(CameraList); !report.empty())
+        AfxMessageBox(report.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    for (const CameraRecord* record = CameraList; record; record = record->Next)
+        if (Storable(*record))
+            WriteCamera(*record);
+
     std::vector<uint8_t> index;
-    if (!lumo::BuildCameraIndex(CameraList, &index))
+    if (!lumo::BuildCameraIndex(CameraList, &index, Storable))
         FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
+    if (index.empty()) {
+        // No camera is listed from the moment the index goes, so the keys may go in any order.
+        if (!DeleteCameraIndex() || !DeleteKeyTree(HKEY_CURRENT_USER, lumo::CameraTreePath))
+            FatalError(DeleteTreeCode, RegistryError, TRUE);
+        return;
+    }
     Require(WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
                                static_cast<UINT>(index.size())),
             WriteIndexCode);
     index = std::vector<uint8_t>();
+    if (!DeleteUnlistedCameraKeys(*this, CameraList, ""))
+        FatalError(DeleteTreeCode, RegistryError, TRUE);
+}
 
-    for (const CameraRecord* record = CameraList; record; record = record->Next) {
-        std::string section = CamerasSection + record->Name;
-        const char* s = section.c_str();
-        Require(WriteProfileString(s, "Description", record->Description.c_str()), DescriptionCode);
-        Require(WriteProfileString(s, "IpAddr", record->IpAddr.c_str()), IpAddrCode);
-        // Sign-extended: a port above 32767 is stored negative and comes back by its low 16 bits.
-        Require(WriteProfileInt(s, "Port", record->Port), PortCode);
-        Require(WriteProfileString(s, "Username", record->Username.c_str()), UsernameCode);
-        // The password never goes to the registry in the clear; if it cannot be protected it is
-        // not written at all.
-        std::vector<BYTE> blob;
-        Require(ProtectPassword(record->Password, &blob) &&
-                    WriteProfileBinary(s, "Password", blob.data(), static_cast<UINT>(blob.size())),
-                PasswordCode);
-        Require(WriteProfileInt(s, "FlipH", record->FlipH), FlipHCode);
-        Require(WriteProfileInt(s, "FlipV", record->FlipV), FlipVCode);
-        Require(WriteProfileInt(s, "Speed", record->Speed), SpeedCode);
-        Require(WriteProfileInt(s, "Active", record->Active), ActiveCode);
-        Require(WriteProfileInt(s, "EmbedStatistics", record->EmbedStatistics),
-                EmbedStatisticsCode);
-        Require(WriteProfileString(s, "StatisticsFormat", record->StatisticsFormat.c_str()),
-                StatisticsFormatCode);
-        Require(WriteProfileInt(s, "StatisticsTransparent", record->StatisticsTransparent),
-                StatisticsTransparentCode);
-        Require(
-            WriteProfileInt(s, "StatisticsBgColor", static_cast<int>(record->StatisticsBgColor)),
+void CLumoApp::WriteCamera(const CameraRecord& record) {
+    std::string section = CamerasSection + record.Name;
+    const char* s = section.c_str();
+    Require(WriteProfileString(s, "Description", record.Description.c_str()), DescriptionCode);
+    Require(WriteProfileString(s, "IpAddr", record.IpAddr.c_str()), IpAddrCode);
+    // Sign-extended: a port above 32767 is stored negative and comes back by its low 16 bits.
+    Require(WriteProfileInt(s, "Port", record.Port), PortCode);
+    Require(WriteProfileString(s, "Username", record.Username.c_str()), UsernameCode);
+    // The password never goes to the registry in the clear; if it cannot be protected it is
+    // not written at all.
+    std::vector<BYTE> blob;
+    Require(ProtectPassword(record.Password, &blob) &&
+                WriteProfileBinary(s, "Password", blob.data(), static_cast<UINT>(blob.size())),
+            PasswordCode);
+    Require(WriteProfileInt(s, "FlipH", record.FlipH), FlipHCode);
+    Require(WriteProfileInt(s, "FlipV", record.FlipV), FlipVCode);
+    Require(WriteProfileInt(s, "Speed", record.Speed), SpeedCode);
+    Require(WriteProfileInt(s, "Active", record.Active), ActiveCode);
+    Require(WriteProfileInt(s, "EmbedStatistics", record.EmbedStatistics), EmbedStatisticsCode);
+    Require(WriteProfileString(s, "StatisticsFormat", record.StatisticsFormat.c_str()),
+            StatisticsFormatCode);
+    Require(WriteProfileInt(s, "StatisticsTransparent", record.StatisticsTransparent),
+            StatisticsTransparentCode);
+    Require(WriteProfileInt(s, "StatisticsBgColor", static_cast<int>(record.StatisticsBgColor)),
             StatisticsBgColorCode);
-        Require(WriteProfileInt(s, "StatisticsTextColor",
-                                static_cast<int>(record->StatisticsTextColor)),
-                StatisticsTextColorCode);
-        Require(WriteProfileInt(s, "X", record->X), XCode);
-        Require(WriteProfileInt(s, "Y", record->Y), YCode);
-        Require(WriteProfileInt(s, "Cx", record->Cx), CxCode);
-        Require(WriteProfileInt(s, "Cy", record->Cy), CyCode);
-        Require(WriteProfileInt(s, "Maximized", record->Maximized), MaximizedCode);
-    }
+    Require(WriteProfileInt(s, "StatisticsTextColor", static_cast<int>(record.StatisticsTextColor)),
+            StatisticsTextColorCode);
+    Require(WriteProfileInt(s, "X", record.X), XCode);
+    Require(WriteProfileInt(s, "Y", record.Y), YCode);
+    Require(WriteProfileInt(s, "Cx", record.Cx), CxCode);
+    Require(WriteProfileInt(s, "Cy", record.Cy), CyCode);
+    Require(WriteProfileInt(s, "Maximized", record.Maximized), MaximizedCode);
 }
 
 BOOL CLumoApp::DeleteKeyTree(HKEY root, LPCSTR path) {

@@ -260,6 +260,8 @@ void CCamHandle::Run(CameraRecord* record) {
     record->Connecting = 1;
     if (record->WindowOpen)
         Post(WM_CAMERA_STATUS, StatusStarting, record);
+    if (AddressProblem(*record, errorText, ERROR_TEXT_SIZE))
+        EndConnection(errorText, record);
 
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (Socket == INVALID_SOCKET) {

@@ -1,5 +1,22 @@
 #include "camlink/camera_record.h"
 
+#include "camlink/image_protocol.h"
+
+#include <cstdio>
+
+bool AddressProblem(const CameraRecord& record, char* reason, size_t size) {
+    if (record.IpAddr.empty()) {
+        std::snprintf(reason, size, "%s", lumo::text::NoAddress);
+        return true;
+    }
+    if (record.Port < 1) {
+        std::snprintf(reason, size, lumo::text::PortOutOfRange,
+                      static_cast<unsigned>(static_cast<uint16_t>(record.Port)));
+        return true;
+    }
+    return false;
+}
+
 CameraRecord* FindCamera(CameraRecord* list, int number) {
     for (CameraRecord* record = list; record; record = record->Next) {
         if (record->Number == number)

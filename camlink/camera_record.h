@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,11 @@ struct CameraRecord {
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the byte total must be one atomic word");
 static_assert(std::atomic<int32_t>::is_always_lock_free);
+
+// Why the camera's address cannot be connected to, as its report gives the reason: none at all
+// (which would reach this computer), or a port outside 1 to 32767, shown as the registry holds
+// its 16 bits. False, leaving reason alone, when it can be.
+bool AddressProblem(const CameraRecord& record, char* reason, size_t size);
 
 // The first record with this number, or null.
 CameraRecord* FindCamera(CameraRecord* list, int number);

@@ -71,6 +71,9 @@ inline constexpr char UnexpectedHeader[] = "Unexpected message (%d), expected IM
 inline constexpr char LengthTooLong[] = "ImageDataLength too long (%d)";
 inline constexpr char BadStart[] = "Jpeg image start != FFD8";
 inline constexpr char BadEnd[] = "Jpeg image end != FFD9";
+inline constexpr char NoAddress[] =
+    "No IP address or host name is set for this camera; enter one in Camera Setup";
+inline constexpr char PortOutOfRange[] = "Port %u is out of range (1 to 32767)";
 } // namespace text
 
 } // namespace lumo

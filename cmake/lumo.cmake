@@ -81,12 +81,25 @@ function(lumo_gui_executable name)
   target_link_options(${name} PRIVATE -mwindows)
 endfunction()
 
-# lumo_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [SPLIT] [RESOURCE_LOCK name...])
+# lumo_desk(TEST... [ALONE reason...]): the Windows tests run on a desk of the test rig (an X
+# display and a Wine prefix, scripts/wine-env.sh), several side by side. A test shares its desk
+# with others, or, ALONE, has it to itself, for the reasons named: the registry, the program's
+# single instance ("lumo"), the mouse.
+function(lumo_desk)
+  cmake_parse_arguments(D "" "" "ALONE" ${ARGN})
+  if(D_ALONE)
+    set_tests_properties(${D_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "desk:4")
+  else()
+    set_tests_properties(${D_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "desk:1")
+  endif()
+endfunction()
+
+# lumo_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [SPLIT] [ALONE reason...])
 # One GoogleTest program. Its ctest name carries the tree ("native." or "win."); under Wine it
-# runs through the tree's emulator. SPLIT registers each TEST as its own ctest entry, so tests
-# that wait run in parallel.
+# runs through the tree's emulator on a desk (lumo_desk). SPLIT registers each TEST as its own
+# ctest entry, so tests that wait run in parallel.
 function(lumo_test name)
-  cmake_parse_arguments(T "SPLIT" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "SPLIT" "TIMEOUT" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -113,8 +126,10 @@ function(lumo_test name)
     set(tests ${prefix}.${name})
   endif()
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${prefix})
-  if(T_RESOURCE_LOCK)
-    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  if(LUMO_WINDOWS AND T_ALONE)
+    lumo_desk(${tests} ALONE ${T_ALONE})
+  elseif(LUMO_WINDOWS)
+    lumo_desk(${tests})
   endif()
 endfunction()
 

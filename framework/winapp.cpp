@@ -75,6 +75,29 @@ CWinApp::CWinApp(LPCSTR appName) {
     TheApp = this;
 }
 
+namespace {
+
+std::wstring WideName(const std::string& name) {
+    if (name.empty())
+        return std::wstring();
+    int size = static_cast<int>(name.size());
+    int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
+    return wide;
+}
+
+} // namespace
+
+bool SameRegistryName(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    std::wstring wideA = WideName(a);
+    std::wstring wideB = WideName(b);
+    return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                  static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 BOOL AfxSocketInit() {
     // Started once and never cleaned up: the sockets live as long as the process.
     static const bool started = [] {

@@ -91,5 +91,9 @@ CWinApp* AfxGetApp();
 // milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
 BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
 
+// Whether the registry takes the two key names (system ANSI code page) for one: it compares
+// them letter by letter ignoring case, on their UTF-16 form, whatever the user's language.
+bool SameRegistryName(const std::string& a, const std::string& b);
+
 // Windows Sockets 2 for the whole process; FALSE when it is not available.
 BOOL AfxSocketInit();

@@ -17,6 +17,7 @@ constexpr int HelpHandCursorId = 106;
 // Registry texts: type names and command lines of at most this many bytes.
 constexpr DWORD RegistryTextLimit = 260;
 
+// REG_SZ takes REG_EXPAND_SZ too, expanded (no RRF_NOEXPAND), as open commands are often stored.
 bool ReadClassesRootDefault(const std::string& key, std::string* value) {
     char text[RegistryTextLimit] = "";
     DWORD size = sizeof text;

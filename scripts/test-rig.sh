@@ -1,25 +1,77 @@
 #!/usr/bin/env bash
-# test-rig.sh COMMAND...: runs COMMAND (ctest) with the Windows test environment up: an X
-# display, the private Wine prefix (made once) and one wineserver for the whole run. Everything
-# it starts it ends again by pid; nothing of anyone else's is touched.
+# test-rig.sh COMMAND...: runs COMMAND with the Windows test environment up, and ends everything
+# it started again by pid; nothing of anyone else's is touched.
+#
+# For ctest it makes desks (scripts/wine-env.sh): LUMO_DESKS of them (from the cores, 2 to 8),
+# each an Xvfb and a Wine prefix cloned from the private one (made once) with a wineserver of its
+# own, and hands ctest their resource file, so that Windows tests that each need a registry, a
+# single instance or a mouse to themselves run side by side on different desks. Any other
+# command (a benchmark, one program) gets one X display (the current one, or an Xvfb when there
+# is none), the private prefix and one wineserver.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 
+desk_prefixes=()
 cleanup() {
-  # wineserver -k ends the server of our prefix and every Wine process still attached to it.
-  wineserver -k 2>/dev/null || true
+  # wineserver -k ends the server of a prefix and every Wine process still attached to it.
+  local prefix
+  for prefix in "${desk_prefixes[@]}" "$WINEPREFIX"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
   lumo_stop_xvfb
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # LUMO_SCREEN: the Xvfb screen as WxHxDEPTH (the benchmarks want room for many windows).
-[ -n "${DISPLAY:-}" ] || lumo_start_xvfb "${LUMO_SCREEN:-1600x1200x24}"
-lumo_prepare_prefix
+screen=${LUMO_SCREEN:-1600x1200x24}
 
-# One server for the run, so each test's Wine process starts quickly. Wine's own background
-# programs (services, explorer) start with the first Wine program and outlive it; started here
-# they do not hold on to the output pipes of a test, which ctest would wait for.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
-"$@"
+# One server per prefix for the run, so each test's Wine process starts quickly. Wine's own
+# background programs (services, explorer) start with the first Wine program and outlive it;
+# started here they do not hold on to the output pipes of a test, which ctest would wait for.
+start_server() {
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+if [ "${1:-}" != ctest ]; then
+  [ -n "${DISPLAY:-}" ] || lumo_start_xvfb "$screen"
+  lumo_prepare_prefix
+  start_server
+  "$@"
+  exit
+fi
+
+desks=${LUMO_DESKS:-$(nproc)}
+((desks > 8)) && desks=8
+((desks < 2)) && desks=2
+mkdir -p "$lumo_desks"
+displays=()
+for ((i = 0; i < desks; i++)); do
+  lumo_start_xvfb "$screen"
+  displays+=("$DISPLAY")
+done
+lumo_prepare_prefix
+base_stamp=$(stat -c %Y "$WINEPREFIX/.lumo-ready")
+spec=$lumo_desks/resources.json
+entries=""
+starting=()
+for ((i = 0; i < desks; i++)); do
+  desk=$lumo_desks/$i
+  if [ "$(cat "$desk/base-stamp" 2>/dev/null)" != "$base_stamp" ]; then
+    rm -f "$desk/base-stamp"
+    lumo_clone_prefix "$WINEPREFIX" "$desk/wine"
+    echo "$base_stamp" >"$desk/base-stamp"
+  fi
+  echo "${displays[i]}" >"$desk/display"
+  desk_prefixes+=("$desk/wine")
+  export DISPLAY=${displays[i]}
+  (export WINEPREFIX=$desk/wine && start_server) &
+  starting+=($!)
+  # Four slots: tests that share a desk take one, a test that needs it alone takes all four.
+  entries+="${entries:+,}{\"id\":\"$i\",\"slots\":4}"
+done
+wait "${starting[@]}" # not the Xvfbs
+printf '{"version":{"major":1,"minor":0},"local":[{"desk":[%s]}]}\n' "$entries" >"$spec"
+unset DISPLAY
+"$@" --resource-spec-file "$spec"

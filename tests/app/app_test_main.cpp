@@ -1,6 +1,7 @@
 // The tests' entry point. Run as "--child=NAME ARG" the program is a child that some test
 // started to watch a path which ends the process; otherwise it runs the tests.
 #include "app/lumo_app.h"
+#include "app_test_support.h"
 #include "framework/msgbox.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,18 @@ int RunChild(const std::string& name, const char* arg) {
         theApp.FailProfileWrite(arg ? std::atoi(arg) : 0);
         theApp.SaveSettings(TRUE);
         return 0;
+    }
+    if (name == "save-by-turns") {
+        // Saves the two turns' lists one after the other until it is ended; the event named by
+        // arg is set when the first save begins.
+        HANDLE begun = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, arg ? arg : "");
+        if (!begun)
+            return 4;
+        for (int turn = 2;; turn = 3 - turn) {
+            apptest::MakeSaveTurn(turn, &theApp.CameraList);
+            ::SetEvent(begun);
+            theApp.SaveCameras();
+        }
     }
     if (name == "fatal-exit") {
         static ExitWitness witness;

@@ -115,12 +115,27 @@ void RemoveOrvantaKey() {
               ERROR_FILE_NOT_FOUND);
 }
 
+void MoveFocusAsABoxDoes(HWND owner) {
+    HWND had = ::GetFocus();
+    if (!had)
+        return;
+    HWND box =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    if (!box)
+        return;
+    ::SetFocus(box);
+    ::DestroyWindow(box);
+    if (::IsWindow(had))
+        ::SetFocus(had);
+}
+
 void AppTest::SetUp() {
     RemoveOrvantaKey();
     theApp.SetRegistryKey("Orvanta");
     FreeCameras(theApp.CameraList);
     SetMessageBoxHook([this](const MessageBoxCall& call) {
         Boxes.push_back(call);
+        MoveFocusAsABoxDoes(call.Owner);
         return DefaultMessageBoxAnswer(call.Type);
     });
 }
@@ -186,6 +201,38 @@ std::vector<ProcessWindow> ProcessWindows(DWORD pid) {
     // EnumWindows walks the top-level windows from the top of the z-order down.
     ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&list));
     return windows;
+}
+
+CameraRecord* SaveTurnCamera(int turn, int number) {
+    auto* c = new CameraRecord;
+    std::string n = std::to_string(number) + "." + std::to_string(turn);
+    c->Name = "Cam" + std::to_string(number);
+    c->Description = "Description " + n;
+    c->IpAddr = "10." + std::to_string(turn) + ".0." + std::to_string(number);
+    c->Port = static_cast<int16_t>(8000 + 100 * turn + number);
+    c->Username = "user" + n;
+    c->Password = "pw" + n;
+    c->FlipH = 1;
+    c->FlipV = 1;
+    c->Speed = turn == 1 ? 5 : 10;
+    c->Active = 1;
+    c->EmbedStatistics = 1;
+    c->StatisticsTransparent = 1;
+    c->StatisticsFormat = "%n " + n;
+    c->StatisticsBgColor = static_cast<uint32_t>(0x100000 * turn + number);
+    c->StatisticsTextColor = static_cast<uint32_t>(0x200000 * turn + number);
+    c->X = 10 * turn + number;
+    c->Y = 20 * turn + number;
+    c->Cx = 300 + 10 * turn + number;
+    c->Cy = 200 + 10 * turn + number;
+    c->Maximized = 1;
+    return c;
+}
+
+void MakeSaveTurn(int turn, CameraRecord** list) {
+    FreeCameras(*list);
+    for (int i = 0; i < SaveTurnCameras; ++i)
+        AppendCamera(*list, SaveTurnCamera(turn, turn + i));
 }
 
 ChildResult RunChild(const std::string& name, const std::string& arg) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct CameraRecord;
+
 namespace apptest {
 
 // Paths are below HKCU\Software\Orvanta\Lumo.
@@ -37,7 +39,12 @@ void RemoveOrvantaKey();
 // The texts of the boxes, in the order they were shown.
 std::vector<std::string> BoxTexts(const std::vector<MessageBoxCall>& boxes);
 
-// The boxes shown in this process while a fixture runs (none reaches the screen).
+// What a shown box does to the focus: it takes it while it is up, so the control that had it
+// loses it (its kill-focus handling runs), and gives it back when it closes.
+void MoveFocusAsABoxDoes(HWND owner);
+
+// The boxes shown in this process while a fixture runs (none reaches the screen); each moves
+// the focus as a shown box would.
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -65,6 +72,13 @@ struct ProcessWindow {
     std::string Title;
 };
 std::vector<ProcessWindow> ProcessWindows(DWORD pid);
+
+// The two lists that a save is killed in the middle of: turn 1 holds Cam1 to Cam50, turn 2 Cam2
+// to Cam51, each field of each camera with a value of its turn that is no default.
+constexpr int SaveTurnCameras = 50;
+void MakeSaveTurn(int turn, CameraRecord** list);
+// Camera number's values in that turn.
+CameraRecord* SaveTurnCamera(int turn, int number);
 
 // Runs this test program again as "--child=NAME ARG"; its boxes are recorded, not shown.
 ChildResult RunChild(const std::string& name, const std::string& arg = "");

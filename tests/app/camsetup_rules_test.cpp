@@ -28,7 +28,7 @@ TEST(CameraName, RegistryKeysOnlyForNamesItCanHold) {
     EXPECT_EQ(lumo::CameraNameProblem(std::string(221, 'x')),
               "The camera name is 221 characters long; the settings can keep names of at most "
               "220 characters.");
-    EXPECT_EQ(lumo::CameraNameProblem(""), "");
+    EXPECT_EQ(lumo::CameraNameProblem(""), "A camera needs a name.");
     EXPECT_EQ(lumo::CameraNameProblem("Door"), "");
     EXPECT_EQ(lumo::CameraNameProblem("Yard\\East"), ""); // a nested key, which works
     for (const char* edge : {"\\Door", "Door\\", "\\"})

@@ -418,7 +418,27 @@ TEST_F(Settings, SavingReplacesTheWholeCameraTree) {
     EXPECT_FALSE(KeyExists("Settings\\Cameras\\Stale"));
     EXPECT_TRUE(KeyExists("Settings\\Cameras\\Cam1"));
 
+    // Keys that listed cameras keep stay, whatever their letter case; every other key goes, also
+    // one beside a nested camera's key.
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, AppKey("Settings\\Cameras").c_str()),
+              ERROR_SUCCESS);
+    SetRawDword("Settings\\Cameras\\CAM1", "Old", 1);
+    SetRawDword("Settings\\Cameras\\Yard\\Old", "X", 1);
+    CameraRecord* nested = MakeCamera(2);
+    nested->Name = "Yard\\East";
+    AppendCamera(theApp.CameraList, nested);
+    theApp.SaveSettings(TRUE);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "X"), 11u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Old"), 1u); // the same key, not a new one
+    EXPECT_TRUE(KeyExists("Settings\\Cameras\\Yard\\East"));
+    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Yard\\Old"));
+    theApp.LoadCameras();
+    ASSERT_EQ(Cameras().size(), 2u);
+    EXPECT_EQ(Cameras()[1]->Name, "Yard\\East");
+    EXPECT_EQ(Cameras()[1]->X, 12);
+
     // Removing the last camera and saving leaves no camera key at all.
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Yard\\East"));
     ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Cam1"));
     theApp.SaveSettings(TRUE);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
@@ -504,12 +524,134 @@ TEST_F(Settings, DeleteKeyTreeFailsOnTreesItCannotName) {
     EXPECT_EQ(KeyExists("Settings\\Cameras"), !spellable);
 }
 
+std::string IndexOfTurn(int turn) {
+    std::string index;
+    for (int i = 0; i < SaveTurnCameras; ++i)
+        index += "Cam" + std::to_string(turn + i) + '\0';
+    return index;
+}
+
+// Every value of a camera as the test compares them.
+std::vector<std::string> Values(const CameraRecord& c) {
+    auto n = [](int64_t value) { return std::to_string(value); };
+    return {c.Description,
+            c.IpAddr,
+            n(c.Port),
+            c.Username,
+            c.Password,
+            n(c.FlipH),
+            n(c.FlipV),
+            n(c.Speed),
+            n(c.Active),
+            n(c.EmbedStatistics),
+            n(c.StatisticsTransparent),
+            c.StatisticsFormat,
+            n(c.StatisticsBgColor),
+            n(c.StatisticsTextColor),
+            n(c.X),
+            n(c.Y),
+            n(c.Cx),
+            n(c.Cy),
+            n(c.Maximized)};
+}
+
+// A save ended at any moment (the process killed, the power gone) leaves the index naming one
+// of the two lists and every camera it names whole: each value as it was or as that save
+// writes it, none missing.
+TEST_F(Settings, ASaveKilledAtAnyMomentLeavesEveryListedCameraWhole) {
+    MakeSaveTurn(1, &theApp.CameraList);
+    theApp.SaveCameras();
+    const std::string eventName = "LumoTestSaveBegun" + std::to_string(::GetCurrentProcessId());
+    HANDLE begun = ::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(begun, nullptr);
+    for (DWORD killAfterMs : {0u, 3u, 8u, 15u, 25u, 40u, 60u, 90u, 140u, 220u}) {
+        SCOPED_TRACE("killed " + std::to_string(killAfterMs) + " ms into the saves");
+        ::ResetEvent(begun);
+        PROCESS_INFORMATION child = {};
+        std::string boxLog;
+        ASSERT_TRUE(StartRecorded("", "--child=save-by-turns " + eventName, &child, &boxLog));
+        EXPECT_EQ(::WaitForSingleObject(begun, 30000), WAIT_OBJECT_0);
+        ::Sleep(killAfterMs); // the moment of the end, not a wait for anything
+        ::TerminateProcess(child.hProcess, 9);
+        EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+        ::CloseHandle(child.hThread);
+        ::CloseHandle(child.hProcess);
+        ::DeleteFileA(boxLog.c_str());
+
+        DWORD type = 0;
+        std::vector<BYTE> index;
+        ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
+        const std::string names(index.begin(), index.end());
+        ASSERT_TRUE(names == IndexOfTurn(1) || names == IndexOfTurn(2)) << names;
+        theApp.LoadCameras();
+        std::vector<CameraRecord*> loaded = Cameras();
+        ASSERT_EQ(loaded.size(), static_cast<size_t>(SaveTurnCameras));
+        for (const CameraRecord* got : loaded) {
+            SCOPED_TRACE(got->Name);
+            DWORD values = 0, subkeys = 0;
+            ASSERT_TRUE(CountKey("Settings\\Cameras\\" + got->Name, &values, &subkeys));
+            EXPECT_EQ(values, 19u);
+            const int number = std::stoi(got->Name.substr(3));
+            CameraRecord* first = SaveTurnCamera(1, number);
+            CameraRecord* second = SaveTurnCamera(2, number);
+            const std::vector<std::string> now = Values(*got);
+            const std::vector<std::string> was = Values(*first);
+            const std::vector<std::string> saved = Values(*second);
+            delete first;
+            delete second;
+            for (size_t field = 0; field < now.size(); ++field) {
+                const bool fromATurn = (number <= SaveTurnCameras && now[field] == was[field]) ||
+                                       (number >= 2 && now[field] == saved[field]);
+                EXPECT_TRUE(fromATurn) << "field " << field << ": " << now[field];
+            }
+        }
+    }
+    ::CloseHandle(begun);
+}
+
+// A name in the stored list that the registry cannot hold as a key: that camera is left out of
+// the save with a message, every other camera is saved as ever.
+TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept) {
+    AppendCamera(theApp.CameraList, MakeCamera(1));
+    AppendCamera(theApp.CameraList, MakeCamera(2));
+    theApp.SaveCameras();
+    const std::string tooLong(300, 'n');
+    SetIndex("Cam1" + std::string(1, '\0') + tooLong + '\0' + "\\Back" + '\0' + '\0' + "Cam2" +
+             '\0' + "Side\\\\Gate" + '\0');
+    ChildResult child = RunChild("save", "0");
+    EXPECT_EQ(child.ExitCode, 0u);
+    ASSERT_EQ(child.Boxes.size(), 1u);
+    EXPECT_EQ(child.Boxes[0].Text,
+              "Camera \"" + tooLong +
+                  "\" cannot be kept in the settings and was not saved: The camera name is 300 "
+                  "characters long; the settings can keep names of at most 220 characters.\n"
+                  "Camera \"\\Back\" cannot be kept in the settings and was not saved: A camera "
+                  "name cannot begin or end with a backslash (\\).\n"
+                  "Camera \"\" cannot be kept in the settings and was not saved: A camera needs a "
+                  "name.\n"
+                  "Camera \"Side\\\\Gate\" cannot be kept in the settings and was not saved: A "
+                  "camera name cannot hold two backslashes (\\\\) in a row.");
+    EXPECT_EQ(child.Boxes[0].Type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+    DWORD type = 0;
+    std::vector<BYTE> index;
+    ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
+    EXPECT_EQ(std::string(index.begin(), index.end()), std::string("Cam1\0Cam2\0", 10));
+    theApp.LoadCameras();
+    std::vector<CameraRecord*> loaded = Cameras();
+    ASSERT_EQ(loaded.size(), 2u);
+    for (int i = 1; i <= 2; ++i) {
+        CameraRecord* want = MakeCamera(i);
+        ExpectSameConfig(*want, *loaded[i - 1]);
+        delete want;
+    }
+}
+
 // Each failing profile write, in the order SaveSettings writes, with its code: the globals,
-// StatusbarFormat, CameraIndex, then the values of one camera.
+// StatusbarFormat, the values of one camera, then CameraIndex.
 TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
     const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378,
-                         381, 384, 387, 390, 393, 464, 475, 478, 481, 484, 487, 490, 493,
-                         496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529};
+                         381, 384, 387, 390, 393, 475, 478, 481, 484, 487, 490, 493, 496,
+                         499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 464};
     for (size_t write = 1; write <= std::size(codes); ++write) {
         RemoveOrvantaKey();
         SetIndex(std::string("Cam\0", 4));
@@ -521,12 +663,13 @@ TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
                   "Fatal error: (" + std::to_string(codes[write - 1]) + ") Registry error");
         EXPECT_EQ(child.Boxes[0].Caption, "Fatal error");
     }
-    // What was written before the failure stays.
+    // What was written before the failure stays: the camera's values, and the index as it was.
     EXPECT_EQ(GetRawDword("Settings", "OverlapFrames"), 1u);
-    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam", "Cy"), 480u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam", "Maximized"), 0u);
     DWORD type = 0;
     std::vector<BYTE> data;
-    EXPECT_FALSE(GetRaw("Settings\\Cameras\\Cam", "Maximized", &type, &data));
+    ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), std::string("Cam\0", 4));
 }
 
 // Failures the registry itself makes, not the test seam.
@@ -552,7 +695,7 @@ TEST_F(Settings, RegistryRefusalsAreFatal) {
              CreateNestedKey("Settings\\Cameras", {level, level, level});
          },
          "Fatal error: (421) Registry error"},
-        {"Settings volatile: Cameras cannot be made again",
+        {"Cameras volatile: a camera's key cannot be made below it",
          [] {
              HKEY key = nullptr;
              ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER,
@@ -563,9 +706,7 @@ TEST_F(Settings, RegistryRefusalsAreFatal) {
                               reinterpret_cast<const BYTE*>("Cam"), 4);
              ::RegCloseKey(key);
          },
-         "Fatal error: (464) Registry error"},
-        {"camera name longer than a key name may be",
-         [] { SetIndex(std::string(300, 'n') + '\0'); }, "Fatal error: (475) Registry error"},
+         "Fatal error: (475) Registry error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -47,7 +47,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         std::string User = "admin";
         std::string Password = "admin";
         std::string Host = "127.0.0.1";
-        int ClosedPort = 0;
+        int Port = 0; // without camsim; 5000 when 0
         bool LoginSeen = true;
     };
     std::vector<Case> cases = {
@@ -72,6 +72,13 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
          "admin", "127.0.0.1", 0, false},
         {"--name long-password", "User ID and/or Password too long (> 15 / 10)", "admin",
          "0123456789a", "127.0.0.1", 0, false},
+        // An empty address would resolve to this computer, where camsim listens.
+        {"--name no-address",
+         "No IP address or host name is set for this camera; enter one in Camera Setup", "admin",
+         "admin", "", 0, false},
+        {"", "Port 40000 is out of range (1 to 32767)", "admin", "admin", "127.0.0.1", 40000},
+        // A stored 65536 keeps its low 16 bits, as a camera stored without a port reads.
+        {"", "Port 0 is out of range (1 to 32767)", "admin", "admin", "127.0.0.1", 65536},
     };
     std::vector<std::unique_ptr<SimCamera>> sims;
     std::vector<std::unique_ptr<CameraRig>> rigs;
@@ -80,7 +87,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         const Case& c = cases[i];
         sims.push_back(c.Args.empty() ? nullptr : std::make_unique<SimCamera>(c.Args));
         rigs.push_back(std::make_unique<CameraRig>("cam" + std::to_string(i)));
-        int port = sims.back() ? sims.back()->Port() : (c.ClosedPort ? c.ClosedPort : 5000);
+        int port = sims.back() ? sims.back()->Port() : (c.Port ? c.Port : 5000);
         rigs.back()->Configure(port, c.User, c.Password, c.Host);
         rigs.back()->Start();
         all.push_back(rigs.back().get());

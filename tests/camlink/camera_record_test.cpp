@@ -12,6 +12,32 @@ CameraRecord* Make(const char* name, int number) {
     return record;
 }
 
+TEST(CameraAddress, NoAddressAndPortsOutOfRangeHaveTheirReason) {
+    struct Case {
+        const char* Host;
+        int16_t Port;
+        const char* Reason; // null: it can be connected to
+    };
+    const Case cases[] = {
+        {"10.0.0.1", 1, nullptr},
+        {"cam.example", 32767, nullptr},
+        {"", 8080, "No IP address or host name is set for this camera; enter one in Camera Setup"},
+        {"", 0, "No IP address or host name is set for this camera; enter one in Camera Setup"},
+        {"10.0.0.1", 0, "Port 0 is out of range (1 to 32767)"},
+        {"10.0.0.1", -1, "Port 65535 is out of range (1 to 32767)"},
+        {"10.0.0.1", INT16_MIN, "Port 32768 is out of range (1 to 32767)"},
+    };
+    for (const Case& c : cases) {
+        CameraRecord record;
+        record.IpAddr = c.Host;
+        record.Port = c.Port;
+        char reason[128] = "untouched";
+        EXPECT_EQ(AddressProblem(record, reason, sizeof reason), c.Reason != nullptr)
+            << c.Host << ":" << c.Port;
+        EXPECT_STREQ(reason, c.Reason ? c.Reason : "untouched");
+    }
+}
+
 TEST(CameraList, AppendFindRemoveFree) {
     CameraRecord* list = nullptr;
     EXPECT_EQ(FindCamera(list, 0), nullptr);

@@ -19,7 +19,7 @@ find_colour_in() {
 
 # Help > About Lumo...
 keys alt+h a
-about=$(lumo_wait_window "About Lumo" 5) || { fail "no about box"; exit; }
+about=$(lumo_wait_window "About Lumo" 30) || { fail "no about box"; exit; }
 sleep 0.5
 screenshot about
 link=$(find_colour_in "0,0,238" "$about")
@@ -45,7 +45,7 @@ check "Escape closed the about box" test -z "$(xdotool search --name '^About Lum
 help_visible() { xdotool search --onlyvisible --name '^Lumo Help$' 2>/dev/null | head -n 1; }
 click_at 400 300
 keys alt+h h
-help=$(lumo_wait_window "Lumo Help" 5) || { fail "no help window"; exit; }
+help=$(lumo_wait_window "Lumo Help" 30) || { fail "no help window"; exit; }
 sleep 0.5
 screenshot help
 check "the help window is shown" test -n "$(help_visible)"

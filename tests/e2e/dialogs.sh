@@ -9,7 +9,7 @@ click_at 400 300
 
 # Window > Fix size > Custom...: opens at 320 x 240; Escape closes it.
 keys alt+w x Down Down Down Return
-d=$(lumo_wait_window "Select custom window size" 5) || fail "no custom size dialog"
+d=$(lumo_wait_window "Select custom window size" 30) || fail "no custom size dialog"
 screenshot custom_size
 keys Escape
 sleep 0.5
@@ -18,10 +18,10 @@ check "Escape closed the custom size dialog" test -z "$(xdotool search --name '^
 # File > Preferences, and its first "Change" (the frame colour, which has the focus): the colour
 # dialog over it.
 keys alt+f p
-d=$(lumo_wait_window "Preferences" 5) || fail "no preferences dialog"
+d=$(lumo_wait_window "Preferences" 30) || fail "no preferences dialog"
 screenshot preferences
 keys space
-lumo_wait_window "Color" 5 >/dev/null || fail "no colour dialog from Change"
+lumo_wait_window "Color" 30 >/dev/null || fail "no colour dialog from Change"
 screenshot preferences_colour
 keys Escape
 sleep 0.5
@@ -29,12 +29,14 @@ keys Escape
 sleep 0.5
 check "Escape closed the preferences dialog" test -z "$(xdotool search --name '^Preferences$' 2>/dev/null)"
 
-# Camera > Setup...: a new camera typed in, its hint over the user name, Apply, then Cancel.
+# Camera > Setup...: a new camera typed in with its address, its hint over the user name, Apply,
+# then Cancel.
 keys alt+c s
-d=$(lumo_wait_window "Camera Setup" 5) || fail "no camera setup dialog"
+d=$(lumo_wait_window "Camera Setup" 30) || fail "no camera setup dialog"
 screenshot camera_setup_empty
 xdotool type --delay 50 "Hall"
-keys Tab
+keys Tab Tab
+xdotool type --delay 50 "192.0.2.10"
 screenshot camera_setup_new
 # The mouse resting on the Username box shows how long a user ID the camera takes.
 read -r dx dy _ _ < <(window_geometry "$d")
@@ -48,5 +50,7 @@ sleep 0.5
 check "Apply stored the camera Hall" test -n "$(reg_get 'Cameras\\Hall' Port)"
 check "its port is the new camera's 8080 (got $(reg_get 'Cameras\\Hall' Port))" \
     [ "$(reg_get 'Cameras\\Hall' Port)" = 0x1f90 ]
+check "its address is the one typed (got $(reg_get 'Cameras\\Hall' IpAddr))" \
+    [ "$(reg_get 'Cameras\\Hall' IpAddr)" = 192.0.2.10 ]
 
 lumo_close_with_alt_f4 400 300

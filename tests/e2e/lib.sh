@@ -3,6 +3,8 @@
 # bare X server has no window manager), with xdotool for mouse and keys and ImageMagick for
 # screenshots. Sourced by each test; run through ctest inside scripts/test-rig.sh.
 set -uo pipefail
+# The desk ctest gave this test: its Wine prefix and X display.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 LUMO_EXE=${1:?usage: test.sh path/to/lumo.exe output-dir}
 E2E_OUT=${2:?usage: test.sh path/to/lumo.exe output-dir}
@@ -57,7 +59,7 @@ lumo_start() {
 }
 # lumo_wait_window [TITLE] [SECONDS]: prints the X window id once the window exists.
 lumo_wait_window() {
-    local title=${1:-$E2E_TITLE} seconds=${2:-20} w
+    local title=${1:-$E2E_TITLE} seconds=${2:-60} w
     for ((i = 0; i < seconds * 10; i++)); do
         w=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
         [ -n "$w" ] && { echo "$w"; return 0; }
@@ -67,7 +69,7 @@ lumo_wait_window() {
 }
 # lumo_wait_exit [SECONDS]: prints lumo's exit code once it has ended; fails on timeout.
 lumo_wait_exit() {
-    local seconds=${1:-20}
+    local seconds=${1:-60}
     for ((i = 0; i < seconds * 10; i++)); do
         if [ -s "$LUMO_RC_FILE" ]; then cat "$LUMO_RC_FILE"; LUMO_PID=""; return 0; fi
         sleep 0.1

@@ -184,7 +184,8 @@ SIZE WindowSize(HWND wnd) {
 // removed again, or its former value put back.
 class ClassesRootValue {
 public:
-    ClassesRootValue(const std::string& key, const std::string& value) : Key(key) {
+    ClassesRootValue(const std::string& key, const std::string& value, DWORD type = REG_SZ)
+        : Key(key) {
         char old[MAX_PATH] = "";
         DWORD size = sizeof old;
         Existed = ::RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
@@ -195,23 +196,23 @@ public:
             ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &created) == ERROR_SUCCESS;
         if (created)
             ::RegCloseKey(created);
-        Set(value);
+        Set(value, type);
     }
     ~ClassesRootValue() {
         if (Existed)
-            Set(Old);
+            Set(Old, REG_SZ);
         else if (!KeyExisted)
             ::RegDeleteTreeA(HKEY_CLASSES_ROOT, Key.c_str());
     }
 
 private:
-    void Set(const std::string& value) {
+    void Set(const std::string& value, DWORD type) {
         HKEY key = nullptr;
         ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, Key.c_str(), 0, nullptr, 0, KEY_WRITE,
                                     nullptr, &key, nullptr),
                   ERROR_SUCCESS)
             << Key;
-        ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        ::RegSetValueExA(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                          static_cast<DWORD>(value.size() + 1));
         ::RegCloseKey(key);
     }
@@ -467,17 +468,35 @@ TEST_F(AboutBox, AFailedOpenShowsTheShellsReasonAndDrawsTheLinkUnvisited) {
 }
 
 TEST_F(AboutBox, WhatTheShellCannotOpenGoesToTheHtmlProgram) {
-    ClassesRootValue htm(".htm", "LumoTest.Html");
-    ClassesRootValue command("LumoTest.Html\\shell\\open\\command",
-                             "\"" + ThisProgram() + "\" \"%1\"");
-    const std::string target = TempPath("lumo-no-such-page.lumo");
-    ::DeleteFileA(target.c_str());
-    ExpectLinkStartsThisProgram();
-    EXPECT_GT(CHyperLink::OpenLink(target.c_str(), SW_SHOW), 32);
-    std::string started = WaitForMarker(Marker);
-    // The placeholder and its quotes gave way to a blank and the target.
-    EXPECT_NE(started.find("\"  " + target), std::string::npos) << started;
-    EXPECT_EQ(started.find("%1"), std::string::npos) << started;
+    // Open commands are often stored with the system's variables in them, to be expanded.
+    const std::string program = ThisProgram();
+    const size_t slash = program.find_last_of('\\');
+    ::SetEnvironmentVariableA("LUMO_LINK_PROGRAM_DIR", program.substr(0, slash).c_str());
+    struct Way {
+        const char* Name;
+        DWORD Type;
+        std::string Program;
+    };
+    const Way ways[] = {
+        {"REG_SZ", REG_SZ, program},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, "%LUMO_LINK_PROGRAM_DIR%" + program.substr(slash)},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        ::DeleteFileA(Marker.c_str());
+        ClassesRootValue htm(".htm", "LumoTest.Html");
+        ClassesRootValue command("LumoTest.Html\\shell\\open\\command",
+                                 "\"" + way.Program + "\" \"%1\"", way.Type);
+        const std::string target = TempPath("lumo-no-such-page.lumo");
+        ::DeleteFileA(target.c_str());
+        ExpectLinkStartsThisProgram();
+        EXPECT_GT(CHyperLink::OpenLink(target.c_str(), SW_SHOW), 32);
+        std::string started = WaitForMarker(Marker);
+        // The placeholder and its quotes gave way to a blank and the target.
+        EXPECT_NE(started.find("\"  " + target), std::string::npos) << started;
+        EXPECT_EQ(started.find("%1"), std::string::npos) << started;
+    }
+    ::SetEnvironmentVariableA("LUMO_LINK_PROGRAM_DIR", nullptr);
 }
 
 class LinkTestDialog : public CDialog {

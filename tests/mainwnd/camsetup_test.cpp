@@ -83,6 +83,7 @@ protected:
         camera->Speed = speed;
         camera->Active = 1;
         camera->Description = std::string(name) + " camera";
+        camera->IpAddr = "192.0.2.1";
         return camera;
     }
     // The Setup command with the script acting on its dialog.
@@ -167,6 +168,216 @@ TEST_F(CameraSetup, ATypedNameShowsItsCameraAndAChoiceDropsEdits) {
     EXPECT_EQ(theApp.CameraList->Next->Description, "Yard camera");
 }
 
+// The text of every box the working copy shows, in a fixed order.
+std::vector<std::string> Fields(HWND dialog) {
+    std::vector<std::string> texts;
+    for (int id : {IDC_SETUP_NAME, IDC_SETUP_DESCRIPTION, IDC_SETUP_IPADDR, IDC_SETUP_PORT,
+                   IDC_SETUP_USERNAME, IDC_SETUP_PASSWORD})
+        texts.push_back(Text(dialog, id));
+    return texts;
+}
+
+// The focus is in the Name box when its edit part has it.
+bool FocusInNameBox(HWND dialog) {
+    HWND nameBox = ::GetDlgItem(dialog, IDC_SETUP_NAME);
+    HWND focus = ::GetFocus();
+    return focus == nameBox || ::GetParent(focus) == nameBox;
+}
+
+TEST_F(CameraSetup, EnterOrAltAAfterTypingANameShowsThatCameraAndStoresNothingUnseen) {
+    struct Way {
+        const char* Name;
+        std::function<void(HWND)> Press;
+    };
+    const Way ways[] = {
+        {"Enter", [](HWND d) { PressKey(d, VK_RETURN); }},
+        {"Alt+A", [](HWND d) { PressAlt(d, 'a'); }},
+    };
+    for (const Way& way : ways) {
+        for (const char* typed : {"Yard", "Gate"}) {
+            SCOPED_TRACE(std::string(way.Name) + " after " + typed);
+            RemoveOrvantaKey();
+            FreeCameras(theApp.CameraList);
+            CameraRecord* door = Camera("Door", 8081);
+            door->IpAddr = "10.0.0.1";
+            door->Username = "door-user";
+            door->Password = "door-pw";
+            CameraRecord* yard = Camera("Yard", 9000);
+            yard->IpAddr = "10.0.0.2";
+            yard->Username = "yard-user";
+            yard->Password = "yard-pw";
+            Seed({door, yard});
+            std::vector<std::string> shown;
+            bool focusStayed = false;
+            Setup([&](HWND d) {
+                Focus(d, IDC_SETUP_NAME);
+                Type(d, IDC_SETUP_NAME, typed);
+                way.Press(d);
+                shown = Fields(d);
+                focusStayed = FocusInNameBox(d);
+                Press(d, IDCANCEL);
+            });
+            const bool known = std::string(typed) == "Yard";
+            const std::vector<std::string> expected =
+                known ? std::vector<std::string>{"Yard", "Yard camera", "10.0.0.2",
+                                                 "9000", "yard-user",   "yard-pw"}
+                      : std::vector<std::string>{"Gate", "", "", "8080", "", ""};
+            EXPECT_EQ(shown, expected);
+            if (way.Name == std::string("Enter")) {
+                EXPECT_TRUE(focusStayed);
+            }
+            ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
+            const CameraRecord* storedDoor = theApp.CameraList;
+            const CameraRecord* storedYard = theApp.CameraList->Next;
+            EXPECT_EQ(storedDoor->IpAddr, "10.0.0.1");
+            EXPECT_EQ(storedDoor->Port, 8081);
+            EXPECT_TRUE(storedDoor->Password == "door-pw");
+            EXPECT_EQ(storedYard->IpAddr, "10.0.0.2");
+            EXPECT_EQ(storedYard->Port, 9000);
+            EXPECT_EQ(storedYard->Username, "yard-user");
+            EXPECT_TRUE(storedYard->Password == "yard-pw");
+            EXPECT_EQ(storedYard->Description, "Yard camera");
+            EXPECT_FALSE(KeyExists(CameraKey("Gate")));
+        }
+    }
+
+    // What the second Enter stores is what the user saw and typed; a new camera needs its address
+    // and never inherits another camera's password.
+    Boxes.clear();
+    std::string refusedIn;
+    bool openAfterRefusal = false;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Gate");
+        PressKey(d, VK_RETURN);
+        PressKey(d, VK_RETURN);
+        openAfterRefusal = ::IsWindowVisible(d);
+        refusedIn = ::GetFocus() == ::GetDlgItem(d, IDC_SETUP_IPADDR) ? "address" : "elsewhere";
+        Type(d, IDC_SETUP_IPADDR, "10.0.0.3");
+        Focus(d, IDC_SETUP_NAME);
+        PressKey(d, VK_RETURN);
+    });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(refusedIn, "address");
+    EXPECT_EQ(BoxTexts(Boxes),
+              std::vector<std::string>{"Please enter the IP address or host name of the camera."});
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard", "Gate"}));
+    const CameraRecord* gate = theApp.CameraList->Next->Next;
+    EXPECT_EQ(gate->IpAddr, "10.0.0.3");
+    EXPECT_EQ(gate->Port, 8080);
+    EXPECT_TRUE(gate->Password.empty());
+    EXPECT_TRUE(gate->Username.empty());
+    EXPECT_EQ(theApp.CameraList->Next->IpAddr, "10.0.0.2");
+}
+
+TEST_F(CameraSetup, ARefusedNameKeepsWhatTheUserTyped) {
+    Seed({Camera("Door", 8081)});
+    const std::vector<std::string> typed = {"door", "typed", "10.0.0.9", "8090", "u", "p"};
+    std::vector<std::string> afterRefusal;
+    bool focusInName = false, open = false;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, typed[0]);
+        Focus(d, IDC_SETUP_DESCRIPTION);
+        Type(d, IDC_SETUP_DESCRIPTION, typed[1]);
+        Type(d, IDC_SETUP_IPADDR, typed[2]);
+        Type(d, IDC_SETUP_PORT, typed[3]);
+        Type(d, IDC_SETUP_USERNAME, typed[4]);
+        Type(d, IDC_SETUP_PASSWORD, typed[5]);
+        Focus(d, IDC_SETUP_NAME);
+        PressKey(d, VK_RETURN);
+        afterRefusal = Fields(d);
+        focusInName = FocusInNameBox(d);
+        open = ::IsWindowVisible(d);
+        Press(d, IDCANCEL);
+    });
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].Text.find("There is a camera named \"Door\" already."), std::string::npos)
+        << Boxes[0].Text;
+    EXPECT_EQ(afterRefusal, typed);
+    EXPECT_TRUE(focusInName);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Door"});
+}
+
+TEST_F(CameraSetup, TheNineHundredNinetyNinthCameraIsRefusedBeforeAnythingIsStored) {
+    // The list as 998 cameras loaded would have it; the registry stays empty.
+    for (int i = 1; i <= 998; ++i) {
+        CameraRecord* camera = Camera(("Cam" + std::to_string(i)).c_str(), 8080);
+        camera->Number = i;
+        AppendCamera(theApp.CameraList, camera);
+    }
+    size_t listedAfterApply = 0;
+    bool open = false;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Cam999");
+        Focus(d, IDC_SETUP_IPADDR);
+        Type(d, IDC_SETUP_IPADDR, "10.0.0.99");
+        Click(d, IDC_SETUP_APPLY);
+        listedAfterApply = ListedNames().size();
+        open = ::IsWindowVisible(d);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(listedAfterApply, 998u);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(BoxTexts(Boxes),
+              std::vector<std::string>{"Lumo keeps at most 998 cameras. Remove a camera before "
+                                       "adding another."});
+    EXPECT_FALSE(KeyExists("Settings\\Cameras"));
+}
+
+// The registry takes key names as the same when they are the same ignoring case, compared letter
+// by letter whatever the user's language; nothing else is ignored.
+TEST_F(CameraSetup, NamesClashAsTheRegistryComparesThemWhateverTheLocale) {
+    Seed({Camera("cami", 8081), Camera("Door", 8082)});
+    const LCID before = ::GetThreadLocale();
+    ASSERT_TRUE(::SetThreadLocale(
+        MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY), SORT_DEFAULT)));
+    Setup([&](HWND d) {
+        for (const char* name : {"CAMI", "Do\xADor"}) {
+            Focus(d, IDC_SETUP_NAME);
+            Type(d, IDC_SETUP_NAME, name);
+            Focus(d, IDC_SETUP_IPADDR);
+            Type(d, IDC_SETUP_IPADDR, "10.0.0.5");
+            Click(d, IDC_SETUP_APPLY);
+        }
+        Press(d, IDCANCEL);
+    });
+    ::SetThreadLocale(before);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].Text.find("There is a camera named \"cami\" already."), std::string::npos)
+        << Boxes[0].Text;
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"cami", "Door", "Do\xADor"}));
+    EXPECT_TRUE(KeyExists(CameraKey("Do\xADor")));
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Port"), 8082u);
+}
+
+TEST_F(CameraSetup, AClickOnCancelCancelsWhateverTheOtherFieldsHold) {
+    // Stored without a port: the box shows 0, which no check lets through.
+    Seed({Camera("Bare", 0)});
+    const std::string unsaved = "changed, not applied";
+    bool cancelledByTheClick = false;
+    std::string port;
+    Setup([&](HWND d) {
+        port = Text(d, IDC_SETUP_PORT);
+        theApp.CameraList->Description = unsaved;
+        // The user clicks into the Name box, then on Cancel with the mouse: the button takes the
+        // focus from the Name box before its click.
+        Focus(d, IDC_SETUP_NAME);
+        Click(d, IDCANCEL);
+        // Cancel loads the list again, which drops the change above.
+        cancelledByTheClick = theApp.CameraList && theApp.CameraList->Description != unsaved;
+        if (!cancelledByTheClick)
+            Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(port, "0");
+    EXPECT_TRUE(cancelledByTheClick);
+    EXPECT_TRUE(Boxes.empty()) << Boxes[0].Text;
+    ASSERT_EQ(ListedNames(), std::vector<std::string>{"Bare"});
+    EXPECT_EQ(theApp.CameraList->Description, "Bare camera");
+}
+
 TEST_F(CameraSetup, RemoveThenCancelBringsTheCameraBack) {
     Seed({Camera("Door", 8081), Camera("Yard", 9000)});
     std::string shown;
@@ -211,6 +422,7 @@ TEST_F(CameraSetup, BadInputShowsTheStandardMessageAndStoresNothing) {
     std::string afterLeaving;
     Setup([&](HWND d) {
         portBox = ::GetDlgItem(d, IDC_SETUP_PORT);
+        Focus(d, IDC_SETUP_PORT);
         Type(d, IDC_SETUP_DESCRIPTION, "changed");
         for (const char* port : {"0", "40000", "abc", "32768"}) {
             Type(d, IDC_SETUP_PORT, port);
@@ -225,8 +437,8 @@ TEST_F(CameraSetup, BadInputShowsTheStandardMessageAndStoresNothing) {
         Type(d, IDC_SETUP_USERNAME, std::string(100, 'u'));
         Type(d, IDC_SETUP_DESCRIPTION, std::string(201, 'd'));
         Click(d, IDC_SETUP_APPLY);
-        // Leaving the Name box with a bad port elsewhere: the message, and then the lookup of
-        // the name as typed, a new camera here.
+        // Leaving the Name box with a bad port elsewhere: no message, only the lookup of the
+        // name as typed, a new camera here.
         Focus(d, IDC_SETUP_NAME);
         Type(d, IDC_SETUP_NAME, "Gate");
         Type(d, IDC_SETUP_PORT, "abc");
@@ -243,7 +455,6 @@ TEST_F(CameraSetup, BadInputShowsTheStandardMessageAndStoresNothing) {
                                             "Please enter an integer.",
                                             "Please enter no more than 100 characters.",
                                             "Please enter no more than 200 characters.",
-                                            "Please enter an integer.",
                                         }));
     EXPECT_EQ(focusAfterApply, portBox);
     EXPECT_TRUE(openAfterOk);
@@ -274,12 +485,14 @@ TEST_F(CameraSetup, NamesTheRegistryCannotKeepApartOrHoldAreRefused) {
             focus.push_back(::GetParent(focused) == nameBox ? nameBox : focused);
         }
         Type(d, IDC_SETUP_NAME, "DOOR");
+        Focus(d, IDC_SETUP_IPADDR);
         Press(d, IDOK);
         openAfterOk = ::IsWindowVisible(d);
         listedAfterRefusals = ListedNames();
         Focus(d, IDC_SETUP_NAME);
         Type(d, IDC_SETUP_NAME, longest);
         Focus(d, IDC_SETUP_IPADDR);
+        Type(d, IDC_SETUP_IPADDR, "10.0.0.7");
         Click(d, IDOK);
     });
     ASSERT_EQ(Boxes.size(), refused.size() + 1);

@@ -7,6 +7,7 @@
 #include "app/lumo_app.h"
 #include "camlink/buffer_pool.h"
 #include "display/lumo_view.h"
+#include "mainwnd/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -145,6 +146,22 @@ TEST_F(WindowEndings, StopAllClosesEveryCameraWindow) {
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(frames[0]) && !::IsWindow(frames[1]); }, 20000,
                           AsTheProgram));
     EXPECT_EQ(first->Running + second->Running + first->WindowOpen + second->WindowOpen, 0);
+}
+
+// The help window has no close box, but Alt+F4 and the system's Close still reach it: it hides
+// as Escape hides it, and Help shows the same window again.
+TEST_F(WindowEndings, TheHelpWindowsCloseHidesIt) {
+    for (UINT message : {WM_SYSCOMMAND, WM_CLOSE}) {
+        SCOPED_TRACE(message);
+        ::SendMessageA(theApp.MainFrame->m_hWnd, WM_COMMAND, ID_HELP_HELP, 0);
+        ASSERT_NE(theApp.HelpWindow, nullptr);
+        HWND help = theApp.HelpWindow->m_hWnd;
+        ASSERT_TRUE(::IsWindowVisible(help));
+        ::PostMessageA(help, message, message == WM_SYSCOMMAND ? SC_CLOSE : 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }, 20000, AsTheProgram));
+        ASSERT_NE(theApp.HelpWindow, nullptr);
+        EXPECT_EQ(theApp.HelpWindow->m_hWnd, help);
+    }
 }
 
 } // namespace

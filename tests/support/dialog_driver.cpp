@@ -100,6 +100,41 @@ void Press(HWND dialog, int id) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
+namespace {
+
+// What the dialog's loop would take of the messages posted so far.
+void DeliverQueued(HWND dialog) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (::IsDialogMessageA(dialog, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+HWND KeyTarget(HWND dialog) {
+    HWND focus = ::GetFocus();
+    return focus ? focus : dialog;
+}
+
+} // namespace
+
+void PressKey(HWND dialog, UINT key) {
+    HWND target = KeyTarget(dialog);
+    UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    ::PostMessageA(target, WM_KEYDOWN, key, static_cast<LPARAM>(1 | scan << 16));
+    ::PostMessageA(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan << 16 | 3u << 30));
+    DeliverQueued(dialog);
+}
+
+void PressAlt(HWND dialog, char letter) {
+    // The keyboard's translation of Alt+letter: the system key with the Alt bit (29) set.
+    ::PostMessageA(KeyTarget(dialog), WM_SYSCHAR, static_cast<WPARAM>(letter),
+                   static_cast<LPARAM>(1 | 1u << 29));
+    DeliverQueued(dialog);
+}
+
 void ClickSpin(HWND dialog, int id, bool up) {
     HWND spin = ::GetDlgItem(dialog, id);
     RECT area;

@@ -25,6 +25,12 @@ void Focus(HWND dialog, int id);
 void Click(HWND dialog, int id);
 // Enter (IDOK) or Escape (IDCANCEL) of the dialog's keyboard: the focus stays where it is.
 void Press(HWND dialog, int id);
+// A key as the keyboard delivers it: to the control with the focus, through the dialog's
+// keyboard handling (IsDialogMessage) as its modal loop takes it. Enter in an edit box is the
+// default button, with the focus staying in the box.
+void PressKey(HWND dialog, UINT key);
+// Alt with a letter: the control whose label has that mnemonic ("&Apply" is Alt+A).
+void PressAlt(HWND dialog, char letter);
 // A mouse click on the upper (up) or lower arrow of an up-down control.
 void ClickSpin(HWND dialog, int id, bool up);
 bool Checked(HWND dialog, int id);
