@@ -20,8 +20,6 @@
 namespace mainwndtest {
 namespace {
 
-using testsupport::PumpUntil;
-
 // Unix epoch milliseconds, the clock of camsim's log.
 int64_t EpochMs() {
     using namespace std::chrono;
