@@ -64,6 +64,8 @@ void CloseCameraWindow(CameraRecord* camera) {
 } // namespace
 
 void CLumoApp::StartCameras(int number) {
+    if (StopRunning())
+        return;
     bool started = false;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
@@ -95,6 +97,11 @@ void CLumoApp::StartCameras(int number) {
 }
 
 void CLumoApp::StopCameras(int number) {
+    struct UnderWay {
+        int& Count;
+        explicit UnderWay(int& count) : Count(count) { ++Count; }
+        ~UnderWay() { --Count; }
+    } underWay(StopsUnderWay);
     // Ask every worker first, so that they end side by side.
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !camera->Running || !Selected(camera, number))
@@ -128,8 +135,9 @@ void CLumoApp::StopCameras(int number) {
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
     }
+    // A failed camera (its window still open) needs the timer for its restart.
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
-        if (camera->Active && camera->Running)
+        if (camera->Active && (camera->Running || camera->WindowOpen))
             return;
     StopTimer();
 }
@@ -170,7 +178,7 @@ void CLumoApp::TimerTick() {
             if (!StatusBarText.empty())
                 StatusBarText += "\r\n";
             lineFinished = FormatStatistics(camera, StatusbarFormat.c_str(), StatusBarText) == 1;
-        } else if (camera->WindowOpen) {
+        } else if (camera->WindowOpen && !StopRunning()) {
             if (camera->RestartCountdown == 0) {
                 camera->RestartCountdown = RestartTicks;
             } else if (--camera->RestartCountdown == 0 && AutoStart) {

@@ -165,6 +165,17 @@ void CLumoApp::SetTrayIcon(DWORD message) {
     ::Shell_NotifyIconA(message, &TrayIconData);
 }
 
+void CLumoApp::FollowMinimizeChoice() {
+    bool wanted = Minimize > 0;
+    if (wanted == TrayIconAdded)
+        return;
+    SetTrayIcon(wanted ? NIM_ADD : NIM_DELETE);
+    TrayIconAdded = wanted;
+    // Nothing else could bring it back.
+    if (!wanted && MainFrame && MainFrame->GetSafeHwnd() && !MainFrame->IsWindowVisible())
+        MainFrame->ShowWindow(SW_SHOWNORMAL);
+}
+
 void CLumoApp::BuildCameraMenus() {
     // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
     if (!MainFrame)

@@ -43,8 +43,8 @@ public:
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
-    // Whether start-up added the tray icon; a restarted shell gets it back exactly then, whatever
-    // Minimize says by now.
+    // Whether the tray icon is shown (added at start-up or by a new choice of Minimize); a
+    // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
     HANDLE InstanceMutex = nullptr;
     DWORD MutexError = 0;
@@ -102,6 +102,9 @@ public:
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
+    // Adds or removes the icon after Minimize changed, so it is there exactly while Minimize asks
+    // for it; a main window hidden in the tray comes back when its icon goes.
+    void FollowMinimizeChoice();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 
@@ -121,6 +124,9 @@ public:
     int FormatStatistics(const CameraRecord* camera, const char* format, std::string& out) const;
     // How many 100 ms polls a stop waits for a worker before it counts as hung; tests shorten it.
     int StopPollLimit = 600;
+    // While a stop runs (its hang report's box has a message loop of its own, with the timer and
+    // the menus in it) no camera starts and the camera list stays as it is.
+    bool StopRunning() const { return StopsUnderWay > 0; }
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).
@@ -133,6 +139,7 @@ public:
 
 private:
     static const MessageEntry Entries[];
+    int StopsUnderWay = 0;
     // The MDI client's ApplyMainFrameMode, when there is a main window.
     void ApplyMainFrameMode(BOOL restoreOnly);
 };

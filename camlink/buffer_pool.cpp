@@ -14,6 +14,7 @@ CLumoBufMgr::CLumoBufMgr() {
 }
 
 void (*CLumoBufMgr::OutstandingAtEnd)(int outstanding) = nullptr;
+void (*CLumoBufMgr::BeforePost)() = nullptr;
 
 CLumoBufMgr::~CLumoBufMgr() {
     if (int outstanding = Outstanding(); outstanding != 0 && OutstandingAtEnd)
@@ -42,4 +43,23 @@ FrameBuffer* CLumoBufMgr::Get() {
 void CLumoBufMgr::Put(FrameBuffer* buffer) {
     ::InterlockedPushEntrySList(&Head, &buffer->Link);
     OutCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void CLumoBufMgr::SetTargetWindow(HWND window) {
+    Target.store(window);
+    if (window)
+        return;
+    // A post between its look and its queue takes a moment; the worker never waits for us.
+    while (Posting.load() != 0)
+        ::SwitchToThread();
+}
+
+bool CLumoBufMgr::PostToTarget(UINT message, WPARAM wParam, LPARAM lParam) {
+    Posting.fetch_add(1);
+    HWND target = Target.load();
+    if (target && BeforePost)
+        BeforePost();
+    bool posted = target && ::PostMessageA(target, message, wParam, lParam);
+    Posting.fetch_sub(1);
+    return posted;
 }

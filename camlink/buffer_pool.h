@@ -44,9 +44,13 @@ public:
     void Release();
 
     // The window the worker posts to: set by the view once it has one, null from the view's
-    // destruction on, so a late worker's posts fail instead of reaching a reused handle.
-    void SetTargetWindow(HWND window) { Target.store(window, std::memory_order_release); }
-    HWND TargetWindow() const { return Target.load(std::memory_order_acquire); }
+    // destruction on, so a late worker's posts fail instead of reaching a reused handle. Once
+    // the target is null no post is under way any more: a post that saw the old window has
+    // reached its queue, where the view can still take it back.
+    void SetTargetWindow(HWND window);
+    // Posts to the target window; false when there is none or the post failed, and the item
+    // then still belongs to the caller.
+    bool PostToTarget(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Pools alive in this process, for tests that look for leaks.
     static int LivePools();
@@ -54,10 +58,16 @@ public:
     // Told by the destructor of a pool that still has buffers out: nobody can give them back
     // any more, they are lost. Tests set it; in the program it stays empty.
     static void (*OutstandingAtEnd)(int outstanding);
+    // Runs on the posting thread between its look at the target window and its post. Tests set
+    // it to hold a post there; in the program it stays empty.
+    static void (*BeforePost)();
 
 private:
     SLIST_HEADER Head;
     std::atomic<int> OutCount{0};
     std::atomic<int> Refs{1};
+    // Both sequentially consistent: a post counts itself before it looks at the target, and
+    // the view looks at the count after it cleared the target, so one of them sees the other.
     std::atomic<HWND> Target{nullptr};
+    std::atomic<int> Posting{0};
 };

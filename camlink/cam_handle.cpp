@@ -16,7 +16,10 @@ using namespace lumo;
 
 namespace {
 
-constexpr int ReceiveTimeoutSeconds = 10;
+constexpr ULONGLONG ReceiveTimeoutMs = 10000;
+// A receive waits this long at most before it looks at the stop request again, so a camera that
+// sends a byte now and then cannot hold a stop for longer.
+constexpr DWORD ReceiveSliceMs = 250;
 constexpr int MaxIdlePauses = 240;
 // Short enough to pick up a handled picture at once, long enough not to spin.
 constexpr int InFlightPauseMs = 2;
@@ -75,25 +78,26 @@ CCamHandle::~CCamHandle() {
 int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
     if (count <= 0)
         return 0;
-    fd_set readSet;
-    timeval timeout = {ReceiveTimeoutSeconds, 0};
     int received = 0;
+    ULONGLONG silentSince = ::GetTickCount64();
     while (received < count) {
-        FD_ZERO(&readSet);
-        FD_SET(socket, &readSet);
-        int ready = ::select(0, &readSet, nullptr, nullptr, &timeout);
-        if (ready == SOCKET_ERROR)
-            return -1;
-        if (ready == 0)
+        if (StopFlag && StopFlag->load()) {
+            StopSeen = true;
             return received;
-        if (!FD_ISSET(socket, &readSet))
-            continue;
+        }
+        // The socket's receive time-out is one slice: a slice without data is no error.
         int got = ::recv(socket, destination + received, count - received, 0);
-        if (got == SOCKET_ERROR)
-            return -1;
+        if (got == SOCKET_ERROR) {
+            if (::WSAGetLastError() != WSAETIMEDOUT)
+                return -1;
+            if (::GetTickCount64() - silentSince >= ReceiveTimeoutMs)
+                return received;
+            continue;
+        }
         if (got == 0)
             return received;
         received += got;
+        silentSince = ::GetTickCount64();
     }
     return count;
 }
@@ -227,9 +231,8 @@ void CCamHandle::IdleWait(CameraRecord* record) {
 }
 
 bool CCamHandle::Post(UINT message, const void* item, CameraRecord* record) {
-    HWND target = Pool->TargetWindow();
-    return target && ::PostMessageA(target, message, reinterpret_cast<WPARAM>(item),
-                                    reinterpret_cast<LPARAM>(record));
+    return Pool->PostToTarget(message, reinterpret_cast<WPARAM>(item),
+                              reinterpret_cast<LPARAM>(record));
 }
 
 void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
@@ -254,6 +257,7 @@ void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
 void CCamHandle::Run(CameraRecord* record) {
     Pool = record->WorkerPool;
     HiddenFlag = record->MainWindowHidden;
+    StopFlag = &record->StopRequest;
     FrameBuffer* held = nullptr;
     char* errorText = ErrorText;
 
@@ -264,7 +268,10 @@ void CCamHandle::Run(CameraRecord* record) {
         EndConnection(errorText, record);
 
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (Socket == INVALID_SOCKET) {
+    DWORD slice = ReceiveSliceMs;
+    if (Socket == INVALID_SOCKET ||
+        ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice),
+                     sizeof slice) == SOCKET_ERROR) {
         Format(errorText, "Socket error: %s", GetSocketErrorText());
         EndConnection(errorText, record);
     }
@@ -293,7 +300,7 @@ void CCamHandle::Run(CameraRecord* record) {
     ::freeaddrinfo(addresses);
 
     if (!Greeting(errorText) || !UserAuthentication(record, errorText))
-        EndConnection(errorText, record);
+        EndAfterFailure(errorText, record);
     record->Connecting = 0;
 
     for (;;) {
@@ -327,7 +334,13 @@ void CCamHandle::Run(CameraRecord* record) {
 
     if (held && held->HeldByWorker == 1)
         Pool->Put(held);
-    EndConnection(errorText, record);
+    EndAfterFailure(errorText, record);
+}
+
+void CCamHandle::EndAfterFailure(const char* reason, CameraRecord* record) {
+    if (StopSeen)
+        Finish(record, false, 0);
+    EndConnection(reason, record);
 }
 
 void CCamHandle::EndConnection(const char* reason, CameraRecord* record) {

@@ -40,8 +40,11 @@ public:
     void OnDraw(CDC*) override {}
 
     // Bytes received into destination, at most count; fewer when the camera closes the
-    // connection or is silent for 10 seconds; -1 on a socket error.
+    // connection, is silent for 10 seconds or a stop is asked for (StopSeen then says so);
+    // -1 on a socket error.
     int Receive(SOCKET socket, char* destination, int count);
+    // A receive gave up because the controller asked the worker to stop.
+    bool StopSeen = false;
     bool UserAuthentication(CameraRecord* record, char* errorText);
     bool SendImageRequestPacket(char* errorText);
     // The text for this thread's last Windows Sockets error.
@@ -57,6 +60,7 @@ private:
     // until its very end and finds the window to post to there.
     CLumoBufMgr* Pool = nullptr;
     const std::atomic<int32_t>* HiddenFlag = nullptr;
+    const std::atomic<int32_t>* StopFlag = nullptr;
     char FallbackText[lumo::SOCKET_ERROR_TEXT_SIZE] = {};
     char ErrorText[ERROR_TEXT_SIZE] = {};
 
@@ -71,6 +75,9 @@ private:
     // Posts to the pool's window; false when there is none or the post failed, and the item
     // then still belongs to the worker.
     bool Post(UINT message, const void* item, CameraRecord* record);
+    // After a failure: a stop asked for meanwhile ends the thread as a stop, else the reason
+    // is reported.
+    [[noreturn]] void EndAfterFailure(const char* reason, CameraRecord* record);
     // Gives the record back, closes the socket, lets go of the pool and ends the thread.
     [[noreturn]] void Finish(CameraRecord* record, bool abortive, DWORD exitCode);
 };

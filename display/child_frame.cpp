@@ -4,6 +4,7 @@
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "display/frame_geometry.h"
+#include "framework/document.h"
 #include "framework/view.h"
 
 #include <cstdio>
@@ -48,6 +49,16 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
         camera->Cy = 240;
     RECT r = {camera->X, camera->Y, camera->X + camera->Cx, camera->Y + camera->Cy};
     ::AdjustWindowRectEx(&r, static_cast<DWORD>(cs.style), FALSE, 0);
+    // A window stored wholly outside the camera area (a smaller main window, other monitors)
+    // would be out of reach: it comes inside, its size kept.
+    if (RECT area; cs.hwndParent && ::GetClientRect(cs.hwndParent, &area)) {
+        lumo::Box inside =
+            lumo::InsideIfWhollyOutside(camera->X, camera->Y, r.right - r.left, r.bottom - r.top,
+                                        {area.left, area.top, area.right, area.bottom});
+        ::OffsetRect(&r, inside.Left - camera->X, inside.Top - camera->Y);
+        camera->X = inside.Left;
+        camera->Y = inside.Top;
+    }
     cs.x = camera->X;
     cs.y = camera->Y;
     cs.cx = r.right - r.left;
@@ -136,8 +147,16 @@ void CChildFrame::SavePlacement(CameraRecord& camera) {
 
 LRESULT CChildFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE) {
-        if (CameraRecord* camera = Camera())
+        if (CameraRecord* camera = Camera()) {
             DisplayHost()->StopCameras(camera->Number);
+            return 0;
+        }
+        // No camera to stop: the window closes as any document's window does.
+        CView* view = GetActiveView();
+        if (CDocument* document = view ? view->GetDocument() : nullptr)
+            document->OnCloseDocument();
+        else
+            DestroyWindow();
         return 0;
     }
     return Default(WM_SYSCOMMAND, wParam, lParam);
@@ -192,6 +211,32 @@ RECT CChildFrame::PictureWindowRect(const CameraRecord& camera, bool frameless) 
             camera.Y + (adjusted.bottom - adjusted.top)};
 }
 
+void CChildFrame::FillCameraArea() {
+    RECT area;
+    ::GetClientRect(::GetParent(m_hWnd), &area);
+    ::AdjustWindowRectEx(&area, GetStyle(), FALSE, GetExStyle());
+    ::SetWindowPos(m_hWnd, nullptr, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void CChildFrame::PlaceWindow(const RECT& r) {
+    if (::IsZoomed(m_hWnd)) {
+        // Moved, a maximised MDI child would keep its state with the normal rectangle, and a
+        // later maximise would find nothing to do.
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (::GetWindowPlacement(m_hWnd, &placement)) {
+            placement.rcNormalPosition = r;
+            placement.showCmd = SW_SHOWMAXIMIZED;
+            ::SetWindowPlacement(m_hWnd, &placement);
+        }
+        FillCameraArea();
+    } else {
+        ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    ::UpdateWindow(m_hWnd);
+}
+
 LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
     CameraRecord* camera = Camera();
     if (!camera)
@@ -203,8 +248,7 @@ LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
         ModifyStyle(CAMERA_FRAMED, 0);
     else
         ModifyStyle(0, CAMERA_FRAMED);
-    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    ::UpdateWindow(m_hWnd);
+    PlaceWindow(r);
     return 0;
 }
 
@@ -216,7 +260,6 @@ LRESULT CChildFrame::OnFixSize(WPARAM wParam, LPARAM) {
     camera->Cx = width;
     camera->Cy = lumo::HeightForWidth(width);
     RECT r = PictureWindowRect(*camera, DisplayHost()->Display().CameraFrameLess != 0);
-    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    ::UpdateWindow(m_hWnd);
+    PlaceWindow(r);
     return 0;
 }

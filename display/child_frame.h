@@ -33,6 +33,10 @@ private:
     void KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window);
     // The window rectangle for the camera's picture area at (X, Y), framed or not.
     RECT PictureWindowRect(const CameraRecord& camera, bool frameless) const;
+    // Moves the window to r; a maximised one stays so, r becoming the place it is restored to.
+    void PlaceWindow(const RECT& r);
+    // A maximised window's rectangle for its style now: its picture area fills the camera area.
+    void FillCameraArea();
 
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnMove(WPARAM wParam, LPARAM lParam);

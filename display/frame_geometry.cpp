@@ -57,4 +57,30 @@ void KeepAspect(int edge, const FrameBorders& borders, Box& window, int32_t* pic
     *pictureHeight = client.Bottom - client.Top;
 }
 
+int64_t SpanGap(int64_t start, int64_t size, int32_t low, int32_t high) {
+    int64_t end = start + size;
+    if (end <= low)
+        return low - end + 1;
+    if (start >= high)
+        return start - high + 1;
+    return 0;
+}
+
+int32_t SpanStartWithin(int64_t start, int64_t size, int32_t low, int32_t high) {
+    if (size >= static_cast<int64_t>(high) - low || start < low)
+        return low;
+    if (start + size > high)
+        return static_cast<int32_t>(high - size);
+    return static_cast<int32_t>(start);
+}
+
+Box InsideIfWhollyOutside(int32_t x, int32_t y, int32_t width, int32_t height, const Box& area) {
+    if (SpanGap(x, width, area.Left, area.Right) != 0 ||
+        SpanGap(y, height, area.Top, area.Bottom) != 0) {
+        x = SpanStartWithin(x, width, area.Left, area.Right);
+        y = SpanStartWithin(y, height, area.Top, area.Bottom);
+    }
+    return {x, y, Clamped(int64_t(x) + width), Clamped(int64_t(y) + height)};
+}
+
 } // namespace lumo

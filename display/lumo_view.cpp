@@ -319,6 +319,13 @@ void CLumoView::OnInitialUpdate() {
     CFrameWnd* frame = GetParentFrame();
     if (!frame)
         return;
+    if (::IsZoomed(frame->m_hWnd)) {
+        // A maximised frame stays where it is: moved, it would keep its state with the normal
+        // rectangle. The view lays itself out without the edge on its own.
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return;
+    }
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     if (!::GetWindowPlacement(frame->m_hWnd, &placement))

@@ -13,6 +13,8 @@
 #include "mainwnd/placement.h"
 #include "res/resource.h"
 
+#include <vector>
+
 // The resource script reads res/resource.h only, so the numbers it shares with the framework are
 // written there again.
 static_assert(ID_VIEW_TOOLBAR == AFX_IDW_TOOLBAR);
@@ -36,6 +38,25 @@ void ApplyCameraState(CCmdUI* ui, unsigned startAll, unsigned stopAll) {
         ui->SetCheck(state.Check);
     if (state.Enable >= 0)
         ui->Enable(state.Enable);
+}
+
+// The work areas of every monitor now attached.
+std::vector<lumo::Edges> WorkAreas() {
+    std::vector<lumo::Edges> areas;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+            MONITORINFO info = {};
+            info.cbSize = sizeof info;
+            if (::GetMonitorInfoA(monitor, &info)) {
+                const RECT& w = info.rcWork;
+                reinterpret_cast<std::vector<lumo::Edges>*>(list)->push_back(
+                    {w.left, w.top, w.right, w.bottom});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
 }
 
 const char HiddenOwnerClass[] = "LumoHiddenOwner";
@@ -113,6 +134,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     lumo::Placement placed =
         lumo::ClampMainPlacement({theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy}, screen,
                                  theApp.MainFrameLess == 1);
+    // The virtual screen's bounds hold places that no monitor shows (a monitor unplugged, or
+    // monitors of other sizes side by side).
+    std::vector<lumo::Edges> work = WorkAreas();
+    placed = lumo::OntoNearestWorkArea(placed, work.data(), work.size());
     cs.x = placed.X;
     cs.y = placed.Y;
     cs.cx = placed.Cx;
@@ -402,7 +427,10 @@ void CMainFrame::OnSaveAll() {
 }
 
 void CMainFrame::OnSetup() {
-    // The dialog removes and reloads records, which no worker may be using.
+    // The dialog removes and reloads records, which no worker may be using, and which a stop
+    // under way (chosen from its hang report's box) still walks through.
+    if (theApp.StopRunning())
+        return;
     theApp.StopCameras(0);
     CCamsetup dialog(this);
     dialog.DoModal();
@@ -424,6 +452,7 @@ void CMainFrame::OnPreferences() {
     theApp.CameraFrameWidth = dialog.CameraFrameWidth;
     theApp.OverlapFrames = dialog.OverlapFrames;
     theApp.Minimize = dialog.Minimize;
+    theApp.FollowMinimizeChoice();
     theApp.StatusbarFormat = dialog.StatusbarFormat;
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (dialog.MainFrameLess != theApp.MainFrameLess) {

@@ -27,4 +27,35 @@ Placement NormalPlacementOnScreen(Edges normal, Edges monitor, Edges work) {
             normal.Bottom - normal.Top};
 }
 
+Placement OntoNearestWorkArea(Placement p, const Edges* workAreas, size_t count) {
+    const Edges* nearest = nullptr;
+    double nearestDistance = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Edges& work = workAreas[i];
+        if (work.Right <= work.Left || work.Bottom <= work.Top)
+            continue;
+        int64_t dx = SpanGap(p.X, p.Cx, work.Left, work.Right);
+        int64_t dy = SpanGap(p.Y, p.Cy, work.Top, work.Bottom);
+        if (dx == 0 && dy == 0)
+            return p;
+        // In doubles: the squares of registry values overflow 64 bits.
+        double distance = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = &work;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return p;
+    int32_t width = nearest->Right - nearest->Left;
+    int32_t height = nearest->Bottom - nearest->Top;
+    if (p.Cx > width)
+        p.Cx = width;
+    if (p.Cy > height)
+        p.Cy = height;
+    p.X = SpanStartWithin(p.X, p.Cx, nearest->Left, nearest->Right);
+    p.Y = SpanStartWithin(p.Y, p.Cy, nearest->Top, nearest->Bottom);
+    return p;
+}
+
 } // namespace lumo

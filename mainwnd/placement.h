@@ -5,6 +5,7 @@
 
 #include "display/frame_geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lumo {
@@ -37,5 +38,9 @@ Placement NormalPlacementOnScreen(Edges normal, Edges monitor, Edges work);
 // Size 0 becomes 800 x 600. A frameless window's stored rectangle is the framed one, whose
 // frame, caption and menu may lie off the screen because they go right after creation.
 Placement ClampMainPlacement(Placement stored, const ScreenMetrics& screen, bool frameless);
+
+// A main window that shares no pixel with any of the monitors' work areas goes onto the nearest
+// one, keeping its size where it fits and made smaller where not. Unchanged without work areas.
+Placement OntoNearestWorkArea(Placement stored, const Edges* workAreas, size_t count);
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "camera_rig.h"
 
 #include "camlink/cam_handle.h"
+#include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/message_pump.h"
@@ -301,9 +302,7 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     rig.Configure(sim.Port());
     rig.Start();
     ASSERT_TRUE(WaitFrames(rig, 3));
-    // The window goes, the pool stays: from now on every post fails. (Posts that raced with
-    // the destruction may be dropped with the window's queue; they are counted once two more
-    // pictures came.)
+    // The window goes, the pool stays: from now on every post fails.
     ::DestroyWindow(rig.View.m_hWnd);
     const int destroyedAt = rig.Record.FrameCount;
     ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > destroyedAt + 1; }));
@@ -315,8 +314,86 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
     rig.Record.StopRequest = 1;
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
-    // Only buffers dropped with the window's queue stay out.
-    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding);
+    // Every buffer came back, also those posted while the window went.
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+}
+
+// A camera that keeps its connection alive with a byte now and then never trips the receive
+// time-out, and one that never greets waits it out: either way a stop ends the worker at once,
+// as a stop, with whatever buffer it held back in the pool.
+TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
+    struct Case {
+        std::string Args;
+        std::string WaitFor; // camsim's event after which the worker waits for bytes
+    };
+    const Case cases[] = {{"--fault trickle:3", "request"}, {"--fault silent", "connect"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args);
+        SimCamera sim(c.Args);
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.Start();
+        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
+        rig.PumpFor(500);
+        ASSERT_FALSE(rig.Ended());
+        int64_t stopAt = NowMs();
+        DWORD code = rig.Stop(5000);
+        EXPECT_EQ(code, 0u) << rig.StatusText();
+        EXPECT_LT(NowMs() - stopAt, 5000);
+        EXPECT_EQ(rig.Record.Running, 0);
+        EXPECT_EQ(rig.StatusText(), "Starting...");
+        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    }
+}
+
+// A worker that looked at its window just before the window went posts into a queue the view
+// has already taken back: the post either waits for the view or lands before its reclaim.
+TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
+    static HANDLE atPost = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    static HANDLE postNow = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    static std::atomic<bool> armed{false};
+    static HWND viewWindow = nullptr;
+    ::ResetEvent(atPost);
+    ::ResetEvent(postNow);
+    SimCamera sim("--size 160x120");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Record.Speed = 5;
+    viewWindow = rig.View.m_hWnd;
+    CLumoBufMgr::BeforePost = [] {
+        if (!armed.exchange(false))
+            return;
+        ::SetEvent(atPost);
+        // Long enough for the view's end to pass its reclaim, unless it waits for this post.
+        ::WaitForSingleObject(postNow, 3000);
+    };
+    // Right after the view's WM_NCDESTROY, while its window still takes posts.
+    HHOOK hook = ::SetWindowsHookExA(
+        WH_CALLWNDPROCRET,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+            if (code == HC_ACTION && call->message == WM_NCDESTROY && call->hwnd == viewWindow) {
+                ::SetEvent(postNow);
+                MSG queued;
+                for (DWORD end = ::GetTickCount() + 2000;
+                     !::PeekMessageA(&queued, viewWindow, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                     PM_NOREMOVE) &&
+                     static_cast<LONG>(::GetTickCount() - end) < 0;)
+                    ::Sleep(1);
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    rig.Start();
+    ASSERT_TRUE(WaitFrames(rig, 2)) << rig.StatusText();
+    armed = true;
+    ASSERT_EQ(::WaitForSingleObject(atPost, 20000), WAIT_OBJECT_0);
+    ::DestroyWindow(rig.View.m_hWnd);
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(rig.Stop(), 0u);
+    CLumoBufMgr::BeforePost = nullptr;
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
 }
 
 TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {

@@ -9,6 +9,7 @@
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -220,11 +221,89 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
     EXPECT_EQ(sim.Count("login"), seen);
 }
 
+// A failed camera still needs the timer after the last running camera stopped.
+TEST_F(CameraControl, StoppingOneCameraKeepsAnothersRestarts) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* healthy = AddCamera("--size 160x120");
+    CameraRecord* refused = AddCamera("--password other");
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    camsim::Session& sim = Sim(refused);
+    ASSERT_TRUE(PumpUntil([&] { return sim.Count("login") >= 1 && refused->Running == 0; }));
+    theApp.StopCameras(healthy->Number);
+    EXPECT_EQ(healthy->WindowOpen, 0);
+    EXPECT_NE(theApp.TimerId, 0u);
+    int seen = sim.Count("login");
+    EXPECT_TRUE(PumpUntil([&] { return sim.Count("login") >= seen + 2; }, 20000))
+        << sim.Count("login") - seen << " logins since the stop";
+    // Once the failed camera stops too, nothing needs the timer.
+    theApp.StopCameras(refused->Number);
+    EXPECT_EQ(theApp.TimerId, 0u);
+}
+
+// A camera that sends a byte now and then stops as any other does: the stop sees the request
+// between two receives, so no worker counts as hung.
+TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* trickling = AddCamera("--fault trickle:3");
+    theApp.StartCameras(0);
+    ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 20000));
+    Pump(500);
+    DWORD started = ::GetTickCount();
+    theApp.StopCameras(0);
+    EXPECT_LT(::GetTickCount() - started, 10000u);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
+    EXPECT_EQ(trickling->Running, 0);
+    EXPECT_EQ(CameraWindows(), 0);
+}
+
+// The hang report's box runs a message loop of its own, with the camera timer and the menus in
+// it; until the stop is through, nothing may start a camera or reload the list under it.
+TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
+    ASSERT_NE(Start(), nullptr);
+    // A worker still busy at the stop's first look counts as hung.
+    theApp.StopPollLimit = 1;
+    CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
+    CameraRecord* healthy = AddCamera("--size 160x120 --fps-cap 10");
+    theApp.AutoStart = 1;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0 && healthy->FrameCount > 0; }));
+    // Once camsim sent half the next header, the hanging camera waits for the rest.
+    ASSERT_TRUE(PumpUntil([&] { return Sim(hanging).Count("fault") > 0; }));
+    camsim::Session& sim = Sim(healthy);
+    int logins = sim.Count("login");
+    bool setupOpened = false;
+    // A box that stays up for six seconds, while the user chooses Setup.
+    SetMessageBoxHook([&](const MessageBoxCall& call) {
+        Boxes.push_back(call);
+        if (Boxes.size() == 1) {
+            dialogtest::WhenDialogOpens([&](HWND dialog) {
+                setupOpened = true;
+                dialogtest::Press(dialog, IDCANCEL);
+            });
+            theApp.MainFrame->PostMessage(WM_COMMAND, ID_CAMERA_SETUP);
+            Pump(6000);
+        }
+        return DefaultMessageBoxAnswer(call.Type);
+    });
+    theApp.StopCameras(0);
+    EXPECT_EQ(apptest::BoxTexts(Boxes),
+              std::vector<std::string>{"Fatal error: (676) Thread hangs"});
+    EXPECT_FALSE(setupOpened);
+    EXPECT_EQ(healthy->Running, 0);
+    EXPECT_EQ(healthy->WindowOpen, 0);
+    EXPECT_EQ(CameraWindows(), 0);
+    // camsim's log comes through its broker a moment late.
+    Pump(1000);
+    EXPECT_EQ(sim.Count("login"), logins);
+}
+
 // A worker that hangs mid-picture past the wait is left alone: its window, view and record go
 // or are replaced, and when it finally ends it touches none of what the camera uses now.
 TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     ASSERT_NE(Start(), nullptr);
-    theApp.StopPollLimit = 5;
+    // A worker still busy at the stop's first look counts as hung.
+    theApp.StopPollLimit = 1;
     CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
     camsim::Session healthy;
     std::string error;
@@ -250,8 +329,8 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     camera->Port = static_cast<int16_t>(healthy.Port(0));
     theApp.StartCameras(1);
     EXPECT_EQ(CameraWindows(), 1);
-    // The old worker times out after 10 s; its pool is then the last to go.
-    ASSERT_TRUE(PumpUntil([&] { return CLumoBufMgr::LivePools() == pools + 1; }, 40000));
+    // The old worker sees its stop request within moments; its pool is then the last to go.
+    ASSERT_TRUE(PumpUntil([&] { return CLumoBufMgr::LivePools() == pools + 1; }));
     Pump(200);
     EXPECT_EQ(camera->Running, 1);
     EXPECT_TRUE(camera->StatusText == nullptr || !IsReportText(camera->StatusText))
@@ -259,6 +338,116 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     EXPECT_EQ(LiveReportTexts(), reports);
     int frames = camera->FrameCount;
     EXPECT_TRUE(PumpUntil([&] { return camera->FrameCount > frames; }));
+}
+
+// A maximised camera window fills the camera area after its start, after a restart in the same
+// window, after the frame style changes and after a new picture size; a restore then puts it
+// where its record says, framed or frameless.
+TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* camera = AddCamera("--password other");
+    camera->X = 30;
+    camera->Y = 20;
+    camera->Maximized = 1;
+    HWND client = theApp.MainFrame->m_hWndMDIClient;
+    auto screenClient = [](HWND window) {
+        RECT r;
+        ::GetClientRect(window, &r);
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    auto show = [](const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    for (int frameless : {0, 1}) {
+        SCOPED_TRACE(frameless ? "frameless" : "framed");
+        theApp.CameraFrameLess = frameless;
+        theApp.StartCameras(camera->Number);
+        HWND frame = ::GetParent(camera->View->m_hWnd);
+        auto fills = [&] {
+            return ::IsZoomed(frame) && show(screenClient(frame)) == show(screenClient(client)) &&
+                   show(screenClient(camera->View->m_hWnd)) == show(screenClient(client));
+        };
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"start", [] {}},
+            {"restart",
+             [&] {
+                 ASSERT_TRUE(PumpUntil([&] { return camera->Running == 0; }));
+                 theApp.StartCameras(camera->Number);
+             }},
+            {"style changed", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
+            {"style changed back", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
+            {"new size", [] { theApp.MainFrame->FixCameraSize(320); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            Pump(50);
+            EXPECT_TRUE(fills()) << name << ": " << show(screenClient(frame)) << ", picture "
+                                 << show(screenClient(camera->View->m_hWnd)) << " in "
+                                 << show(screenClient(client))
+                                 << (::IsZoomed(frame) ? "" : ", not maximised");
+        }
+        EXPECT_EQ(camera->Maximized, 1);
+        ::SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(frame), 0);
+        Pump(50);
+        EXPECT_FALSE(::IsZoomed(frame));
+        EXPECT_EQ(camera->Maximized, 0);
+        RECT outer;
+        ::GetWindowRect(frame, &outer);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&outer), 2);
+        RECT picture = screenClient(camera->View->m_hWnd);
+        EXPECT_EQ(outer.left, 30);
+        EXPECT_EQ(outer.top, 20);
+        EXPECT_EQ(camera->X, 30);
+        EXPECT_EQ(camera->Y, 20);
+        EXPECT_EQ(camera->Cx, 320);
+        EXPECT_EQ(camera->Cy, 240);
+        EXPECT_EQ(picture.right - picture.left, 320);
+        EXPECT_EQ(picture.bottom - picture.top, 240);
+        theApp.StopCameras(camera->Number);
+        camera->Maximized = 1;
+    }
+}
+
+// Camera windows stored wholly outside the camera area (a main window smaller now, monitors
+// gone) open inside it, their picture size kept; one partly inside stays where it was.
+TEST_F(CameraControl, CameraWindowsStoredOutOfReachOpenInside) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* distant = AddCamera("--password other");
+    CameraRecord* left = AddCamera("--password other");
+    CameraRecord* partly = AddCamera("--password other");
+    distant->X = distant->Y = 5000;
+    left->X = -3000;
+    left->Y = 0;
+    partly->X = -100;
+    partly->Y = 10;
+    theApp.StartCameras(0);
+    HWND client = theApp.MainFrame->m_hWndMDIClient;
+    RECT area;
+    ::GetClientRect(client, &area);
+    for (CameraRecord* camera : {distant, left, partly}) {
+        SCOPED_TRACE(camera->Name);
+        HWND frame = ::GetParent(camera->View->m_hWnd);
+        RECT r;
+        ::GetWindowRect(frame, &r);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, camera->X);
+        EXPECT_EQ(r.top, camera->Y);
+        if (camera == partly) {
+            EXPECT_EQ(r.left, -100);
+            EXPECT_EQ(r.top, 10);
+        } else {
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, std::max(area.right, r.right - r.left));
+            EXPECT_LE(r.bottom, std::max(area.bottom, r.bottom - r.top));
+        }
+        RECT picture;
+        ::GetClientRect(camera->View->m_hWnd, &picture);
+        EXPECT_EQ(picture.right, 160);
+        EXPECT_EQ(picture.bottom, 120);
+    }
 }
 
 // The "Fi&x size" presets, from the Window menu and from the camera-area popup, resize every

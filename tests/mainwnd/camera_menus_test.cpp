@@ -347,8 +347,9 @@ TEST_F(TrayMode, StatusLineKeepsComingWhileInTheTray) {
     EXPECT_EQ(frame->StatusBar.GetPaneText(0), "2 fps");
 }
 
-// The icon lives from start-up to the end exactly when Minimize asked for it at start-up; a
-// restarted shell gets it back then, and only then, whatever Minimize says by now.
+// The icon lives from start-up on exactly when Minimize asked for it at start-up; a restarted
+// shell gets it back then, and only then. (Minimize is set here as only the settings load would
+// set it: the preferences change the icon with it.)
 TEST_F(TrayMode, IconComesBackWhenTheShellRestartsIfStartUpAddedIt) {
     struct Case {
         DWORD AtStart;
@@ -363,7 +364,7 @@ TEST_F(TrayMode, IconComesBackWhenTheShellRestartsIfStartUpAddedIt) {
         ASSERT_NE(frame, nullptr);
         HWND main = frame->GetSafeHwnd();
         EXPECT_EQ(TrayIconPresent(main), c.Icon);
-        theApp.Minimize = c.Now; // as the preferences would change it
+        theApp.Minimize = c.Now;
         // The shell's restart loses every icon.
         if (c.Icon) {
             ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData));

@@ -42,6 +42,66 @@ TEST(MainPlacement, ClampRules) {
     }
 }
 
+// A main window stored where no monitor is any more goes onto the nearest work area, as large as
+// it was where that fits; one that shares a pixel with a work area stays where it is.
+TEST(MainPlacement, OffEveryScreenGoesOntoTheNearestWorkArea) {
+    // The primary monitor with its taskbar at the bottom, a smaller one left of it and lower.
+    const lumo::Edges work[] = {{0, 0, 1920, 1040}, {-1280, 200, 0, 1224}};
+    struct Case {
+        const char* Name;
+        lumo::Placement Stored;
+        lumo::Placement Want;
+    } cases[] = {
+        {"on the primary", {100, 100, 800, 600}, {100, 100, 800, 600}},
+        {"one pixel on the second", {-1279 - 800 + 1, 1223, 800, 600}, {-2078, 1223, 800, 600}},
+        {"far beyond, right and down", {5000, 5000, 800, 600}, {1120, 440, 800, 600}},
+        {"far left", {-3000, 0, 800, 600}, {-1280, 200, 800, 600}},
+        {"in the corner above the second", {-1000, -700, 800, 600}, {0, 0, 800, 600}},
+        {"touching the right edge", {1920, 100, 800, 600}, {1120, 100, 800, 600}},
+        {"larger than the work area", {5000, 5000, 2500, 1300}, {0, 0, 1920, 1040}},
+        {"taller only", {-3000, 0, 800, 1300}, {-1280, 200, 800, 1024}},
+        // Values from a damaged registry: no overflow, and the window lands on a screen.
+        {"largest", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {0, 0, 1920, 1040}},
+        {"smallest", {INT_MIN, INT_MIN, 640, 480}, {-1280, 200, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lumo::Placement got = lumo::OntoNearestWorkArea(c.Stored, work, 2);
+        EXPECT_EQ(got.X, c.Want.X);
+        EXPECT_EQ(got.Y, c.Want.Y);
+        EXPECT_EQ(got.Cx, c.Want.Cx);
+        EXPECT_EQ(got.Cy, c.Want.Cy);
+    }
+    // Without any monitor to go to it stays as it is.
+    lumo::Placement alone = lumo::OntoNearestWorkArea({5000, 5000, 800, 600}, work, 0);
+    EXPECT_EQ(alone.X, 5000);
+    EXPECT_EQ(alone.Y, 5000);
+}
+
+// A camera window stored wholly outside the camera area comes inside it, its size kept; one
+// larger than the area starts at its top left corner.
+TEST(CameraPlacement, WhollyOutsideComesInside) {
+    const lumo::Box area = {0, 0, 800, 500};
+    struct Case {
+        const char* Name;
+        int32_t X, Y, Width, Height;
+        lumo::Box Want;
+    } cases[] = {
+        {"inside", 10, 20, 320, 240, {10, 20, 330, 260}},
+        {"partly outside", 700, 400, 320, 240, {700, 400, 1020, 640}},
+        {"far right and down", 5000, 5000, 320, 240, {480, 260, 800, 500}},
+        {"left and above", -3000, -900, 320, 240, {0, 0, 320, 240}},
+        {"just left of it", -320, 100, 320, 240, {0, 100, 320, 340}},
+        {"larger than the area", 2000, 0, 1000, 700, {0, 0, 1000, 700}},
+        {"extremes", INT_MIN, INT_MIN, 320, 240, {0, 0, 320, 240}},
+        {"largest", INT_MAX, INT_MAX, INT_MAX, INT_MAX, {0, 0, INT_MAX, INT_MAX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(lumo::InsideIfWhollyOutside(c.X, c.Y, c.Width, c.Height, area), c.Want);
+    }
+}
+
 // The window's placement comes in workspace coordinates and is stored in screen coordinates,
 // which the next start creates the window at: save and start again, and the window stays where
 // it was, wherever the taskbar is docked.

@@ -61,6 +61,29 @@ TEST_F(Placement, StoredPositionsAreClampedToTheVirtualScreen) {
     }
 }
 
+// A main window stored where no monitor shows it opens on the nearest work area, its size kept.
+TEST_F(Placement, StoredOffEveryMonitorOpensOnTheNearestWorkArea) {
+    for (POINT stored : {POINT{5000, 5000}, POINT{-3000, 0}}) {
+        SCOPED_TRACE(std::to_string(stored.x) + "," + std::to_string(stored.y));
+        theApp.LoadSettings();
+        theApp.MainX = stored.x;
+        theApp.MainY = stored.y;
+        theApp.MainCx = 400;
+        theApp.MainCy = 300;
+        CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        RECT r = WindowRect(frame.GetSafeHwnd());
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromRect(&r, MONITOR_DEFAULTTONULL), &monitor))
+            << Show(r) << " is on no monitor";
+        RECT shared;
+        EXPECT_TRUE(::IntersectRect(&shared, &r, &monitor.rcWork)) << Show(r);
+        EXPECT_EQ(r.right - r.left, 400);
+        EXPECT_EQ(r.bottom - r.top, 300);
+    }
+}
+
 struct Switch {
     const char* Name;
     // Sends the switch to the running program.

@@ -4,6 +4,7 @@
 
 #include "app/lumo_app.h"
 #include "app/preferences.h"
+#include "camlink/camera_messages.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
@@ -113,6 +114,51 @@ TEST_F(Preferences, OpensWithTheSettingsInEffect) {
     EXPECT_TRUE(Boxes.empty());
 }
 
+// The tray icon follows the choice at once: a window hidden by minimising always has its way back,
+// and one hidden in the tray comes back when its icon goes.
+TEST_F(Preferences, TrayChoicesTakeEffectAtOnce) {
+    HWND main = theApp.MainFrame->m_hWnd;
+    theApp.Minimize = 0; // as the program was started
+    ASSERT_FALSE(TrayIconPresent(main));
+    auto choose = [](int radio) {
+        Run([radio](HWND d) {
+            Click(d, radio);
+            Click(d, IDOK);
+        });
+    };
+    choose(IDC_PREF_TRAY_ONLY);
+    EXPECT_EQ(theApp.Minimize, 1);
+    EXPECT_TRUE(TrayIconPresent(main));
+    ::ShowWindow(main, SW_MINIMIZE);
+    Pump(50);
+    EXPECT_FALSE(::IsWindowVisible(main));
+    theApp.MainFrame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_LBUTTONUP);
+    Pump(50);
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_FALSE(::IsIconic(main));
+
+    // Hidden from the icon, then no more icon: the window is back.
+    theApp.MainFrame->SendMessage(WM_TRAY_NOTIFY, ID_TRAY_ICON, WM_LBUTTONUP);
+    Pump(50);
+    ASSERT_FALSE(::IsWindowVisible(main));
+    choose(IDC_PREF_TASKBAR_ONLY);
+    EXPECT_EQ(theApp.Minimize, 0);
+    EXPECT_FALSE(TrayIconPresent(main));
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_EQ(theApp.MainWindowHidden, 0);
+
+    choose(IDC_PREF_TASKBAR_AND_TRAY);
+    EXPECT_TRUE(TrayIconPresent(main));
+    choose(IDC_PREF_TRAY_ONLY);
+    EXPECT_TRUE(TrayIconPresent(main));
+    // A restarted shell gets it back too.
+    ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData));
+    theApp.MainFrame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"));
+    EXPECT_TRUE(TrayIconPresent(main));
+    ::Shell_NotifyIconA(NIM_DELETE, &theApp.TrayIconData);
+    EXPECT_TRUE(Boxes.empty());
+}
+
 TEST_F(Preferences, FrameWidthIsClampedOnLeavingAndStepping) {
     std::vector<std::string> shown;
     bool frameless = false;
@@ -154,7 +200,8 @@ TEST_F(Preferences, FrameWidthIsClampedOnLeavingAndStepping) {
 TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     camsim::Session sim;
     std::string error;
-    ASSERT_TRUE(sim.Start("--size 160x120", &error)) << error;
+    // At a camera's pace: pictures as fast as loopback allows would keep the timer from ticking.
+    ASSERT_TRUE(sim.Start("--size 160x120 --fps-cap 25", &error)) << error;
     auto* camera = new CameraRecord;
     camera->Number = 1;
     camera->Name = "Door";

@@ -127,6 +127,26 @@ TEST_F(WindowEndings, AFailedCamerasWindowClosesByItsCloseBox) {
     EXPECT_EQ(refused->WindowOpen, 0);
 }
 
+// A camera window whose camera is no longer in the list has nothing to stop, and still closes.
+TEST_F(WindowEndings, AWindowWithoutItsCameraClosesByItsSystemMenu) {
+    CameraRecord* camera = AddCamera(Sim.Port(0));
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
+    HWND frame = FrameOf(camera);
+    ASSERT_NE(frame, nullptr);
+    // The camera stops and lets go of its window, which now names a camera nobody has.
+    camera->StopRequest = 1;
+    ASSERT_TRUE(PumpUntil([&] { return camera->Running == 0; }));
+    camera->WindowOpen = 0;
+    camera->Document = nullptr;
+    camera->View = nullptr;
+    ::SetWindowLongPtrA(::GetWindow(frame, GW_CHILD), GWLP_USERDATA, 999);
+    int pools = CLumoBufMgr::LivePools();
+    ::PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame); }, 5000, AsTheProgram));
+    EXPECT_EQ(CLumoBufMgr::LivePools(), pools - 1);
+}
+
 // Stop All from the menu, while every camera runs: every camera window goes.
 TEST_F(WindowEndings, StopAllClosesEveryCameraWindow) {
     CameraRecord* first = AddCamera(Sim.Port(0));
