@@ -151,13 +151,16 @@ Pixels ReadPixels(HWND control) {
     return pixels;
 }
 
-// The control's pixels once the colour shows (a loaded machine paints late), or after 20 s.
+// The control's pixels once the colour shows (a loaded machine paints late), or after 10 s: a
+// test that waits four times still ends inside its time-out.
 Pixels WaitForColour(HWND control, COLORREF colour) {
     Pixels pixels;
-    testsupport::PumpUntil([&] {
-        pixels = ReadPixels(control);
-        return pixels.Of(colour) > 0;
-    });
+    testsupport::PumpUntil(
+        [&] {
+            pixels = ReadPixels(control);
+            return pixels.Of(colour) > 0;
+        },
+        10000);
     return pixels;
 }
 
