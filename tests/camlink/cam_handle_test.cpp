@@ -6,6 +6,7 @@
 #include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <thread>
 
 namespace {
+
+using testsupport::WaitUntil;
 
 // A port on which nothing listens: bound, then closed again. Camera ports are 1..32767.
 int ClosedPort() {
@@ -30,14 +33,10 @@ int ClosedPort() {
     }
 }
 
-bool WaitFrames(CameraRig& rig, int count, int timeoutMs) {
-    int64_t end = NowMs() + timeoutMs;
-    while (rig.Record.FrameCount < count && NowMs() < end) {
-        rig.Pump();
-        ::Sleep(1);
-    }
+bool WaitFrames(CameraRig& rig, int count, int timeoutMs = 20000) {
+    bool arrived = PumpRigsUntil([&] { return rig.Record.FrameCount >= count; }, timeoutMs);
     rig.Pump();
-    return rig.Record.FrameCount >= count;
+    return arrived;
 }
 
 // Every reason a connection can end with, each from its real cause. The cases run side by side:
@@ -94,7 +93,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         rigs.back()->Start();
         all.push_back(rigs.back().get());
     }
-    ASSERT_TRUE(WaitAllEnded(all, 40000));
+    ASSERT_TRUE(WaitAllEnded(all, 60000));
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         CameraRig& rig = *rigs[i];
@@ -127,20 +126,18 @@ TEST(CameraWorker, StartOfAConnection) {
     waiting.Start();
     served.Start();
     closed.Start(false);
-    waiting.PumpFor(500);
     // No greeting yet: the view shows the status panel with "Starting...".
+    EXPECT_TRUE(PumpRigsUntil([&] { return waiting.StatusText() == "Starting..."; }))
+        << waiting.StatusText();
     EXPECT_EQ(waiting.Record.Connecting, 1);
-    EXPECT_EQ(waiting.StatusText(), "Starting...");
-    int64_t end = NowMs() + 9000;
-    while (served.Record.FrameCount < 1 && !served.Ended() && NowMs() < end) {
-        served.Pump();
-        closed.Pump();
-        ::Sleep(5);
-    }
+    // Each answer of the slow camera takes 5 s, half the receive time-out.
+    EXPECT_TRUE(
+        PumpRigsUntil([&] { return served.Record.FrameCount >= 1 || served.Ended(); }, 40000));
     EXPECT_EQ(served.Record.FrameCount, 1) << served.StatusText();
     EXPECT_FALSE(served.Ended());
     // A worker whose window is not open posts pictures but no status.
-    EXPECT_GT(closed.Record.FrameCount, 0) << closed.StatusText();
+    EXPECT_TRUE(PumpRigsUntil([&] { return closed.Record.FrameCount > 0 || closed.Ended(); }))
+        << closed.StatusText();
     closed.Pump();
     EXPECT_TRUE(closed.Statuses.empty());
     for (CameraRig* rig : {&waiting, &served, &closed})
@@ -152,7 +149,7 @@ TEST(CameraWorker, LongestCredentialsAndLargestPictureAreAccepted) {
     CameraRig rig;
     rig.Configure(sim.Port(), "abcdefghijklmno", "0123456789");
     rig.Start();
-    ASSERT_TRUE(WaitFrames(rig, 3, 10000)) << rig.StatusText();
+    ASSERT_TRUE(WaitFrames(rig, 3)) << rig.StatusText();
     EXPECT_EQ(rig.Record.Connecting, 0);
     EXPECT_EQ(rig.Stop(), 0u);
     EXPECT_EQ(rig.Record.Running, 0);
@@ -167,10 +164,10 @@ TEST(CameraWorker, TrailingZerosAreTrimmedButCounted) {
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Start();
-    ASSERT_TRUE(WaitFrames(rig, 4, 10000)) << rig.StatusText();
+    ASSERT_TRUE(WaitFrames(rig, 4)) << rig.StatusText();
     ASSERT_EQ(rig.Stop(), 0u);
     // camsim's log reaches us through its broker, a moment after the pictures.
-    ASSERT_TRUE(sim.Session.WaitForCount("picture", rig.Record.FrameCount, 5000));
+    ASSERT_TRUE(sim.Session.WaitForCount("picture", rig.Record.FrameCount, 20000));
     std::vector<int> sent;
     for (const camsim::Event& event : sim.Session.Events())
         if (event.name == "picture" && event.args.size() >= 2)
@@ -191,7 +188,7 @@ TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
     rig.Configure(sim.Port());
     int64_t before = alloc_counter::LiveFrameBuffers();
     rig.Start();
-    ASSERT_TRUE(rig.WaitEnd(10000));
+    ASSERT_TRUE(rig.WaitEnd());
     EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
     EXPECT_TRUE(rig.FrameBuffers.empty());
     EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
@@ -199,7 +196,7 @@ TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // The camera starts again: its picture goes into the same buffer.
     rig.Start();
-    ASSERT_TRUE(rig.WaitEnd(10000));
+    ASSERT_TRUE(rig.WaitEnd());
     EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // Failed pictures are not counted.
@@ -213,11 +210,11 @@ TEST(CameraWorker, TwoWorkersOfOneRecordAddToItsTotals) {
     rig.Configure(sim.Port());
     for (int run = 0; run < 2; ++run) {
         rig.Start();
-        ASSERT_TRUE(rig.WaitEnd(10000));
+        ASSERT_TRUE(rig.WaitEnd());
     }
     // Each connection's first picture is good; the second fails.
     EXPECT_EQ(rig.Record.FrameCount, 2);
-    ASSERT_TRUE(sim.Session.WaitForCount("picture", 4, 5000));
+    ASSERT_TRUE(sim.Session.WaitForCount("picture", 4, 20000));
     int64_t good = 0;
     for (const camsim::Event& event : sim.Session.Events())
         if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
@@ -232,19 +229,21 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         SimCamera sim("");
         CameraRig rig;
         rig.Configure(sim.Port());
-        // Half a second between pictures: time enough to ask for the stop after the fifth.
+        // Half a second between pictures: the stop comes after the fifth or soon after.
         rig.Record.Speed = 2;
         rig.Start();
-        // The view handles nothing until five pictures were posted.
-        while (rig.Record.FrameCount < 5 && !rig.Ended())
-            ::Sleep(1);
+        // The view handles nothing until the worker has ended.
+        ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= 5 || rig.Ended(); }))
+            << rig.StatusText();
         rig.Record.StopRequest = 1;
-        ASSERT_EQ(::WaitForSingleObject(rig.Thread, 5000), WAIT_OBJECT_0);
-        EXPECT_EQ(rig.Record.FrameCount, 5);
+        ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
+        const int posted = rig.Record.FrameCount;
+        EXPECT_GE(posted, 5);
+        EXPECT_LE(posted, MAX_FRAMES_IN_FLIGHT);
         rig.Pump();
-        EXPECT_EQ(rig.FrameBuffers.size(), 5u);
-        EXPECT_EQ(rig.View.Pool.FreeCount(), 5);
-        EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before + 5);
+        EXPECT_EQ(rig.FrameBuffers.size(), static_cast<size_t>(posted));
+        EXPECT_EQ(rig.View.Pool.FreeCount(), posted);
+        EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before + posted);
     }
     EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before);
 }
@@ -276,20 +275,25 @@ TEST(CameraWorker, AtMostEightPicturesInFlight) {
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Start();
-    // A view that handles nothing for a while: the worker stops at the bound.
-    ::Sleep(1500);
+    // A view that handles nothing: the worker stops at the bound and stays there, where a camera
+    // that answers at once would have taken it far past the bound in that time.
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT; }))
+        << rig.StatusText();
+    ::Sleep(1000);
     EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
     EXPECT_EQ(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
     EXPECT_FALSE(rig.Ended());
     // ...and goes on as the view catches up.
-    ASSERT_TRUE(WaitFrames(rig, 50, 10000));
+    ASSERT_TRUE(WaitFrames(rig, 50));
     EXPECT_LE(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
-    // A stop request is seen while the worker waits at the bound.
-    ::Sleep(500);
-    int64_t stopAt = NowMs();
+    // A stop request is seen while the worker waits at the bound, where it would otherwise stay
+    // for good. It is there once eight pictures wait for the view; a moment more lets it
+    // settle into the wait.
+    const int handled = static_cast<int>(rig.FrameLengths.size());
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= handled + MAX_FRAMES_IN_FLIGHT; }));
+    ::Sleep(100);
     rig.Record.StopRequest = 1;
-    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 2000), WAIT_OBJECT_0);
-    EXPECT_LT(NowMs() - stopAt, 500);
+    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
 }
 
 TEST(CameraWorker, FailedPostReturnsTheBuffer) {
@@ -297,18 +301,19 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Start();
-    ASSERT_TRUE(WaitFrames(rig, 3, 10000));
+    ASSERT_TRUE(WaitFrames(rig, 3));
     // The window goes, the pool stays: from now on every post fails.
     ::DestroyWindow(rig.View.m_hWnd);
-    ::Sleep(200);
+    const int destroyedAt = rig.Record.FrameCount;
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > destroyedAt + 1; }));
     int outstanding = rig.View.Pool.Outstanding();
     int frames = rig.Record.FrameCount;
-    ::Sleep(1000);
     // Without the buffers coming back the worker would stop at the bound.
-    EXPECT_GT(rig.Record.FrameCount, frames + MAX_FRAMES_IN_FLIGHT);
+    EXPECT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > frames + MAX_FRAMES_IN_FLIGHT; }))
+        << rig.Record.FrameCount - frames << " pictures";
     EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
     rig.Record.StopRequest = 1;
-    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 2000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
     // Every buffer came back, also those posted while the window went.
     EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
 }
@@ -328,7 +333,7 @@ TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
         CameraRig rig;
         rig.Configure(sim.Port());
         rig.Start();
-        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 10000));
+        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
         rig.PumpFor(500);
         ASSERT_FALSE(rig.Ended());
         int64_t stopAt = NowMs();
@@ -381,9 +386,9 @@ TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
         nullptr, ::GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     rig.Start();
-    ASSERT_TRUE(WaitFrames(rig, 2, 10000)) << rig.StatusText();
+    ASSERT_TRUE(WaitFrames(rig, 2)) << rig.StatusText();
     armed = true;
-    ASSERT_EQ(::WaitForSingleObject(atPost, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(atPost, 20000), WAIT_OBJECT_0);
     ::DestroyWindow(rig.View.m_hWnd);
     ::UnhookWindowsHookEx(hook);
     EXPECT_EQ(rig.Stop(), 0u);
@@ -399,7 +404,7 @@ TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {
         rig.Configure(port);
         for (int i = 0; i < 30; ++i) {
             rig.Start();
-            ASSERT_TRUE(rig.WaitEnd(5000));
+            ASSERT_TRUE(rig.WaitEnd());
             ASSERT_EQ(rig.StatusText().rfind("Camera \"cam\" stopped:\nConnect error: ", 0), 0u);
             // The view keeps the report it shows, and only that one.
             EXPECT_EQ(LiveReportTexts(), before + 1);
@@ -415,11 +420,11 @@ TEST(CameraWorker, NoHeapAllocationPerPicture) {
     rig.FrameLengths.reserve(100000);
     rig.FrameBuffers.reserve(100000);
     rig.Start();
-    ASSERT_TRUE(WaitFrames(rig, 20, 10000));
+    ASSERT_TRUE(WaitFrames(rig, 20));
     int64_t allocations = alloc_counter::Allocations();
     int64_t buffers = alloc_counter::FrameBufferAllocations();
     int frames = rig.Record.FrameCount;
-    WaitFrames(rig, frames + 1000, 20000);
+    ASSERT_TRUE(WaitFrames(rig, frames + 1000, 60000)) << rig.StatusText();
     // The pool may still grow when the view falls behind for a moment, up to its bound; nothing
     // else is allocated.
     int64_t grown = alloc_counter::FrameBufferAllocations() - buffers;

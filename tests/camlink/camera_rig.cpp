@@ -2,11 +2,13 @@
 
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
+#include "tests/support/message_pump.h"
 
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -18,6 +20,19 @@ struct Winsock {
     }
     ~Winsock() { ::WSACleanup(); }
 } winsock;
+
+// The rigs alive now, so that a pump of every message finds the rig of a view's message.
+std::vector<CameraRig*>& Rigs() {
+    static std::vector<CameraRig*> rigs;
+    return rigs;
+}
+
+BOOL NoteForItsRig(MSG* msg) {
+    for (CameraRig* rig : Rigs())
+        if (rig->View.m_hWnd && msg->hwnd == rig->View.m_hWnd)
+            rig->Note(*msg);
+    return FALSE;
+}
 
 } // namespace
 
@@ -33,6 +48,7 @@ std::string Report(const std::string& name, const std::string& reason) {
 CameraRig::CameraRig(const std::string& name) {
     Record.Name = name;
     View.CreateEx(0, nullptr, name.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr);
+    Rigs().push_back(this);
 }
 
 CameraRig::~CameraRig() {
@@ -42,6 +58,7 @@ CameraRig::~CameraRig() {
         ::CloseHandle(Thread);
     }
     Pump();
+    Rigs().erase(std::find(Rigs().begin(), Rigs().end(), this));
 }
 
 void CameraRig::Configure(int port, const std::string& user, const std::string& password,
@@ -63,21 +80,29 @@ void CameraRig::Start(bool windowOpen) {
     ASSERT_NE(Thread, nullptr) << "no worker thread";
 }
 
+void CameraRig::Note(const MSG& msg) {
+    if (msg.message == WM_CAMERA_FRAME) {
+        auto* buffer = reinterpret_cast<FrameBuffer*>(msg.wParam);
+        FrameLengths.push_back(buffer->Length);
+        FrameBuffers.push_back(buffer);
+    } else if (msg.message == WM_CAMERA_STATUS) {
+        Statuses.push_back(reinterpret_cast<const char*>(msg.wParam));
+    }
+}
+
 int CameraRig::Pump() {
     int handled = 0;
     MSG msg;
     while (View.m_hWnd && ::PeekMessageA(&msg, View.m_hWnd, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_CAMERA_FRAME) {
-            auto* buffer = reinterpret_cast<FrameBuffer*>(msg.wParam);
-            FrameLengths.push_back(buffer->Length);
-            FrameBuffers.push_back(buffer);
-        } else if (msg.message == WM_CAMERA_STATUS) {
-            Statuses.push_back(reinterpret_cast<const char*>(msg.wParam));
-        }
+        Note(msg);
         ::DispatchMessageA(&msg);
         ++handled;
     }
     return handled;
+}
+
+bool PumpRigsUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return testsupport::PumpUntil(condition, static_cast<DWORD>(timeoutMs), NoteForItsRig);
 }
 
 bool CameraRig::Ended() const {
@@ -92,11 +117,7 @@ bool CameraRig::WaitEnd(int timeoutMs, DWORD* exitCode) {
 }
 
 void CameraRig::PumpFor(int ms) {
-    int64_t end = NowMs() + ms;
-    while (NowMs() < end) {
-        Pump();
-        ::Sleep(1);
-    }
+    PumpRigsUntil([] { return false; }, ms);
     Pump();
 }
 
@@ -108,22 +129,15 @@ DWORD CameraRig::Stop(int timeoutMs) {
 }
 
 bool WaitAllEnded(const std::vector<CameraRig*>& rigs, int timeoutMs) {
-    int64_t end = NowMs() + timeoutMs;
-    for (;;) {
-        bool all = true;
-        for (CameraRig* rig : rigs) {
-            rig->Pump();
-            all = all && rig->Ended();
-        }
-        if (all) {
-            for (CameraRig* rig : rigs)
-                rig->Pump();
-            return true;
-        }
-        if (NowMs() >= end)
-            return false;
-        ::Sleep(2);
-    }
+    bool ended = PumpRigsUntil(
+        [&] {
+            return std::all_of(rigs.begin(), rigs.end(), [](CameraRig* r) { return r->Ended(); });
+        },
+        timeoutMs);
+    // What the workers posted before they ended.
+    for (CameraRig* rig : rigs)
+        rig->Pump();
+    return ended;
 }
 
 SimCamera::SimCamera(const std::string& args) {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,23 @@ public:
     // Handles the view's queued messages; returns how many.
     int Pump();
     // Pumps until the worker has ended; false on timeout. exitCode gets the thread's code.
-    bool WaitEnd(int timeoutMs, DWORD* exitCode = nullptr);
-    // Pumps for a while.
+    bool WaitEnd(int timeoutMs = 20000, DWORD* exitCode = nullptr);
+    // Pumps for a while: for what must not happen meanwhile.
     void PumpFor(int ms);
     // Asks the worker to stop and waits for it.
-    DWORD Stop(int timeoutMs = 15000);
+    DWORD Stop(int timeoutMs = 20000);
     bool Ended() const;
     std::string StatusText() const { return Record.StatusText ? Record.StatusText : ""; }
+    // Notes a message for the view, before the view handles it.
+    void Note(const MSG& msg);
 };
 
+// Handles this thread's messages, every rig noting what its view gets, until condition holds
+// or timeoutMs has passed; whether it held.
+bool PumpRigsUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
 // Pumps all rigs until every worker has ended or the time is up.
-bool WaitAllEnded(const std::vector<CameraRig*>& rigs, int timeoutMs);
+bool WaitAllEnded(const std::vector<CameraRig*>& rigs, int timeoutMs = 20000);
 
 std::string Report(const std::string& name, const std::string& reason);
 

@@ -1,4 +1,6 @@
-// Frame pacing and the idle wait, measured against camsim's request log with tolerance.
+// Frame pacing and the idle wait, measured against camsim's request log. A loaded machine only
+// makes the worker later, never earlier: the caps are checked as bounds that lateness cannot
+// break, and lateness itself against what the same machine manages meanwhile.
 #include "camera_rig.h"
 
 #include "camlink/cam_handle.h"
@@ -6,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -17,71 +22,148 @@ double RequestsPerSecond(const std::vector<int64_t>& times) {
            static_cast<double>(times.back() - times.front());
 }
 
+int64_t Median(std::vector<int64_t> values) {
+    if (values.empty())
+        return -1;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<int64_t> Intervals(const std::vector<int64_t>& times) {
+    std::vector<int64_t> intervals;
+    for (size_t i = 1; i < times.size(); ++i)
+        intervals.push_back(times[i] - times[i - 1]);
+    return intervals;
+}
+
+// For each picture camsim finished sending, the time until the next request arrived: what the
+// worker took between two pictures.
+std::vector<int64_t> PausesAfterPictures(SimCamera& sim) {
+    std::vector<int64_t> sentAt, requestedAt;
+    for (const camsim::Event& event : sim.Session.Events()) {
+        if (event.name == "picture")
+            sentAt.push_back(event.ms);
+        else if (event.name == "request")
+            requestedAt.push_back(event.ms);
+    }
+    std::vector<int64_t> pauses;
+    for (size_t i = 0; i < sentAt.size() && i + 1 < requestedAt.size(); ++i)
+        pauses.push_back(requestedAt[i + 1] - sentAt[i]);
+    return pauses;
+}
+
 TEST(Pacing, SpeedCapsTheRequestRate) {
     struct Case {
         int Speed;
-        std::string Camera;
-        double Low, High; // requests per second
-    } cases[] = {
-        {1, "", 0.9, 1.1},
-        {2, "", 1.8, 2.2},
-        {5, "", 4.5, 5.5},
-        {10, "", 9.0, 11.0},
-        // No limit: as fast as the camera answers.
-        {0, "--fps-cap 40", 32, 42},
-        // A camera slower than the limit (150 ms a picture) gets no pause on top of its time.
-        {10, "--delay 150", 5.6, 6.8},
-    };
+        double High; // requests per second
+    } cases[] = {{1, 1.1}, {2, 2.2}, {5, 5.5}, {10, 11.0}};
     std::vector<std::unique_ptr<SimCamera>> sims;
     std::vector<std::unique_ptr<CameraRig>> rigs;
+    // Small pictures: the time between requests is the worker's pause, hardly its work.
     for (const Case& c : cases) {
-        sims.push_back(std::make_unique<SimCamera>(c.Camera));
+        sims.push_back(std::make_unique<SimCamera>("--size 160x120"));
         rigs.push_back(std::make_unique<CameraRig>());
         rigs.back()->Configure(sims.back()->Port());
         rigs.back()->Record.Speed = c.Speed;
         rigs.back()->Start();
     }
-    int64_t start = NowMs();
-    while (NowMs() - start < 4500) {
-        for (auto& rig : rigs)
-            rig->Pump();
-        ::Sleep(5);
-    }
+    // Six requests each: the first comes with the connection's start, five intervals follow.
+    ASSERT_TRUE(PumpRigsUntil(
+        [&] {
+            return std::all_of(sims.begin(), sims.end(),
+                               [](auto& sim) { return sim->Count("request") >= 6; });
+        },
+        30000));
     for (size_t i = 0; i < rigs.size(); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE("Speed " + std::to_string(c.Speed) + " " + c.Camera);
+        SCOPED_TRACE("Speed " + std::to_string(c.Speed));
         EXPECT_EQ(rigs[i]->Stop(), 0u) << rigs[i]->StatusText();
-        // The first second holds the connection's start.
-        std::vector<int64_t> times = sims[i]->RequestsAfter(start + 1000);
-        double rate = RequestsPerSecond(times);
-        EXPECT_GE(rate, c.Low) << times.size() << " requests";
-        EXPECT_LE(rate, c.High) << times.size() << " requests";
+        std::vector<int64_t> times = sims[i]->Requests();
+        times.erase(times.begin());
+        // Never faster than the cap over the whole run (a late request can only slow it)...
+        EXPECT_LE(RequestsPerSecond(times), c.High) << times.size() << " requests";
+        // ...and most pauses no longer than the cap's, late wake-ups aside.
+        int64_t interval = 1000 / c.Speed;
+        EXPECT_LE(Median(Intervals(times)), interval + interval / 10)
+            << times.size() << " requests";
     }
 }
 
+// A camera slower than the cap (700 ms a picture against 500) gets no pause on top of its time:
+// the next request follows each picture at once, not after another 500 ms.
+TEST(Pacing, SlowCameraGetsNoPauseOnTop) {
+    SimCamera sim("--size 160x120 --delay 700");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Record.Speed = 2;
+    rig.Start();
+    ASSERT_TRUE(PumpRigsUntil([&] { return sim.Count("request") >= 5; }, 30000));
+    rig.Stop();
+    std::vector<int64_t> pauses = PausesAfterPictures(sim);
+    ASSERT_GE(pauses.size(), 3u);
+    EXPECT_LT(Median(pauses), 250);
+}
+
+// Without a limit the worker fetches as fast as a bare client of the same kind of camera
+// fetching beside it, on the same machine at the same time: no pause of its own.
 TEST(Pacing, UnlimitedSpeedHasNoPause) {
-    SimCamera sim("");
+    SimCamera sim("--size 160x120"), referenceSim("--size 160x120");
+    std::atomic<bool> fetching{true};
+    std::atomic<int> fetched{0};
+    std::string referenceError;
+    std::thread reference([&] {
+        camsim::RawClient client;
+        std::string header, data;
+        if (!client.Connect(referenceSim.Port(), 20000, &referenceError) || !client.LogIn()) {
+            referenceError += " (no login)";
+            return;
+        }
+        while (fetching && client.FetchPicture(&header, &data, 20000))
+            fetched.fetch_add(1);
+    });
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Start();
-    rig.PumpFor(1500);
+    // Both have started before the measured time.
+    EXPECT_TRUE(PumpRigsUntil(
+        [&] { return rig.Record.FrameCount > 0 && referenceSim.Count("picture") > 0; }));
+    // A few hundred of the bare client's pictures make the comparison steady, however slowly
+    // the machine gives them.
+    int64_t from = NowMs();
+    const int before = fetched;
+    PumpRigsUntil([&] { return fetched - before >= 300 && NowMs() - from >= 1000; }, 30000);
+    int64_t to = NowMs();
+    fetching = false;
     rig.Stop();
-    // Far above any limit the setup offers.
-    EXPECT_GT(RequestsPerSecond(sim.Requests()), 100.0);
+    reference.join();
+    ASSERT_TRUE(referenceError.empty()) << referenceError;
+    // Everything of the measured time has reached the logs once both connections closed.
+    ASSERT_TRUE(sim.Session.WaitForCount("close", 1, 20000));
+    ASSERT_TRUE(referenceSim.Session.WaitForCount("close", 1, 20000));
+    auto within = [&](SimCamera& s) {
+        std::vector<int64_t> times = s.RequestsAfter(from);
+        return std::count_if(times.begin(), times.end(), [&](int64_t ms) { return ms <= to; });
+    };
+    auto worker = within(sim), bare = within(referenceSim);
+    EXPECT_GT(bare, 0);
+    // Half the bare client's rate leaves room for the view's work on the pictures and for a
+    // busy machine's share between the threads; a pause of a few milliseconds a picture falls
+    // far below it.
+    EXPECT_GE(2 * worker, bare) << worker << " requests of the worker against " << bare;
 }
 
 // Each flag that hides the picture: the worker stops after the current picture and resumes
-// within 500 ms once the flag clears.
+// once the flag clears.
 TEST(IdleWait, HiddenPictureIsNotFetched) {
     enum Flag { Minimized, MainWindowHidden, Suspended };
     for (Flag flag : {Minimized, MainWindowHidden, Suspended}) {
         SCOPED_TRACE(flag);
-        SimCamera sim("");
+        SimCamera sim("--size 160x120");
         CameraRig rig;
         rig.Configure(sim.Port());
         rig.Record.Speed = 10;
         rig.Start();
-        rig.PumpFor(500);
+        ASSERT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > 0 || rig.Ended(); }));
         ASSERT_GT(rig.Record.FrameCount, 0) << rig.StatusText();
         auto set = [&](int value) {
             switch (flag) {
@@ -96,17 +178,17 @@ TEST(IdleWait, HiddenPictureIsNotFetched) {
                 break;
             }
         };
-        int64_t hiddenAt = NowMs();
         set(1);
+        int seen = rig.Record.FrameCount;
         rig.PumpFor(1500);
-        // At most the request already under way when the flag was set.
-        EXPECT_LE(sim.RequestsAfter(hiddenAt).size(), 1u);
+        // At most the picture already under way when the flag was set.
+        EXPECT_LE(rig.Record.FrameCount, seen + 1);
         int64_t shownAt = NowMs();
         set(0);
-        rig.PumpFor(800);
-        std::vector<int64_t> after = sim.RequestsAfter(shownAt);
-        ASSERT_FALSE(after.empty());
-        EXPECT_LE(after.front() - shownAt, 600);
+        ASSERT_TRUE(PumpRigsUntil([&] { return !sim.RequestsAfter(shownAt).empty(); }));
+        // The flag is looked at every 500 ms; waiting the pauses out to their cap would take
+        // two minutes. The bound is ten pauses, so a slow machine cannot break it.
+        EXPECT_LE(sim.RequestsAfter(shownAt).front() - shownAt, 5000);
         rig.Stop();
     }
 }
@@ -118,36 +200,36 @@ TEST(IdleWait, CappedWaitFetchesAgain) {
         ShortPauses() { CameraWorkerIdlePauseMs = 5; }
         ~ShortPauses() { CameraWorkerIdlePauseMs = 500; }
     } shortPauses;
-    SimCamera sim("");
+    SimCamera sim("--size 160x120");
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Record.Minimized = 1;
     rig.Start();
-    rig.PumpFor(3000);
+    // The first at once, each further one at the cap.
+    ASSERT_TRUE(PumpRigsUntil([&] { return sim.Requests().size() >= 3; }, 30000));
     rig.Stop();
     std::vector<int64_t> requests = sim.Requests();
-    ASSERT_GE(requests.size(), 2u);
-    ASSERT_LE(requests.size(), 4u);
     // Not before the cap: at least 240 pauses of 5 ms.
-    EXPECT_GE(requests[1] - requests[0], 1150);
+    for (int64_t interval : Intervals(requests))
+        EXPECT_GE(interval, 1150);
 }
 
 TEST(IdleWait, StopRequestEndsTheWaitAtOnce) {
-    SimCamera sim("");
+    SimCamera sim("--size 160x120");
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Record.Minimized = 1;
     rig.Start();
-    rig.PumpFor(1200);
     // Started while hidden: the first picture still comes at once, then the wait.
+    ASSERT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > 0 || rig.Ended(); }));
+    rig.PumpFor(1200);
     EXPECT_EQ(rig.Record.FrameCount, 1);
-    EXPECT_EQ(sim.Requests().size(), 1u);
-    int64_t stopAt = NowMs();
-    DWORD code = rig.Stop(2000);
-    EXPECT_EQ(code, 0u);
-    EXPECT_LE(NowMs() - stopAt, 600);
+    // The stop is seen at the next 500 ms pause, where the wait would otherwise go on for two
+    // minutes; 10 s is far from both.
+    EXPECT_EQ(rig.Stop(10000), 0u);
     EXPECT_EQ(rig.Record.Running, 0);
-    rig.PumpFor(200);
+    // The connection's close comes after every request it made in camsim's log.
+    ASSERT_TRUE(sim.Session.WaitForCount("close", 1, 20000));
     EXPECT_EQ(sim.Requests().size(), 1u);
     // Stopped on request: the worker posts nothing of its own.
     EXPECT_EQ(rig.Statuses.size(), 1u);

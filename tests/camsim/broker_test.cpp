@@ -10,7 +10,7 @@ using camsim::RawClient;
 namespace {
 
 // Reads until text has arrived, or the peer closes or stays silent for timeoutMs.
-std::string ReadUntil(RawClient& c, const std::string& text, int timeoutMs = 5000) {
+std::string ReadUntil(RawClient& c, const std::string& text, int timeoutMs = 20000) {
     std::string got;
     while (got.find(text) == std::string::npos) {
         std::string more = c.Read(1, timeoutMs);
@@ -33,14 +33,14 @@ TEST_F(CamsimTest, StopEndsCamsimWithExitCode0) {
     RawClient c;
     ASSERT_TRUE(c.Connect(sim.Port()));
     ASSERT_TRUE(c.LogIn());
-    ASSERT_TRUE(sim.WaitForCount("login", 1, 5000));
+    ASSERT_TRUE(sim.WaitForCount("login", 1, 20000));
     sim.Stop();
     EXPECT_EQ(sim.ExitCode(), 0);
     auto events = sim.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "close");
     EXPECT_EQ(events.back().args, std::vector<std::string>{"server"});
-    EXPECT_EQ(c.Read(1, 5000), "");
+    EXPECT_EQ(c.Read(1, 20000), "");
     EXPECT_TRUE(c.PeerClosed());
 }
 
@@ -68,7 +68,7 @@ TEST_F(CamsimTest, BrokerOutlivesIdleAndBrokenControlClients) {
         ASSERT_TRUE(c.Connect(broker));
         ASSERT_TRUE(c.Send(k.line));
         std::string out = ReadUntil(c, "exit ");
-        out += c.Read(100, 5000);
+        out += c.Read(100, 20000);
         EXPECT_TRUE(c.PeerClosed());
         EXPECT_NE(out.find("\nexit 2\n"), std::string::npos) << out;
     }
@@ -85,7 +85,7 @@ TEST_F(CamsimTest, BrokerOutlivesIdleAndBrokenControlClients) {
     ASSERT_TRUE(camera.Connect(listen.port));
     ASSERT_TRUE(camera.LogIn());
     control.Close();
-    EXPECT_EQ(camera.Read(1, 5000), "");
+    EXPECT_EQ(camera.Read(1, 20000), "");
     EXPECT_TRUE(camera.PeerClosed());
 
     ASSERT_TRUE(Start("--size 160x120"));

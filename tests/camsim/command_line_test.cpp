@@ -54,7 +54,7 @@ TEST_F(CamsimTest, BadArgumentsGetTheirNameTheUsageAndExitCode2) {
         camsim::Session one;
         std::string error;
         ASSERT_FALSE(one.Start(k.args, &error));
-        ASSERT_TRUE(one.WaitExit(5000));
+        ASSERT_TRUE(one.WaitExit(20000));
         EXPECT_EQ(one.ExitCode(), 2);
         std::string out = one.Output();
         EXPECT_NE(out.find(k.named), std::string::npos) << out;
@@ -66,7 +66,7 @@ TEST_F(CamsimTest, BadArgumentsGetTheirNameTheUsageAndExitCode2) {
 TEST_F(CamsimTest, HelpPrintsTheUsageAndExits0) {
     std::string error;
     ASSERT_FALSE(sim.Start("--help", &error));
-    ASSERT_TRUE(sim.WaitExit(5000));
+    ASSERT_TRUE(sim.WaitExit(20000));
     EXPECT_EQ(sim.ExitCode(), 0);
     EXPECT_NE(sim.Output().find("--fault-after"), std::string::npos);
 }
@@ -77,7 +77,7 @@ TEST_F(CamsimTest, ABusyPortIsAnErrorNamingIt) {
     std::string error;
     std::string port = std::to_string(sim.Port(1));
     ASSERT_FALSE(second.Start("--port " + port, &error));
-    ASSERT_TRUE(second.WaitExit(5000));
+    ASSERT_TRUE(second.WaitExit(20000));
     EXPECT_EQ(second.ExitCode(), 1);
     EXPECT_NE(second.Output().find("127.0.0.1:" + port), std::string::npos) << second.Output();
 }
@@ -143,7 +143,7 @@ private:
 TEST(CamsimLog, FileLinesFollowTheGrammarAndCamsimEndsOnSigterm) {
     std::string path = testing::TempDir() + "camsim_log_" + std::to_string(getpid()) + ".txt";
     DirectCamsim camsim(path);
-    ASSERT_TRUE(camsim.WaitForLine(" ready 2", 10000));
+    ASSERT_TRUE(camsim.WaitForLine(" ready 2", 20000));
     int port = 0;
     for (const std::string& line : camsim.Lines()) {
         Event e;
@@ -158,13 +158,13 @@ TEST(CamsimLog, FileLinesFollowTheGrammarAndCamsimEndsOnSigterm) {
         std::string header, data;
         ASSERT_TRUE(c.FetchPicture(&header, &data));
         // Each line is in the file as it happens, not at exit.
-        EXPECT_TRUE(camsim.WaitForLine(" picture 1 ", 5000));
+        EXPECT_TRUE(camsim.WaitForLine(" picture 1 ", 20000));
     }
-    ASSERT_TRUE(camsim.WaitForLine(" close client", 5000));
+    ASSERT_TRUE(camsim.WaitForLine(" close client", 20000));
     RawClient open;
     ASSERT_TRUE(open.Connect(port + 1));
     ASSERT_EQ(open.Read(4), "0121");
-    ASSERT_TRUE(camsim.WaitForLine(" 2 greeting", 5000));
+    ASSERT_TRUE(camsim.WaitForLine(" 2 greeting", 20000));
     EXPECT_EQ(camsim.Terminate(), 0);
 
     auto now = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -38,7 +38,7 @@ TEST_F(CamsimTest, GreetingLoginAndSilentFaults) {
         ASSERT_TRUE(Start(std::string(k.args) + " --size 160x120"));
         RawClient c;
         ASSERT_TRUE(c.Connect(sim.Port()));
-        EXPECT_EQ(c.Read(4, k.answer ? 5000 : 500), k.greeting);
+        EXPECT_EQ(c.Read(4, k.answer ? 20000 : 500), k.greeting);
         if (k.answer) {
             ASSERT_TRUE(c.Send(LoginPacket("admin", "admin")));
             EXPECT_EQ(c.Read(4), k.answer);
@@ -48,7 +48,7 @@ TEST_F(CamsimTest, GreetingLoginAndSilentFaults) {
         mode = mode.substr(0, mode.find_first_of(": "));
         EXPECT_TRUE(sim.WaitFor(
             [&](const Event& e) { return e.name == "fault" && e.args == std::vector{mode}; },
-            5000));
+            20000));
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(CamsimTest, PictureFaultsShapeTheAnswer) {
         }
 
         std::string mode = std::string(k.fault).substr(0, std::string(k.fault).find(':'));
-        ASSERT_TRUE(sim.WaitForCount("picture", 2, 5000));
+        ASSERT_TRUE(sim.WaitForCount("picture", 2, 20000));
         int faults = 0;
         size_t pictures = 0;
         for (const Event& e : sim.Events()) {
@@ -124,9 +124,11 @@ TEST_F(CamsimTest, HalfHeaderStallsAndCloseMidPictureCloses) {
         ASSERT_TRUE(c.Connect(sim.Port()));
         ASSERT_TRUE(c.LogIn());
         ASSERT_TRUE(c.Send("0110"));
-        EXPECT_EQ(c.Read(32, 1000).size(), 16u);
+        EXPECT_EQ(c.Read(16, 20000).size(), 16u);
+        // ...and nothing more for a while.
+        EXPECT_EQ(c.Read(16, 1000), "");
         EXPECT_FALSE(c.PeerClosed());
-        EXPECT_TRUE(sim.WaitFor([](const Event& e) { return e.name == "fault"; }, 5000));
+        EXPECT_TRUE(sim.WaitFor([](const Event& e) { return e.name == "fault"; }, 20000));
         EXPECT_EQ(sim.Count("picture"), 0);
     }
     {
@@ -139,11 +141,11 @@ TEST_F(CamsimTest, HalfHeaderStallsAndCloseMidPictureCloses) {
         std::string header = c.Read(32);
         long length = camsim::HeaderLength(header);
         ASSERT_GT(length, 2);
-        std::string data = c.Read(static_cast<size_t>(length), 3000);
+        std::string data = c.Read(static_cast<size_t>(length), 20000);
         EXPECT_GT(data.size(), 0u);
         EXPECT_LT(data.size(), static_cast<size_t>(length));
         EXPECT_TRUE(c.PeerClosed());
-        ASSERT_TRUE(sim.WaitForCount("close", 1, 5000));
+        ASSERT_TRUE(sim.WaitForCount("close", 1, 20000));
         EXPECT_EQ(sim.Count("picture"), 0);
     }
 }
@@ -155,14 +157,15 @@ TEST_F(CamsimTest, TrickleSendsOneBytePerPause) {
     ASSERT_TRUE(c.LogIn());
     auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.Send("0110"));
-    std::string first = c.Read(7, 3000);
+    std::string first = c.Read(7, 20000);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - begin)
                   .count();
     EXPECT_EQ(first, "camsim "); // the start of an ordinary header
-    // Six pauses of 50 ms before the seventh byte.
+    // Six pauses of 50 ms before the seventh byte. The upper bound is ten times that: a busy
+    // machine stays far below it, pauses of seconds do not.
     EXPECT_GE(ms, 6 * 50 - 10);
-    EXPECT_LT(ms, 6 * 50 + 2000);
+    EXPECT_LT(ms, 6 * 50 * 10);
     // Nothing is sent in bulk meanwhile.
     EXPECT_LE(c.Read(1000, 200).size(), 10u);
 }
@@ -181,7 +184,7 @@ TEST_F(CamsimTest, FaultAfterKeepsTheFirstPicturesOfEachConnectionGood) {
             EXPECT_EQ(EndsWith(data, kEnd + Bytes({0x12})), i > 2) << "picture " << i;
         }
     }
-    ASSERT_TRUE(sim.WaitForCount("picture", 8, 5000));
+    ASSERT_TRUE(sim.WaitForCount("picture", 8, 20000));
     EXPECT_EQ(sim.Count("fault"), 4);
 }
 

@@ -24,7 +24,7 @@ TEST_F(CamsimTest, Holds998ClientsAtOnce) {
     for (int i = 0; i < kClients; ++i) {
         clients.push_back(std::make_unique<RawClient>());
         std::string error;
-        ASSERT_TRUE(clients.back()->Connect(sim.Port(i % 2), 5000, &error)) << i << ": " << error;
+        ASSERT_TRUE(clients.back()->Connect(sim.Port(i % 2), 20000, &error)) << i << ": " << error;
     }
     for (auto& c : clients)
         ASSERT_EQ(c->Read(4), "0121");

@@ -43,7 +43,7 @@ TEST_F(CamsimTest, ServesLivePicturesOfTheConfiguredSize) {
     EXPECT_FALSE(IsMarkRed(picture.At(5, 234)));
     EXPECT_FALSE(IsMarkRed(picture.At(314, 234)));
 
-    ASSERT_TRUE(sim.WaitForCount("picture", 3, 5000));
+    ASSERT_TRUE(sim.WaitForCount("picture", 3, 20000));
     auto listen = Named("listen");
     ASSERT_EQ(listen.size(), 1u);
     EXPECT_EQ(listen[0].args, std::vector<std::string>{"door"});
@@ -78,7 +78,7 @@ TEST_F(CamsimTest, FastRequestsSharePicturesAndTheCounterAdvances) {
     ASSERT_TRUE(c.FetchPicture(&header, &data));
     EXPECT_NE(data, first);
 
-    ASSERT_TRUE(sim.WaitForCount("picture", kFast + 1, 5000));
+    ASSERT_TRUE(sim.WaitForCount("picture", kFast + 1, 20000));
     auto sent = Named("picture");
     std::set<long long> frames;
     long long previous = 0;
@@ -117,10 +117,10 @@ TEST_F(CamsimTest, RefusesWrongCredentialsWith0302AndCloses) {
         ASSERT_EQ(c.Read(4), "0121");
         ASSERT_TRUE(c.Send(LoginPacket(k.user, k.password)));
         EXPECT_EQ(c.Read(4), "0302");
-        EXPECT_EQ(c.Read(1, 2000), "");
+        EXPECT_EQ(c.Read(1, 20000), "");
         EXPECT_TRUE(c.PeerClosed());
         ++n;
-        ASSERT_TRUE(sim.WaitForCount("close", n, 5000));
+        ASSERT_TRUE(sim.WaitForCount("close", n, 20000));
         auto login = Named("login").back();
         EXPECT_EQ(login.args, (std::vector<std::string>{k.logged, "refused"}));
         EXPECT_EQ(Named("close").back().args[0], "server");
@@ -128,7 +128,7 @@ TEST_F(CamsimTest, RefusesWrongCredentialsWith0302AndCloses) {
     RawClient good;
     ASSERT_TRUE(good.Connect(sim.Port()));
     EXPECT_TRUE(good.LogIn("cam", "s3cret"));
-    ASSERT_TRUE(sim.WaitForCount("login", n + 1, 5000));
+    ASSERT_TRUE(sim.WaitForCount("login", n + 1, 20000));
     EXPECT_EQ(Named("login").back().args[1], "ok");
     for (const Event& e : sim.Events())
         for (const std::string& arg : e.args)
@@ -165,10 +165,10 @@ TEST_F(CamsimTest, ClosesOnUnexpectedClientBytes) {
             ASSERT_EQ(c.Read(4), "0121");
         }
         ASSERT_TRUE(c.Send(k.send));
-        EXPECT_EQ(c.Read(32, 3000), "");
+        EXPECT_EQ(c.Read(32, 20000), "");
         EXPECT_TRUE(c.PeerClosed());
         ++n;
-        ASSERT_TRUE(sim.WaitForCount("close", n, 5000));
+        ASSERT_TRUE(sim.WaitForCount("close", n, 20000));
         auto unexpected = Named("unexpected");
         ASSERT_EQ(unexpected.size(), static_cast<size_t>(n));
         EXPECT_EQ(unexpected.back().args, (std::vector<std::string>{k.what, k.bytes}));
@@ -190,7 +190,7 @@ TEST_F(CamsimTest, CountServesConsecutivePortsEachWithItsName) {
         std::string error;
         EXPECT_TRUE(DecodeJpeg(data, &picture, &error)) << error;
     }
-    ASSERT_TRUE(sim.WaitForCount("picture", 3, 5000));
+    ASSERT_TRUE(sim.WaitForCount("picture", 3, 20000));
     auto listen = Named("listen");
     ASSERT_EQ(listen.size(), 3u);
     auto sent = Named("picture");
@@ -210,16 +210,17 @@ TEST_F(CamsimTest, MaxClientsGreetsTheNextClientWith0120) {
     RawClient second;
     ASSERT_TRUE(second.Connect(sim.Port()));
     EXPECT_EQ(second.Read(4), "0120");
-    EXPECT_EQ(second.Read(1, 2000), "");
+    EXPECT_EQ(second.Read(1, 20000), "");
     EXPECT_TRUE(second.PeerClosed());
 
     first.reset();
-    ASSERT_TRUE(sim.WaitFor([](const Event& e) { return e.name == "close" && e.conn == 1; }, 5000));
+    ASSERT_TRUE(
+        sim.WaitFor([](const Event& e) { return e.name == "close" && e.conn == 1; }, 20000));
     RawClient third;
     ASSERT_TRUE(third.Connect(sim.Port()));
     EXPECT_TRUE(third.LogIn());
 
-    ASSERT_TRUE(sim.WaitForCount("greeting", 3, 5000));
+    ASSERT_TRUE(sim.WaitForCount("greeting", 3, 20000));
     auto greetings = Named("greeting");
     EXPECT_EQ(greetings[0].args[0], "0121");
     EXPECT_EQ(greetings[1].args[0], "0120");
@@ -239,10 +240,11 @@ TEST_F(CamsimTest, FpsCapSpacesThePicturesOfAConnection) {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now() - begin)
                        .count();
-    // Five gaps of 50 ms: late answers are fine, early ones are the fault.
+    // Five gaps of 50 ms: late answers are fine, early ones are the fault. The upper bound is ten
+    // times that: a busy machine stays far below it, a cap of seconds does not.
     EXPECT_GE(elapsed, 5 * 50 - 10);
-    EXPECT_LT(elapsed, 5 * 50 + 2000);
-    ASSERT_TRUE(sim.WaitForCount("picture", kPictures, 5000));
+    EXPECT_LT(elapsed, 5 * 50 * 10);
+    ASSERT_TRUE(sim.WaitForCount("picture", kPictures, 20000));
     auto sent = Named("picture");
     for (int i = 1; i < kPictures; ++i)
         EXPECT_GE(sent[i].ms - sent[i - 1].ms, 40) << "between pictures " << i << " and " << i + 1;

@@ -47,6 +47,7 @@ public:
 };
 
 using testsupport::Pump;
+using testsupport::PumpUntil;
 
 // Colours as the screen gives them back, with room for the picture's compression.
 bool Near(COLORREF a, COLORREF b, int tolerance = 24) {
@@ -595,8 +596,8 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     std::atomic<int32_t> hidden{0};
     ASSERT_TRUE(StartCameraWorker(camera, &open.View->Pool, &hidden));
     HANDLE thread = static_cast<HANDLE>(camera->Thread);
-    Pump(1000);
-    ASSERT_GT(camera->FrameCount, 3) << (camera->StatusText ? camera->StatusText : "");
+    auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
+    ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 3; })) << status();
     EXPECT_EQ(camera->Suspended, 0);
 
     RECT outer = WindowRectInClient(open);
@@ -605,18 +606,20 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
                                    outer.bottom - outer.top + 10, ::GetParent(open.Child->m_hWnd),
                                    nullptr, nullptr, nullptr);
     ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    Pump(700);
-    EXPECT_EQ(camera->Suspended, 1);
+    // The next picture's paint finds nothing to draw into.
+    EXPECT_TRUE(PumpUntil([&] { return camera->Suspended == 1; }));
     int frames = camera->FrameCount;
     Pump(1500);
+    // At most the picture under way when the worker saw the flag.
     EXPECT_LE(camera->FrameCount, frames + 1);
     ::DestroyWindow(cover);
-    Pump(1200);
-    EXPECT_EQ(camera->Suspended, 0);
-    EXPECT_GT(camera->FrameCount, frames + 3);
+    EXPECT_TRUE(PumpUntil([&] {
+        return camera->Suspended == 0 && camera->FrameCount > frames + 3;
+    })) << camera->Suspended
+        << ", " << camera->FrameCount - frames << " pictures";
 
     camera->StopRequest = 1;
-    EXPECT_EQ(::WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
     ::CloseHandle(thread);
     camera->Thread = nullptr;
     Pump();

@@ -20,46 +20,44 @@ find_colour_in() {
 # Help > About Lumo...
 keys alt+h a
 about=$(lumo_wait_window "About Lumo" 30) || { fail "no about box"; exit; }
-sleep 0.5
+link=""
+link_shown() { link=$(find_colour_in "0,0,238" "$about"); [ -n "$link" ]; }
+check_soon "the about box shows a link in the link colour" link_shown
 screenshot about
-link=$(find_colour_in "0,0,238" "$about")
-check "the about box shows a link in the link colour" test -n "$link"
 if [ -n "$link" ]; then
     read -r lx ly <<<"$link"
+    hover=""
+    highlighted() { hover=$(pixel "$lx" "$ly"); [ -n "$hover" ] && [ "$hover" != "0,0,238" ]; }
+    back=""
+    plain() { back=$(pixel "$lx" "$ly"); [ "$back" = "0,0,238" ]; }
     xdotool mousemove "$lx" "$ly"
-    sleep 0.5
+    wait_until 30 highlighted
     screenshot about_hover
-    hover=$(pixel "$lx" "$ly")
-    check "under the mouse the link turns from 0,0,238 to another colour (got $hover)" \
-        test -n "$hover" -a "$hover" != "0,0,238"
+    check "under the mouse the link turns from 0,0,238 to another colour (got $hover)" highlighted
     xdotool mousemove 10 10
-    sleep 0.5
-    back=$(pixel "$lx" "$ly")
-    check "off the link it is back in the link colour (got $back)" [ "$back" = "0,0,238" ]
+    wait_until 30 plain
+    check "off the link it is back in the link colour (got $back)" plain
 fi
 keys Escape
-sleep 0.5
-check "Escape closed the about box" test -z "$(xdotool search --name '^About Lumo$' 2>/dev/null)"
+check_soon "Escape closed the about box" no_window "About Lumo"
 
 # Help > Help...
 help_visible() { xdotool search --onlyvisible --name '^Lumo Help$' 2>/dev/null | head -n 1; }
+help_shown() { [ -n "$(help_visible)" ]; }
+help_hidden() { [ -z "$(help_visible)" ]; }
 click_at 400 300
 keys alt+h h
 help=$(lumo_wait_window "Lumo Help" 30) || { fail "no help window"; exit; }
-sleep 0.5
+check_soon "the help window is shown" help_shown
 screenshot help
-check "the help window is shown" test -n "$(help_visible)"
 keys Escape
-sleep 0.5
-check "Escape hid the help window" test -z "$(help_visible)"
+check_soon "Escape hid the help window" help_hidden
 click_at 400 300
 keys alt+h h
-sleep 0.5
-check "Help showed it again" test -n "$(help_visible)"
+check_soon "Help showed it again" help_shown
 # OK ends it: Enter on its default button.
 xdotool windowfocus "$help" 2>/dev/null
 keys Tab Return
-sleep 0.5
-check "OK ended the help window" test -z "$(xdotool search --name '^Lumo Help$' 2>/dev/null)"
+check_soon "OK ended the help window" no_window "Lumo Help"
 
 lumo_close_with_alt_f4 400 300

@@ -12,8 +12,7 @@ keys alt+w x Down Down Down Return
 d=$(lumo_wait_window "Select custom window size" 30) || fail "no custom size dialog"
 screenshot custom_size
 keys Escape
-sleep 0.5
-check "Escape closed the custom size dialog" test -z "$(xdotool search --name '^Select custom window size$' 2>/dev/null)"
+check_soon "Escape closed the custom size dialog" no_window "Select custom window size"
 
 # File > Preferences, and its first "Change" (the frame colour, which has the focus): the colour
 # dialog over it.
@@ -24,10 +23,10 @@ keys space
 lumo_wait_window "Color" 30 >/dev/null || fail "no colour dialog from Change"
 screenshot preferences_colour
 keys Escape
-sleep 0.5
+# The next key goes to the preferences dialog only once it has the focus again.
+check_soon "Escape closed the colour dialog" no_window "Color"
 keys Escape
-sleep 0.5
-check "Escape closed the preferences dialog" test -z "$(xdotool search --name '^Preferences$' 2>/dev/null)"
+check_soon "Escape closed the preferences dialog" no_window "Preferences"
 
 # Camera > Setup...: a new camera typed in with its address, its hint over the user name, Apply,
 # then Cancel.
@@ -44,10 +43,9 @@ xdotool mousemove $((dx + 175)) $((dy + 203))
 sleep 1.5
 screenshot camera_setup_hint
 keys alt+a
-sleep 0.5
+check_soon "Apply stored the camera Hall" reg_is 'Cameras\\Hall' IpAddr 192.0.2.10
 keys Escape
-sleep 0.5
-check "Apply stored the camera Hall" test -n "$(reg_get 'Cameras\\Hall' Port)"
+check_soon "Escape closed the camera setup dialog" no_window "Camera Setup"
 check "its port is the new camera's 8080 (got $(reg_get 'Cameras\\Hall' Port))" \
     [ "$(reg_get 'Cameras\\Hall' Port)" = 0x1f90 ]
 check "its address is the one typed (got $(reg_get 'Cameras\\Hall' IpAddr))" \

@@ -8,10 +8,9 @@ w=$LUMO_WINDOW
 read -r x0 y0 _ _ < <(window_geometry "$w")
 xdotool mousemove 400 300 sleep 0.2 mousedown 1 sleep 0.2 mousemove 450 320 sleep 0.2 \
     mousemove 500 350 sleep 0.2 mouseup 1
-sleep 1
+moved() { read -r x1 y1 _ _ < <(window_geometry "$w"); [ $((x1 - x0)) -eq 100 ] && [ $((y1 - y0)) -eq 50 ]; }
+wait_until 30 moved
 screenshot drag
-read -r x1 y1 _ _ < <(window_geometry "$w")
-check "the window followed the mouse by 100,50 (from $x0,$y0 to $x1,$y1)" \
-    test $((x1 - x0)) -eq 100 -a $((y1 - y0)) -eq 50
+check "the window followed the mouse by 100,50 (from $x0,$y0 to $x1,$y1)" moved
 
 lumo_close_with_alt_f4 600 400

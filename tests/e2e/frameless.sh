@@ -15,9 +15,15 @@ edges() {
     echo "$(first_of_colour x 300 "$area"),$(last_of_colour x 300 "$area"),$(last_of_colour y 400 "$area")"
 }
 edges0=$(edges)
+# The window has taken its new size and is painted there.
+settled_at_width() { # settled_at_width -lt|-eq WIDTH
+    local _x _y width _h
+    read -r _x _y width _h < <(window_geometry "$w")
+    [ "$width" "$1" "$2" ] && [ "$(edges)" = "$edges0" ]
+}
 
 xdotool mousemove 400 300 sleep 0.1 click --repeat 2 --delay 80 1
-sleep 1
+wait_until 30 settled_at_width -lt "$w0"
 screenshot frameless_on
 read -r x1 y1 w1 h1 < <(window_geometry "$w")
 echo "framed $x0,$y0 ${w0}x$h0, frameless $x1,$y1 ${w1}x$h1"
@@ -31,7 +37,7 @@ check "frameless: the window is the camera area (left, right, bottom $x1,$((x1 +
     [ "$x1,$((x1 + w1 - 1)),$((y1 + h1 - 1))" = "$edges0" ]
 
 xdotool mousemove 400 300 sleep 0.1 click --repeat 2 --delay 80 1
-sleep 1
+wait_until 30 settled_at_width -eq "$w0"
 screenshot frameless_off
 read -r x2 y2 w2 h2 < <(window_geometry "$w")
 edges2=$(edges)

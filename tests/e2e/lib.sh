@@ -22,6 +22,21 @@ check() { # check DESCRIPTION COMMAND...
     local what=$1; shift
     if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds, for at most SECONDS; whether it
+# did. On a loaded machine lumo.exe and Wine catch up late; normally this returns at once.
+wait_until() {
+    local seconds=$1 i; shift
+    for ((i = 0; i < seconds * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+# check_soon DESCRIPTION COMMAND...: check, for what comes true once lumo.exe has caught up.
+check_soon() {
+    local what=$1; shift
+    if wait_until 30 "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
 finish() {
     lumo_kill
     if grep -q '^page heap:' "$LUMO_ERR_FILE"; then
@@ -57,6 +72,8 @@ reg_get() {
         tr -d '\r' | awk -v n="$2" '$1 == n { print $3 }'
 }
 reg_has_settings() { wine reg query 'HKCU\Software\Orvanta\Lumo\Settings' >/dev/null 2>&1; }
+# reg_is SUBKEY NAME DATA: the value's data is DATA (as reg_get prints it).
+reg_is() { [ "$(reg_get "$1" "$2")" = "$3" ]; }
 reg_has_no_settings() { ! reg_has_settings; }
 
 # Starts lumo.exe in the background; its exit code lands in $LUMO_RC_FILE.
@@ -119,6 +136,8 @@ lumo_close_with_alt_f4() {
     check "exit code 0 after Alt+F4 (got $rc)" [ "$rc" = 0 ]
 }
 lumo_running() { lumo_wait_window "$E2E_TITLE" 1 >/dev/null; }
+# no_window TITLE: no window of that title exists (any more).
+no_window() { [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ]; }
 # screenshot NAME: the virtual desktop into the output folder.
 screenshot() { import -window root -crop 1024x768+0+0 +repage "$E2E_OUT/$1.png"; }
 # pixel X Y: "R,G,B" of the screen at that point.

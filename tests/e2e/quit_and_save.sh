@@ -7,9 +7,8 @@ lumo_open
 # File > Save all (the second item): saves and keeps running.
 click_at 400 300
 keys alt+f Down Return
-sleep 1
-check "Save all wrote the settings" reg_has_settings
-check "Save all wrote MainCx 800 (got $(reg_get '' MainCx))" [ "$(reg_get '' MainCx)" = 0x320 ]
+check_soon "Save all wrote the settings" reg_has_settings
+check_soon "Save all wrote MainCx 800" reg_is '' MainCx 0x320
 check "lumo still runs after Save all" lumo_running
 # File > Quit writes nothing more.
 reg_clear

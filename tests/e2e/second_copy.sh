@@ -8,6 +8,7 @@ second_copy() { # prints the second copy's exit code
     echo $?
 }
 visible_windows() { xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null | wc -l; }
+visible() { [ "$(visible_windows)" = "$1" ]; }
 
 reg_clear
 reg_set "" Minimize REG_DWORD 1
@@ -19,13 +20,11 @@ check "still one main window" [ "$(xdotool search --name "^${E2E_TITLE}\$" | wc 
 # Tray only: minimising hides the window completely.
 click_at 400 300
 keys alt+space n
-sleep 1
-check "minimised to the tray, the window is hidden" [ "$(visible_windows)" = 0 ]
+check_soon "minimised to the tray, the window is hidden" visible 0
 screenshot second_copy_hidden
 rc=$(second_copy)
 check "the second copy ends with exit code 0 (got $rc)" [ "$rc" = 0 ]
-sleep 1
-check "the first copy's window is shown again" [ "$(visible_windows)" = 1 ]
+check_soon "the first copy's window is shown again" visible 1
 screenshot second_copy_shown
 
 lumo_close_with_alt_f4 400 300

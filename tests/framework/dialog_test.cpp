@@ -6,6 +6,7 @@
 #include "framework/msgbox.h"
 #include "framework/winapp.h"
 #include "tests/framework/dialog_test_ids.h"
+#include "tests/support/message_pump.h"
 
 #include <richedit.h>
 
@@ -365,10 +366,11 @@ TEST_F(Dialogs, ModalLoopGivesTimersTheirTurnUnderAStreamOfPostedMessages) {
     static HWND modalWindow = nullptr;
     flooding = true;
     tickedWhileFlooding = false;
-    // The stream ends by itself after three seconds; the timer ends it sooner, if it runs.
+    // The stream ends by itself after twenty seconds, time enough for a loaded machine; the
+    // timer ends it sooner, if it runs.
     HWND target = owner.m_hWnd;
     std::thread stream([target] {
-        DWORD end = ::GetTickCount() + 3000;
+        DWORD end = ::GetTickCount() + 20000;
         while (flooding && static_cast<LONG>(::GetTickCount() - end) < 0)
             ::PostMessageA(target, WM_APP + 7, 0, 0);
         flooding = false;
@@ -543,15 +545,17 @@ TEST_F(Dialogs, TooltipShowsTheTextOfItsControl) {
     POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     POINT client = at;
     ::ScreenToClient(Item(IDC_PRESS), &client);
-    for (int wait = 0; wait < 150 && !tip.IsWindowVisible(); ++wait) {
-        if (wait % 10 == 0) {
-            ::SetCursorPos(at.x, at.y);
-            ::PostMessageA(Item(IDC_PRESS), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
-        }
-        Pump();
-        ::Sleep(20);
-    }
-    EXPECT_TRUE(tip.IsWindowVisible());
+    DWORD rested = 0;
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] {
+            if (::GetTickCount() - rested >= 200) {
+                ::SetCursorPos(at.x, at.y);
+                ::PostMessageA(Item(IDC_PRESS), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+                rested = ::GetTickCount();
+            }
+            return tip.IsWindowVisible() != FALSE;
+        },
+        20000, [this](MSG* msg) { return app.PreTranslateMessage(msg); }));
 }
 
 TEST_F(Dialogs, ComboAndSpinWrappersSpeakTheirControls) {

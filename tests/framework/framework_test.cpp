@@ -295,10 +295,11 @@ TEST_F(Framework, RunGivesTimersAndPaintsTheirTurnUnderAStreamOfPostedMessages) 
     ::UpdateWindow(painted);
     paints = 0;
 
-    // The stream ends by itself after three seconds; the timer ends it sooner, if it runs.
+    // The stream ends by itself after twenty seconds, time enough for a loaded machine; the
+    // timer ends it sooner, if it runs.
     HWND target = frame.m_hWnd;
     std::thread stream([target] {
-        DWORD end = ::GetTickCount() + 3000;
+        DWORD end = ::GetTickCount() + 20000;
         while (flooding && static_cast<LONG>(::GetTickCount() - end) < 0)
             ::PostMessageA(target, WM_APP + 7, 0, 0);
         flooding = false;

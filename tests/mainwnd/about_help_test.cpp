@@ -91,19 +91,10 @@ protected:
             ::SendMessageA(HelpText(), WM_VSCROLL, SB_PAGEDOWN, 0);
         Loop();
     }
-    // The program's own loop: keys reach a modeless dialog through the application first.
-    void Loop(DWORD ms = 100) {
-        DWORD end = ::GetTickCount() + ms;
-        do {
-            MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!theApp.PreTranslateMessage(&msg)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageA(&msg);
-                }
-            }
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (static_cast<LONG>(::GetTickCount() - end) < 0);
+    // The program's own loop for a moment: keys reach a modeless dialog through the
+    // application first.
+    static void Loop() {
+        PumpUntil([] { return false; }, 100, AsTheProgram);
     }
 
     CMainFrame* Frame = nullptr;
@@ -202,9 +193,8 @@ TEST_F(AboutHelp, EscapeHidesTheHelpWindowAndHelpShowsItAgainAsItWas) {
     ::SetFocus(HelpText());
     ::PostMessageA(HelpText(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     ::PostMessageA(HelpText(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    Loop(300);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }, 20000, AsTheProgram));
     EXPECT_TRUE(::IsWindow(help));
-    EXPECT_FALSE(::IsWindowVisible(help));
     EXPECT_EQ(HelpHandle(), help);
 
     Command(Main, ID_HELP_HELP);

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "tests/mainwnd/about_test_ids.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/message_pump.h"
 #include "tests/support/screen_pixels.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,9 @@ std::string TempPath(const char* name) {
     return std::string(dir) + name;
 }
 
-// Lets the messages of this thread arrive for about ms milliseconds, inside whatever loop runs.
-void Settle(DWORD ms = 150) {
-    DWORD end = ::GetTickCount() + ms;
-    while (static_cast<LONG>(::GetTickCount() - end) < 0) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+// Lets the messages of this thread arrive for a moment, inside whatever loop runs.
+void Settle() {
+    testsupport::Pump(150);
 }
 
 // The real mouse, as a user moves it: to a point of the window's client area.
@@ -139,13 +132,16 @@ Pixels ReadPixels(HWND control) {
     return pixels;
 }
 
-// The control's pixels once the colour shows (a loaded machine paints late), or after 3 s.
+// The control's pixels once the colour shows (a loaded machine paints late), or after 10 s: a
+// test that waits four times still ends inside its time-out.
 Pixels WaitForColour(HWND control, COLORREF colour) {
-    Pixels pixels = ReadPixels(control);
-    for (DWORD start = ::GetTickCount(); !pixels.Of(colour) && ::GetTickCount() - start < 3000;) {
-        Settle(50);
-        pixels = ReadPixels(control);
-    }
+    Pixels pixels;
+    testsupport::PumpUntil(
+        [&] {
+            pixels = ReadPixels(control);
+            return pixels.Of(colour) > 0;
+        },
+        10000);
     return pixels;
 }
 
@@ -210,18 +206,31 @@ private:
     bool KeyExisted = false;
 };
 
-// Waits for the file that this program, started by a link, writes; its text.
+// Waits for the file that this program, started by a link, writes, and then for that copy to
+// end, so that it outlives no test (it holds the test run's output); the copy's command line.
 std::string WaitForMarker(const std::string& path, DWORD timeoutMs = 20000) {
-    DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < timeoutMs) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (in && !text.str().empty())
-            return text.str();
-        Settle(100);
+    std::string text;
+    testsupport::PumpUntil(
+        [&] {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream read;
+            read << in.rdbuf();
+            text = read.str();
+            return !text.empty();
+        },
+        timeoutMs);
+    size_t end = text.find('\n');
+    if (end == std::string::npos)
+        return "";
+    DWORD id = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+    if (HANDLE copy = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)) {
+        if (::WaitForSingleObject(copy, timeoutMs) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the started copy did not end";
+            ::TerminateProcess(copy, 99);
+        }
+        ::CloseHandle(copy);
     }
-    return "";
+    return text.substr(end + 1);
 }
 
 class AboutBox : public ::testing::Test {
@@ -554,7 +563,11 @@ TEST(HyperLink, AnEmptyLinkShowsItsTargetUnderlinedAndFitsItsText) {
 
 int main(int argc, char** argv) {
     if (const char* marker = std::getenv(MarkerVariable); marker && *marker) {
-        std::ofstream(marker, std::ios::binary) << ::GetCommandLineA();
+        // Whole or not at all: written aside, then renamed into place.
+        const std::string aside = std::string(marker) + ".part";
+        std::ofstream(aside, std::ios::binary) << ::GetCurrentProcessId() << "\n"
+                                               << ::GetCommandLineA();
+        ::MoveFileExA(aside.c_str(), marker, MOVEFILE_REPLACE_EXISTING);
         return 0;
     }
     ::testing::InitGoogleTest(&argc, argv);

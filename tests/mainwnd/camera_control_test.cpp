@@ -14,13 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 namespace mainwndtest {
 namespace {
 
-using testsupport::PumpUntil;
+// Unix epoch milliseconds, the clock of camsim's log.
+int64_t EpochMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 class CameraControl : public StartedApp {
 protected:
@@ -71,26 +76,46 @@ protected:
         EXPECT_NE(state, static_cast<UINT>(-1)) << id << " is not in its submenu";
         return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
     }
-    static bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-        DWORD end = ::GetTickCount() + timeoutMs;
-        while (!condition()) {
-            if (static_cast<LONG>(::GetTickCount() - end) >= 0)
-                return false;
-            Pump(10);
-        }
-        return true;
+    // Handles messages until condition holds, noting each tick of the main window's timer: a
+    // busy machine's ticks come late, a count of them does not change.
+    struct Tick {
+        int64_t Ms;       // when it came, on camsim's clock
+        bool CountedDown; // a failed camera's restart countdown moved
+    };
+    bool PumpNotingTicks(const std::function<bool()>& condition, DWORD timeoutMs = 30000) {
+        return PumpUntil(condition, timeoutMs, [this](MSG* msg) -> BOOL {
+            if (msg->message != WM_TIMER || msg->hwnd != theApp.MainFrame->m_hWnd)
+                return FALSE;
+            int64_t ms = EpochMs();
+            std::vector<int32_t> before;
+            for (const CameraRecord* c = theApp.CameraList; c; c = c->Next)
+                before.push_back(c->RestartCountdown);
+            ::DispatchMessageA(msg);
+            bool moved = false;
+            size_t i = 0;
+            for (const CameraRecord* c = theApp.CameraList; c && i < before.size(); c = c->Next)
+                moved = moved || c->RestartCountdown != before[i++];
+            Ticks.push_back({ms, moved});
+            return TRUE;
+        });
+    }
+    bool PumpTicks(size_t count) {
+        size_t until = Ticks.size() + count;
+        return PumpNotingTicks([&] { return Ticks.size() >= until; });
     }
 
     std::vector<std::unique_ptr<camsim::Session>> Sims;
+    std::vector<Tick> Ticks;
 };
 
 TEST_F(CameraControl, StartStopAndTheStatusLine) {
     ASSERT_NE(Start(), nullptr);
-    // Each camera answers a request after 700 ms: a stop waits for the picture under way.
-    CameraRecord* first = AddCamera("--delay 700 --size 160x120");
+    // A stop waits for the picture under way: 3 s for the first camera, 0.3 s for the others,
+    // which would go on fetching while the first is waited for if they were asked after it.
+    CameraRecord* first = AddCamera("--delay 3000 --size 160x120");
     CameraRecord* inactive = AddCamera("", 0);
-    CameraRecord* second = AddCamera("--delay 700 --size 160x120");
-    CameraRecord* third = AddCamera("--delay 700 --size 160x120");
+    CameraRecord* second = AddCamera("--delay 300 --size 160x120");
+    CameraRecord* third = AddCamera("--delay 300 --size 160x120");
     theApp.BuildCameraMenus();
     EXPECT_TRUE(Checked(ID_CAMERA_STOP_ALL));
     EXPECT_FALSE(Checked(ID_CAMERA_START_ALL));
@@ -115,22 +140,30 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     EXPECT_TRUE(Checked(ID_CAMERA_START_ALL));
 
     // The ticks show every running camera's line; the stop directive ends it after the first.
-    ASSERT_TRUE(WaitFor([&] { return first->FrameCount > 0 && third->FrameCount > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && third->FrameCount > 0; }));
     theApp.StatusbarFormat = "%n";
-    Pump(1100);
-    EXPECT_EQ(theApp.StatusBarText, "cam1\r\ncam3\r\ncam4");
+    EXPECT_TRUE(PumpUntil([&] { return theApp.StatusBarText == "cam1\r\ncam3\r\ncam4"; }))
+        << theApp.StatusBarText;
     theApp.StatusbarFormat = "%n%s";
-    Pump(1100);
-    EXPECT_EQ(theApp.StatusBarText, "cam1");
+    EXPECT_TRUE(PumpUntil([&] { return theApp.StatusBarText == "cam1"; })) << theApp.StatusBarText;
     EXPECT_EQ(theApp.MainFrame->StatusBar.GetPaneText(0), "cam1");
 
-    // Asked together, the three end in about one camera's time.
+    // Asked together, right after the first camera's request went out: none fetches again.
     int reports = LiveReportTexts();
     int pools = CLumoBufMgr::LivePools();
-    DWORD started = ::GetTickCount();
+    int requests = Sim(first).Count("request");
+    ASSERT_TRUE(PumpUntil([&] { return Sim(first).Count("request") > requests; }));
+    int64_t askedAt = EpochMs();
     theApp.StopCameras(0);
-    DWORD took = ::GetTickCount() - started;
-    EXPECT_LT(took, 1800u);
+    for (CameraRecord* camera : {second, third}) {
+        // Its close is logged after every request it made.
+        ASSERT_TRUE(Sim(camera).WaitForCount("close", 1, 20000)) << camera->Name;
+        int later = 0;
+        for (const camsim::Event& event : Sim(camera).Events())
+            later += event.name == "request" && event.ms > askedAt;
+        // One that was on its way as the stop was asked may be logged after it.
+        EXPECT_LE(later, 1) << camera->Name;
+    }
     EXPECT_EQ(CameraWindows(), 0);
     for (CameraRecord* camera : {first, second, third}) {
         EXPECT_EQ(camera->Running, 0);
@@ -153,33 +186,38 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
     theApp.AutoStart = 1;
     theApp.StartCameras(0);
     camsim::Session& sim = Sim(refused);
-    ASSERT_TRUE(WaitFor([&] { return sim.Count("login") >= 3; }, 13000));
+    ASSERT_TRUE(PumpNotingTicks([&] { return sim.Count("login") >= 3; }));
     std::vector<int64_t> logins;
     for (const camsim::Event& event : sim.Events())
         if (event.name == "login")
             logins.push_back(event.ms);
+    // Restarted on the fifth tick after the worker ended: the tick that sets the countdown,
+    // three that lower it, the one that starts the camera again.
     for (size_t i = 1; i < logins.size(); ++i) {
-        EXPECT_GE(logins[i] - logins[i - 1], 3800);
-        EXPECT_LE(logins[i] - logins[i - 1], 6000);
+        auto between = std::count_if(Ticks.begin(), Ticks.end(), [&](const Tick& tick) {
+            return tick.CountedDown && tick.Ms > logins[i - 1] && tick.Ms < logins[i];
+        });
+        EXPECT_EQ(between, 5) << "before login " << i + 1;
     }
     // The latest attempt's report follows its login within moments.
     auto status = [&] { return std::string(refused->StatusText ? refused->StatusText : ""); };
     const std::string report = "Camera \"cam1\" stopped:\nUser authentication failed\n";
-    EXPECT_TRUE(WaitFor([&] { return status() == report; }, 2000)) << status();
+    EXPECT_TRUE(PumpUntil([&] { return status() == report; })) << status();
 
-    // Without AutoStart the failed camera stays as it is.
+    // Without AutoStart the failed camera stays as it is, past the tick of its restart.
     theApp.AutoStart = 0;
-    ASSERT_TRUE(WaitFor([&] { return refused->Running == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return refused->Running == 0; }));
     int seen = sim.Count("login");
-    Pump(6000);
+    ASSERT_TRUE(PumpTicks(7));
     EXPECT_EQ(sim.Count("login"), seen);
     EXPECT_EQ(refused->WindowOpen, 1);
 
-    // A stop closes its window and ends the restarts, AutoStart or not.
+    // A stop closes its window and ends the restarts, AutoStart or not. (No camera runs, so
+    // the timer has gone: the time of seven ticks.)
     theApp.AutoStart = 1;
     theApp.StopCameras(refused->Number);
     EXPECT_EQ(refused->WindowOpen, 0);
-    Pump(6000);
+    Pump(7000);
     EXPECT_EQ(sim.Count("login"), seen);
 }
 
@@ -209,7 +247,7 @@ TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* trickling = AddCamera("--fault trickle:3");
     theApp.StartCameras(0);
-    ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 10000));
+    ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 20000));
     Pump(500);
     DWORD started = ::GetTickCount();
     theApp.StopCameras(0);
@@ -230,7 +268,8 @@ TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
     theApp.AutoStart = 1;
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0 && healthy->FrameCount > 0; }));
-    Pump(300); // the hanging camera now waits for the rest of a header
+    // Once camsim sent half the next header, the hanging camera waits for the rest.
+    ASSERT_TRUE(PumpUntil([&] { return Sim(hanging).Count("fault") > 0; }));
     camsim::Session& sim = Sim(healthy);
     int logins = sim.Count("login");
     bool setupOpened = false;
@@ -273,8 +312,8 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     int pools = CLumoBufMgr::LivePools();
 
     theApp.StartCameras(0);
-    ASSERT_TRUE(WaitFor([&] { return hanging->FrameCount > 0; }, 5000));
-    Pump(300); // now waiting for the rest of a header that never comes
+    // Once camsim sent half the next header, the worker waits for the rest that never comes.
+    ASSERT_TRUE(PumpUntil([&] { return Sim(hanging).Count("fault") > 0; }));
     theApp.StopCameras(0);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back().Text, "Fatal error: (676) Thread hangs");
@@ -291,15 +330,14 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     theApp.StartCameras(1);
     EXPECT_EQ(CameraWindows(), 1);
     // The old worker sees its stop request within moments; its pool is then the last to go.
-    ASSERT_TRUE(WaitFor([&] { return CLumoBufMgr::LivePools() == pools + 1; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return CLumoBufMgr::LivePools() == pools + 1; }));
     Pump(200);
     EXPECT_EQ(camera->Running, 1);
     EXPECT_TRUE(camera->StatusText == nullptr || !IsReportText(camera->StatusText))
         << camera->StatusText;
     EXPECT_EQ(LiveReportTexts(), reports);
     int frames = camera->FrameCount;
-    Pump(500);
-    EXPECT_GT(camera->FrameCount, frames);
+    EXPECT_TRUE(PumpUntil([&] { return camera->FrameCount > frames; }));
 }
 
 // A maximised camera window fills the camera area after its start, after a restart in the same
@@ -478,15 +516,14 @@ TEST_F(CameraControl, LivePicturesShowInTheirWindows) {
     mirrored->X = 340;
     mirrored->FlipH = 1;
     theApp.StartCameras(0);
-    ASSERT_TRUE(WaitFor([&] { return plain->FrameCount > 2 && mirrored->FrameCount > 2; }, 5000));
-    Pump(300);
-
     auto red = [](const CameraRecord* camera, int x, int y) {
         HDC dc = ::GetDC(camera->View->m_hWnd);
         COLORREF color = ::GetPixel(dc, x, y);
         ::ReleaseDC(camera->View->m_hWnd, dc);
         return GetRValue(color) > 180 && GetGValue(color) < 90 && GetBValue(color) < 90;
     };
+    EXPECT_TRUE(PumpUntil([&] { return red(plain, 15, 15) && red(mirrored, 304, 15); }))
+        << plain->FrameCount << " and " << mirrored->FrameCount << " pictures";
     // The mark is an eighth of the picture's shorter side: 30 pixels at this scale.
     EXPECT_TRUE(red(plain, 15, 15));
     EXPECT_FALSE(red(plain, 304, 15));

@@ -31,6 +31,10 @@ CMainFrame* StartedApp::Start() {
     return theApp.MainFrame;
 }
 
+BOOL AsTheProgram(MSG* msg) {
+    return theApp.PreTranslateMessage(msg);
+}
+
 CameraRecord* AddSimCamera(int number, int port) {
     auto* camera = new CameraRecord;
     camera->Number = number;

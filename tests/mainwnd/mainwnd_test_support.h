@@ -17,6 +17,11 @@ struct CameraRecord;
 namespace mainwndtest {
 
 using testsupport::Pump;
+using testsupport::PumpUntil;
+
+// Offers a message to the application as the program's own loop does (accelerators, the MDI
+// keys such as Ctrl+F4, a modeless dialog's keys): the pre-translation for PumpUntil.
+BOOL AsTheProgram(MSG* msg);
 
 // The application started here; the frame is destroyed again after the test.
 class StartedApp : public apptest::AppTest {

@@ -235,14 +235,22 @@ TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     // The camera window lost its frame at once; its pictures come with the new border.
     EXPECT_FALSE(::GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION);
     // The next tick's line has the new format.
-    EXPECT_TRUE(testsupport::PumpUntil([] { return theApp.StatusBarText == "Door is here"; }))
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return theApp.StatusBarText == "Door is here"; }))
         << theApp.StatusBarText;
-    ASSERT_GT(camera->FrameCount, 0);
-    HDC dc = ::GetDC(camera->View->m_hWnd);
+    auto pixel = [&](int x) {
+        HDC dc = ::GetDC(camera->View->m_hWnd);
+        COLORREF color = ::GetPixel(dc, x, 60);
+        ::ReleaseDC(camera->View->m_hWnd, dc);
+        return color;
+    };
+    const COLORREF border = RGB(200, 20, 40);
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return pixel(0) == border && pixel(3) == border && pixel(4) != border;
+    })) << camera->FrameCount
+        << " pictures";
     for (int x : {0, 3})
-        EXPECT_EQ(::GetPixel(dc, x, 60), RGB(200, 20, 40)) << x;
-    EXPECT_NE(::GetPixel(dc, 4, 60), RGB(200, 20, 40));
-    ::ReleaseDC(camera->View->m_hWnd, dc);
+        EXPECT_EQ(pixel(x), border) << x;
+    EXPECT_NE(pixel(4), border);
     EXPECT_FALSE(apptest::KeyExists("Settings"));
 }
 

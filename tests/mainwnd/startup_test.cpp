@@ -163,7 +163,10 @@ TEST_F(FirstStart, SecondCopyHandsOverToTheFirstEvenFromTheTray) {
     // The child works on our window through messages our thread must take.
     EXPECT_EQ(WaitChild(child), 0u);
     EXPECT_TRUE(ChildBoxes(child).empty());
-    Pump(100);
+    // The foreground follows from the X server, a moment later.
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return ::IsWindowVisible(main) && !::IsIconic(main) && ::GetForegroundWindow() == main;
+    }));
     EXPECT_TRUE(::IsWindowVisible(main));
     EXPECT_FALSE(::IsIconic(main));
     EXPECT_EQ(::GetForegroundWindow(), main);
@@ -178,11 +181,11 @@ TEST_F(FirstStart, SecondCopyBringsTheFirstsDialogToTheFront) {
     HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50,
                                    nullptr, nullptr, nullptr, nullptr);
     ::SetForegroundWindow(other);
-    Pump(50);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() == other; }));
     Child child = StartChild("second");
     EXPECT_EQ(WaitChild(child), 0u);
-    Pump(100);
-    EXPECT_EQ(::GetForegroundWindow(), dialog.GetSafeHwnd());
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return ::GetForegroundWindow() == dialog.GetSafeHwnd(); }));
     ::DestroyWindow(other);
 }
 
@@ -217,12 +220,26 @@ TEST_F(FirstStart, MutexThatCannotBeMadeFailsWith115) {
     ::CloseHandle(squatter);
 }
 
+// The maximised rectangle itself comes from the window manager, which the bare X server of these
+// tests lacks: tests/e2e/first_start.sh checks it on Wine's own desktop.
 TEST_F(FirstStart, MaximisedStateIsRestored) {
-    SetRawDword("Settings", "MainMaximized", 1);
+    SetRawDwords(
+        "Settings",
+        {{"MainMaximized", 1}, {"MainX", 60}, {"MainY", 70}, {"MainCx", 640}, {"MainCy", 480}});
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(::IsZoomed(frame->GetSafeHwnd()));
     EXPECT_EQ(theApp.MainMaximized, 1);
+    // Restored, it goes back to the stored place and size.
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(::GetWindowPlacement(frame->GetSafeHwnd(), &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    const RECT& normal = placement.rcNormalPosition;
+    EXPECT_EQ(normal.left, 60);
+    EXPECT_EQ(normal.top, 70);
+    EXPECT_EQ(normal.right - normal.left, 640);
+    EXPECT_EQ(normal.bottom - normal.top, 480);
 }
 
 // How a running program is ended from outside, and whether it saved.
@@ -266,9 +283,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         ASSERT_NE(main, nullptr);
         EXPECT_TRUE(sim.WaitForCount("picture", pictures + 1, 20000));
         // The icon comes right after the window is shown.
-        for (int i = 0; i < 100 && !TrayIconPresent(main); ++i)
-            Pump(20);
-        EXPECT_TRUE(TrayIconPresent(main));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return TrayIconPresent(main); }));
         // The popup's commands go to the camera area, the others to the main window.
         HWND target = ending.WParam == ID_POPUP_QUIT || ending.WParam == ID_POPUP_EXIT_SAVE
                           ? ::GetDlgItem(main, 0xE900)
@@ -306,10 +321,7 @@ TEST_F(Endings, SaveAllWritesAndKeepsRunning) {
     HWND main = FindChildWindow(child);
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE_ALL, 0);
-    DWORD start = ::GetTickCount();
-    while (!KeyExists("Settings") && ::GetTickCount() - start < 10000)
-        Pump(50);
-    EXPECT_TRUE(KeyExists("Settings"));
+    EXPECT_TRUE(testsupport::PumpUntil([] { return KeyExists("Settings"); }));
     EXPECT_EQ(::WaitForSingleObject(child.Process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_TRUE(::IsWindowVisible(main));
     ::PostMessageA(main, WM_COMMAND, ID_FILE_QUIT, 0);

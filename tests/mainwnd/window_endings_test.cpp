@@ -19,14 +19,6 @@
 namespace mainwndtest {
 namespace {
 
-using testsupport::PumpUntil;
-
-// Messages as the program's own loop handles them: the MDI keys (Ctrl+F4) need the frame's
-// translation.
-BOOL AsTheProgram(MSG* msg) {
-    return theApp.PreTranslateMessage(msg);
-}
-
 class WindowEndings : public StartedApp {
 protected:
     void SetUp() override {

@@ -26,7 +26,7 @@ TEST(Rig, WindowsSocketsReadTheGreeting) {
     ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
     ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
         << ::WSAGetLastError();
-    DWORD timeout = 5000;
+    DWORD timeout = 20000;
     ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
                  sizeof timeout);
     char greeting[4];
@@ -38,7 +38,7 @@ TEST(Rig, WindowsSocketsReadTheGreeting) {
     }
     EXPECT_EQ(std::string(greeting, 4), "0121");
     ::closesocket(s);
-    EXPECT_TRUE(session.WaitFor([](const camsim::Event& e) { return e.name == "connect"; }, 5000));
+    EXPECT_TRUE(session.WaitFor([](const camsim::Event& e) { return e.name == "connect"; }, 20000));
     ::WSACleanup();
 }
 

@@ -282,7 +282,7 @@ bool EnsureBroker(std::string* error) {
         return false;
     }
     std::string line;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (line.find('\n') == std::string::npos && WaitReadable(out[0], MsLeft(deadline)) > 0) {
         char buf[64];
         ssize_t n = read(out[0], buf, sizeof buf);
@@ -328,7 +328,7 @@ bool Session::Start(const std::string& args, std::string* error) {
         *error = "LUMO_CAMSIM is '" + address + "', not HOST:PORT";
         return false;
     }
-    Sock s = ConnectTo(address.substr(0, colon), port, 5000, error);
+    Sock s = ConnectTo(address.substr(0, colon), port, 20000, error);
     if (s == ToSock(kNoSocket)) {
         *error = "camsim broker: " + *error;
         return false;
@@ -340,7 +340,7 @@ bool Session::Start(const std::string& args, std::string* error) {
         Close();
         return false;
     }
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     for (;;) {
         for (const Event& e : events_)
             if (e.name == "ready")
@@ -351,7 +351,7 @@ bool Session::Start(const std::string& args, std::string* error) {
                 if (e.name == "ready")
                     return true;
             *error =
-                open ? "camsim logged no 'ready' within 10 s"
+                open ? "camsim logged no 'ready' within 20 s"
                      : "camsim ended before it was ready (exit " + std::to_string(exitCode_) + ")";
             if (!output_.empty())
                 *error += ":\n" + output_;

@@ -35,7 +35,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Starts camsim with args (space-separated, as on its command line) and waits up to
-    // 10 s for its "ready" line. On failure *error says why, with camsim's output.
+    // 20 s for its "ready" line. On failure *error says why, with camsim's output.
     bool Start(const std::string& args, std::string* error);
 
     // The port of camera index (0-based), from the "listen" lines; 0 when there is none.
@@ -82,11 +82,11 @@ public:
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
 
-    bool Connect(int port, int timeoutMs = 5000, std::string* error = nullptr);
+    bool Connect(int port, int timeoutMs = 20000, std::string* error = nullptr);
     bool Send(const std::string& bytes);
     // Reads n bytes unless the peer closes, fails or sends nothing more within timeoutMs (for
     // the whole read); returns what arrived.
-    std::string Read(size_t n, int timeoutMs = 5000);
+    std::string Read(size_t n, int timeoutMs = 20000);
     // True once a read has seen the peer close (or reset) the connection.
     bool PeerClosed() const { return peerClosed_; }
     void Close();
@@ -94,7 +94,7 @@ public:
     // Greeting "0121", login, answer "0301".
     bool LogIn(const std::string& user = "admin", const std::string& password = "admin");
     // Sends "0110", then reads the 32-byte header and the data it announces.
-    bool FetchPicture(std::string* header, std::string* data, int timeoutMs = 5000);
+    bool FetchPicture(std::string* header, std::string* data, int timeoutMs = 20000);
 
 private:
     std::uintptr_t sock_ = ~std::uintptr_t{0};

@@ -72,7 +72,8 @@ void WhenDialogOpens(std::function<void(HWND dialog)> script) {
     Pending pending;
     pending.Script = std::move(script);
     pending.Timer = ::SetTimer(nullptr, 0, 20, OnTimer);
-    pending.Deadline = ::GetTickCount() + 10000;
+    // Generous: a loaded machine may take seconds to open a system dialog.
+    pending.Deadline = ::GetTickCount() + 30000;
     Scripts().push_back(std::move(pending));
 }
 

@@ -46,4 +46,14 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs,
     }
 }
 
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD end = ::GetTickCount() + timeoutMs;
+    while (!condition()) {
+        if (Passed(end))
+            return false;
+        ::Sleep(2);
+    }
+    return true;
+}
+
 } // namespace testsupport

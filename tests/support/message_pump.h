@@ -18,4 +18,8 @@ void Pump(DWORD ms = 50);
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000,
                const std::function<BOOL(MSG*)>& preTranslate = nullptr);
 
+// Waits until condition holds, for at most timeoutMs, and handles no message meanwhile: for a
+// test whose windows must leave their queue alone. Whether it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+
 } // namespace testsupport
