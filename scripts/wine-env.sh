@@ -70,11 +70,16 @@ fi
 
 # lumo_clone_prefix FROM TO: a ready prefix again, fast: the large folders of system DLLs, which
 # Wine only reads, are hard links; everything else (registry, settings files) is a copy of its own.
+# On another file system, where there are no hard links, all of it is copied.
 lumo_clone_prefix() {
   local from=$1 to=$2 file
   rm -rf "$to"
   mkdir -p "$(dirname "$to")"
-  cp -al "$from" "$to"
+  if ! cp -al "$from" "$to" 2>/dev/null; then
+    rm -rf "$to"
+    cp -a "$from" "$to"
+    return
+  fi
   find "$to" -type f -not -path '*/windows/system32/*' -not -path '*/windows/syswow64/*' \
     -not -path '*/windows/winsxs/*' -print0 |
     while IFS= read -r -d '' file; do

@@ -7,7 +7,9 @@
 own_prefix_dir=""
 # own_prefix_start: makes the prefix and exports WINEPREFIX for it.
 own_prefix_start() {
-  own_prefix_dir=$(mktemp -d /tmp/lumo-prefix.XXXXXX)
+  # Beside the rig's prefix, on its file system: the clone's system DLLs are hard links.
+  mkdir -p "$LUMO_BUILD/prefixes"
+  own_prefix_dir=$(mktemp -d "$LUMO_BUILD/prefixes/lumo-prefix.XXXXXX")
   lumo_clone_prefix "$LUMO_BUILD/wine" "$own_prefix_dir/wine"
   export WINEPREFIX=$own_prefix_dir/wine
   # wine-env.sh, which the launchers source again, would take the desk's prefix back.
