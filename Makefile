@@ -3,12 +3,13 @@
 # make bench  run the benchmarks and print their figures
 # make fuzz   build the libFuzzer targets (clang) into build/fuzz
 # make demo   build, then run Lumo with four simulated cameras (DEMO_SECONDS without a display)
+# make dist   the release into build/dist: the portable zip, the installer and their SHA-256 sums
 SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all setup build native win64 test bench fuzz demo clean
+.PHONY: all setup build native win64 test bench fuzz demo dist clean
 
 all: build
 
@@ -19,8 +20,10 @@ native: setup
 	@[ -f $(BUILD)/native/build.ninja ] || cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DLUMO_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS) | grep -v '^\[' || true; test $${PIPESTATUS[0]} -eq 0
 
+WIN64_CONFIGURE = [ -f $(BUILD)/win64/build.ninja ] || cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+
 win64: setup
-	@[ -f $(BUILD)/win64/build.ninja ] || cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+	@$(WIN64_CONFIGURE)
 	@cmake --build $(BUILD)/win64 -j $(JOBS) | grep -v '^\[' || true; test $${PIPESTATUS[0]} -eq 0
 
 build: native win64
@@ -48,5 +51,13 @@ fuzz: setup
 demo: build
 	@scripts/demo.sh
 
+# Only what the release needs is built (lumo.exe and dist/); the sums are printed last.
+dist: setup
+	@$(WIN64_CONFIGURE)
+	@cmake --build $(BUILD)/win64 -j $(JOBS) --target lumo_dist | grep -v '^\[' || true; test $${PIPESTATUS[0]} -eq 0
+	@rm -rf $(BUILD)/dist && mkdir -p $(BUILD)/dist
+	@cp $$(cat $(BUILD)/win64/dist/products) $(BUILD)/dist/
+	@cd $(BUILD)/dist && sha256sum -- * > SHA256SUMS && ls -l && cat SHA256SUMS
+
 clean:
-	rm -rf $(BUILD)/native $(BUILD)/win64 $(BUILD)/fuzz $(BUILD)/CTestTestfile.cmake
+	rm -rf $(BUILD)/native $(BUILD)/win64 $(BUILD)/fuzz $(BUILD)/dist $(BUILD)/CTestTestfile.cmake

@@ -54,6 +54,13 @@ CWnd* CLumoApp::MainFrameWindow() const {
     return MainFrame;
 }
 
+BOOL CLumoApp::IsIdleMessage(const MSG* msg) {
+    if (msg->message == WM_CAMERA_FRAME &&
+        dynamic_cast<CLumoView*>(CWnd::FromHandlePermanent(msg->hwnd)))
+        return FALSE;
+    return CWinApp::IsIdleMessage(msg);
+}
+
 BOOL CLumoApp::InitInstance() {
     ::InitCommonControls();
     if (!CWinApp::InitInstance())

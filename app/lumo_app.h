@@ -34,6 +34,8 @@ public:
     ~CLumoApp() override;
 
     BOOL InitInstance() override;
+    // A camera's picture changes nothing the bars show: it is followed by no idle pass.
+    BOOL IsIdleMessage(const MSG* msg) override;
 
     CMainFrame* MainFrame = nullptr;
     // The main frame as a window, for the application's members outside app/lumo_app.cpp: only

@@ -6,7 +6,8 @@
 //                                      60000 x 60000 header, a 5000-scan progressive file and
 //                                      an 8 x 8 picture (tiny.jpg)
 //   decode_bench DIR                   times DecodeJpeg on them; one line per figure:
-//                                      decode NAME BYTES MS | drop NAME BYTES MS |
+//                                      decode NAME BYTES MS | half NAME BYTES MS (shown at
+//                                      320 x 240) | drop NAME BYTES MS |
 //                                      unlimited NAME BYTES MS | allocations PHASE COUNT
 //
 // bench/decode_bench.sh runs both trees and the reference decoders and prints the table.
@@ -195,26 +196,35 @@ int MakePictures(const std::string& dir) {
 
 int Run(const std::string& dir) {
     JpegDecoder decoder;
+    BitmapImage image;
     for (const char* name : Pictures) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + name);
         int length = 0;
-        if (!decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length)) {
+        if (!decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image)) {
             std::fprintf(stderr, "decode_bench: %s does not decode\n", name);
             return 1;
         }
-        double ms = MillisecondsPerCall(
-            [&] { decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length); });
+        double ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
+        });
         std::printf("decode %s %zu %.3f\n", name, jpeg.size(), ms);
+        // Shown at 320 x 240: decoded at half the size.
+        ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image, 320,
+                               240);
+        });
+        std::printf("half %s %zu %.3f\n", name, jpeg.size(), ms);
     }
     for (const char* name : {HugeHeader, ManyScans}) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + name);
         int length = 0;
-        if (decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length)) {
+        if (decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image)) {
             std::fprintf(stderr, "decode_bench: %s was not dropped\n", name);
             return 1;
         }
-        double ms = MillisecondsPerCall(
-            [&] { decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length); });
+        double ms = MillisecondsPerCall([&] {
+            decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
+        });
         std::printf("drop %s %zu %.3f\n", name, jpeg.size(), ms);
     }
 
@@ -229,9 +239,9 @@ int Run(const std::string& dir) {
         std::vector<uint8_t> jpeg = ReadFile(dir + "/" + Pictures[1]);
         int length = 0;
         // The drops above destroyed the decompressor: the first frame creates it again.
-        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length);
+        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
         long before = Allocations();
-        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length);
+        decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, image);
         std::printf("allocations DecodeJpeg %ld\n", Allocations() - before);
         plain.Decode(jpeg);
         plain.Decode(jpeg);

@@ -68,7 +68,7 @@ ffmpeg_ms() {
 }
 
 # tjbench decodes in a loop in one process (warm caches, as ours), through the TurboJPEG API:
-# -rgb as libjpeg hands rows to ours; -bgrx -bottomup straight into our image's layout.
+# -rgb as plain libjpeg output; -bgrx -bottomup straight into our bitmap's layout, as ours does.
 tjbench_ms() {
   local file=$1
   shift
@@ -76,6 +76,7 @@ tjbench_ms() {
     awk '/Decompress.*Frame rate:/ { printf "%.3f", 1000 / $(NF - 1) }'
 }
 
+declare -A djpeg_of tjrgb_of
 figure() { awk -v kind="$1" -v name="$2" '$1 == kind && $2 == name { print $4 }' "$3"; }
 
 echo "Decoding 640 x 480 camsim pictures, ms per picture (best of several batches). djpeg: one"
@@ -91,10 +92,25 @@ while read -r _ name _ quality _ bytes; do
   tjbgrx=$(tjbench_ms "$dir/$name" -bgrx -bottomup)
   ffmpeg=$(ffmpeg_ms "$dir/$name")
   bgr0=$(ffmpeg_ms "$dir/$name" -pix_fmt bgr0)
+  djpeg_of[$name]=$djpeg
+  tjrgb_of[$name]=$tjrgb
   awk -v n="$name" -v b="$bytes" -v q="$quality" -v o="$ours" -v w="$wine" -v d="$djpeg" \
     -v t="$tjrgb" -v x="$tjbgrx" -v f="$ffmpeg" -v g="$bgr0" \
     'BEGIN { printf "%-17s %6d %3d %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.2f %7.2f %7.2f\n",
              n, b, q, o, w, d, t, x, f, g, o / d, w / d, o / t }'
+done <"$dir/pictures.txt"
+
+echo
+echo "Shown at 320 x 240: ours decodes at half the size (libjpeg's DCT scaling); tj-half: tjbench"
+echo "with -scale 1/2 to the same layout; the ratios also against the full-size references above"
+printf '%-17s %7s %7s %7s %8s %8s %8s\n' picture ours wine tj-half ours/tjh ours/dj ours/tj
+while read -r _ name _ quality _ bytes; do
+  ours=$(figure half "$name" "$dir/native.txt")
+  wine=$(figure half "$name" "$dir/wine.txt")
+  half=$(tjbench_ms "$dir/$name" -bgrx -bottomup -scale 1/2)
+  awk -v n="$name" -v o="$ours" -v w="$wine" -v h="$half" -v d="${djpeg_of[$name]}" \
+    -v t="${tjrgb_of[$name]}" \
+    'BEGIN { printf "%-17s %7.3f %7.3f %7.3f %8.2f %8.2f %8.2f\n", n, o, w, h, o / h, o / d, o / t }'
 done <"$dir/pictures.txt"
 
 echo

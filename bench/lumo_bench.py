@@ -6,6 +6,9 @@
                           far the shown picture lags behind the newest fetched
   lumo_bench.py scale     100 and 998 cameras at 1 picture/s against one: seconds until every
                           window shows a picture, memory and CPU per camera, WM_NULL round trips
+  lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
+                          picture of lumo.exe's GUI thread and its worker, by request, from a
+                          `wineserver -f -d1` trace in a Wine prefix of its own
 
 Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
@@ -14,6 +17,7 @@ from camsim's event log.
 """
 import argparse
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -267,7 +271,18 @@ def decode_alone():
 
 # --- display --------------------------------------------------------------------------------
 
-def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
+def tjbench_ms(path):
+    """Debian's tjbench on the same picture, full size to RGB, timed now: the reference decode
+    that does not change with our code."""
+    out = subprocess.run(["tjbench", path, "-rgb", "-benchtime", "1", "-warmup", "0.3",
+                          "-nowrite"], capture_output=True, text=True).stdout
+    for line in out.split("\n"):
+        if "Decompress" in line and "Frame rate:" in line:
+            return 1000 / float(line.split()[-2])
+    sys.exit("lumo_bench: tjbench gave no decompression rate (scripts/setup.sh bench)")
+
+
+def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_ms):
     cam = Camsim(1, "640x480", quality, fps_cap)
     settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
                 "ShowToolBar": 0, "ShowStatusBar": 1,
@@ -290,7 +305,7 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
           f"{d['gui_cpu'] * 1000 / shown:6.2f} "
           f"{(d['lumo_cpu'] - d['gui_cpu']) * 1000 / shown:6.2f} "
           f"{d['server_cpu'] * 1000 / shown:6.2f} "
-          f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} "
+          f"{cpu_ms:6.2f} {cpu_ms / decode_ms:6.2f} {cpu_ms / reference_ms:6.2f} "
           f"{d['lag_sum'] / shown:5.2f} {d['lag_max']:4d} {d['lag_over_two'] / shown:6.1%} "
           f"{ping['median'] if ping else 0:5.2f} {ping['ticks'] if ping else 0:5.2f}", flush=True)
 
@@ -298,10 +313,12 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds):
 def run_display(seconds):
     figures = decode_alone()
     quality, size, decode_ms = figures["picture_46k.jpg"]
+    reference_ms = tjbench_ms(os.path.join(PICTURES, "picture_46k.jpg"))
     print(f"One camera, camsim 640 x 480 at quality {quality} (its still picture: {size} bytes), "
           f"lumo.exe Speed 0, {seconds:.0f} s each.")
-    print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture "
-          f"(the 'ratio' column divides by it).")
+    print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture at full size "
+          f"(the 'ratio' column divides by it); tjbench's, full size to RGB: {reference_ms:.3f} ms "
+          f"('/tj').")
     print("fetched/decoded/shown: pictures per second; shw/f: shown per fetched; CPU in ms per "
           "shown picture: lumo.exe's GUI thread, its other threads (the worker), wineserver, and "
           "the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
@@ -309,13 +326,16 @@ def run_display(seconds):
           "second (one per timer tick)")
     print(f"{'case':<22} {'fetched':>7} {'decoded':>7} {'shown':>7} {'shw/f':>6} {'gui':>6} "
           f"{'other':>6} "
-          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'lag':>5} {'max':>4} {'>2':>6} {'ping':>5} "
+          f"{'server':>6} {'cpu':>6} {'ratio':>6} {'/tj':>6} {'lag':>5} {'max':>4} {'>2':>6} "
+          f"{'ping':>5} "
           f"{'ticks':>5}", flush=True)
-    display_case("640x480 at 1:1", quality, 640, 480, None, decode_ms, seconds)
-    display_case("640x480 at 320x240", quality, 320, 240, None, decode_ms, seconds)
-    display_case("25/s camera, 1:1", quality, 640, 480, 25, decode_ms, seconds)
-    display_case("25/s camera, 320x240", quality, 320, 240, 25, decode_ms, seconds)
-    print("Aims: ratio <= 1.3 at 1:1 and <= 2.5 at 320x240; lag <= 2 for the 25/s camera.")
+    for label, cx, cy, cap in (("640x480 at 1:1", 640, 480, None),
+                               ("640x480 at 320x240", 320, 240, None),
+                               ("25/s camera, 1:1", 640, 480, 25),
+                               ("25/s camera, 320x240", 320, 240, 25)):
+        display_case(label, quality, cx, cy, cap, decode_ms, seconds, reference_ms)
+    print("Aims (/tj): <= 1.7 at 25/s 1:1, <= 1.4 at 25/s 320x240, <= 1.3 per shown picture "
+          "without a limit with shw/f >= 0.9 and lag <= 1.")
 
 
 # --- scale ----------------------------------------------------------------------------------
@@ -397,6 +417,100 @@ def run_scale(counts, size, seconds):
               f"{p['ticks'] if p else 0:5.2f}", flush=True)
 
 
+# --- requests -------------------------------------------------------------------------------
+
+TRACE_PREFIX = os.path.join(BUILD, "bench", "trace-wine")
+REQUEST = re.compile(rb"^([0-9a-f]{4,8}): (\w+)\(")
+INIT_THREAD = re.compile(rb"^([0-9a-f]{4,8}): init_(?:first_)?thread\(.*?unix_tid=(\d+)")
+
+
+def traced_server(trace_path):
+    """A wineserver with its request trace, in a prefix of its own cloned from the rig's."""
+    subprocess.run(["bash", "-c", '. "$1/scripts/wine-env.sh"; lumo_clone_prefix "$2" "$3"', "-",
+                    ROOT, os.environ["WINEPREFIX"], TRACE_PREFIX], check=True)
+    os.environ["WINEPREFIX"] = TRACE_PREFIX
+    trace = open(trace_path, "wb")
+    server = subprocess.Popen(["wineserver", "-f", "-d1"], stderr=trace, stdin=subprocess.DEVNULL)
+    wine("cmd", "/c", "exit")
+    return server, trace
+
+
+def count_requests(trace_path, start, end, unix_tids):
+    """Requests between two offsets of the trace, by Windows thread of lumo.exe and by name."""
+    windows_tids = {}
+    with open(trace_path, "rb") as f:
+        for line in f.read(end).split(b"\n"):
+            m = INIT_THREAD.match(line)
+            if m and int(m.group(2)) in unix_tids:
+                windows_tids[m.group(1)] = int(m.group(2))
+        f.seek(start)
+        lines = f.read(end - start).split(b"\n")
+    counts = {}
+    for line in lines[1:-1]:  # the first and last may be cut
+        m = REQUEST.match(line)
+        # A reply repeats the name with "() = "; a request carries its arguments.
+        if not m or m.group(1) not in windows_tids or line.startswith(m.group(0) + b") ="):
+            continue
+        per_thread = counts.setdefault(windows_tids[m.group(1)], {})
+        name = m.group(2).decode()
+        per_thread[name] = per_thread.get(name, 0) + 1
+    return counts
+
+
+def requests_case(label, quality, cx, cy, pictures):
+    trace_path = os.path.join(WORK, "wineserver-trace.txt")
+    rig_prefix = os.environ["WINEPREFIX"]
+    server, trace = traced_server(trace_path)
+    cam = Camsim(1, "640x480", quality, 25)
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
+                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
+    try:
+        lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
+        try:
+            lumo.wait_for(lambda c: c["shown"] > 0, 20)
+            time.sleep(2)  # the connection settles
+            first = lumo.counters()["shown"]
+            start = os.path.getsize(trace_path)
+            lumo.wait_for(lambda c: c["shown"] >= first + pictures, 60)
+            shown = lumo.counters()["shown"] - first
+            end = os.path.getsize(trace_path)
+            gui = lumo.pid  # Wine runs the first thread on the process's own task
+            tids = {int(t) for t in os.listdir(f"/proc/{lumo.pid}/task")}
+        finally:
+            lumo.stop()
+    finally:
+        cam.stop()
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        server.wait()
+        trace.close()
+        os.environ["WINEPREFIX"] = rig_prefix
+    counts = count_requests(trace_path, start, end, tids)
+    gui_counts = counts.get(gui, {})
+    other = {}
+    for tid, per in counts.items():
+        if tid != gui:
+            for name, n in per.items():
+                other[name] = other.get(name, 0) + n
+    total = lambda per: sum(per.values()) / max(shown, 1)
+    top = lambda per: ", ".join(f"{name} {n / max(shown, 1):.1f}" for name, n in
+                                sorted(per.items(), key=lambda kv: -kv[1])[:12])
+    print(f"{label:<22} {shown:5d} {total(gui_counts) + total(other):6.1f} "
+          f"{total(gui_counts):6.1f} {total(other):6.1f}", flush=True)
+    print(f"  GUI thread: {top(gui_counts)}")
+    print(f"  other threads: {top(other)}", flush=True)
+
+
+def run_requests(pictures):
+    quality = picture_qualities()["picture_46k.jpg"]
+    print(f"wineserver requests of lumo.exe per shown picture, one camsim camera at 25/s, 640 x 480 "
+          f"at quality {quality}, counted in a `wineserver -f -d1` trace over {pictures} pictures "
+          f"(a prefix of its own); per thread and the most frequent requests")
+    print(f"{'case':<22} {'shown':>5} {'all':>6} {'gui':>6} {'other':>6}", flush=True)
+    requests_case("25/s camera, 1:1", quality, 640, 480, pictures)
+    requests_case("25/s camera, 320x240", quality, 320, 240, pictures)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="bench", required=True)
@@ -406,6 +520,8 @@ def main():
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
     scale.add_argument("--seconds", type=float, default=10)
+    requests = sub.add_parser("requests")
+    requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
     for path in (LUMO, CAMSIM, GUI_PING, DECODE_NATIVE, DECODE_WIN):
         if not os.path.exists(path):
@@ -415,6 +531,8 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     if args.bench == "display":
         run_display(args.seconds)
+    elif args.bench == "requests":
+        run_requests(args.pictures)
     else:
         run_scale(args.cameras, args.size, args.seconds)
 

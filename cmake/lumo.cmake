@@ -94,12 +94,13 @@ function(lumo_desk)
   endif()
 endfunction()
 
-# lumo_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [SPLIT] [ALONE reason...])
+# lumo_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [SPLIT] [ALONE reason...] [AT_DPI dpi...])
 # One GoogleTest program. Its ctest name carries the tree ("native." or "win."); under Wine it
 # runs through the tree's emulator on a desk (lumo_desk). SPLIT registers each TEST as its own
-# ctest entry, so tests that wait run in parallel.
+# ctest entry, so tests that wait run in parallel. AT_DPI (Windows) runs the whole program once
+# per screen DPI given, as NAME.DPI, each in a Wine prefix of its own (tests/support/at_dpi.sh).
 function(lumo_test name)
-  cmake_parse_arguments(T "SPLIT" "TIMEOUT" "SOURCES;LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "SPLIT" "TIMEOUT" "SOURCES;LIBS;ALONE;AT_DPI" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -116,7 +117,14 @@ function(lumo_test name)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/test_instance_name.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/support/page_heap.cpp)
   endif()
-  if(T_SPLIT)
+  if(LUMO_WINDOWS AND T_AT_DPI)
+    set(tests "")
+    foreach(dpi ${T_AT_DPI})
+      add_test(NAME ${prefix}.${name}.${dpi}
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/at_dpi.sh ${dpi} $<TARGET_FILE:${name}>)
+      list(APPEND tests ${prefix}.${name}.${dpi})
+    endforeach()
+  elseif(T_SPLIT)
     include(GoogleTest)
     gtest_add_tests(TARGET ${name} TEST_PREFIX ${prefix}.${name}. TEST_LIST tests)
     # Each runs one test by filter: a program that lacks it (stale, renamed) must not pass.

@@ -5,6 +5,7 @@
 #include "display/display_host.h"
 #include "display/frame_geometry.h"
 #include "framework/document.h"
+#include "framework/dpi.h"
 #include "framework/view.h"
 
 #include <cstdio>
@@ -19,6 +20,23 @@ const MessageEntry CChildFrame::Entries[] = {
     dispatch::Msg<&CChildFrame::OnFixSize>(WM_CAMERA_FIX_SIZE),
 };
 const MessageMap CChildFrame::Map = {&CMDIChildWnd::Map, Entries};
+
+lumo::FrameBorders CameraFrameBorders(UINT dpi) {
+    RECT r = {0, 0, 0, 0};
+    AdjustWindowRectForDpi(&r, CAMERA_FRAMED, FALSE, 0, dpi);
+    return {-r.left, r.right, -r.top, r.bottom};
+}
+
+namespace {
+
+void StoreBorders(CameraRecord& camera, const lumo::FrameBorders& borders) {
+    camera.BorderLeft = borders.Left;
+    camera.BorderRight = borders.Right;
+    camera.BorderTop = borders.Top;
+    camera.BorderBottom = borders.Bottom;
+}
+
+} // namespace
 
 CameraRecord* CChildFrame::Camera() const {
     CDisplayHost* host = DisplayHost();
@@ -47,26 +65,23 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
         camera->Cx = 320;
     if (camera->Cy == 0)
         camera->Cy = 240;
-    RECT r = {camera->X, camera->Y, camera->X + camera->Cx, camera->Y + camera->Cy};
-    ::AdjustWindowRectEx(&r, static_cast<DWORD>(cs.style), FALSE, 0);
+    // The camera area's DPI: the window takes it when it is made.
+    lumo::FrameBorders borders = CameraFrameBorders(WindowDpi(cs.hwndParent));
+    int width = camera->Cx + borders.Left + borders.Right;
+    int height = camera->Cy + borders.Top + borders.Bottom;
     // A window stored wholly outside the camera area (a smaller main window, other monitors)
     // would be out of reach: it comes inside, its size kept.
     if (RECT area; cs.hwndParent && ::GetClientRect(cs.hwndParent, &area)) {
-        lumo::Box inside =
-            lumo::InsideIfWhollyOutside(camera->X, camera->Y, r.right - r.left, r.bottom - r.top,
-                                        {area.left, area.top, area.right, area.bottom});
-        ::OffsetRect(&r, inside.Left - camera->X, inside.Top - camera->Y);
+        lumo::Box inside = lumo::InsideIfWhollyOutside(
+            camera->X, camera->Y, width, height, {area.left, area.top, area.right, area.bottom});
         camera->X = inside.Left;
         camera->Y = inside.Top;
     }
     cs.x = camera->X;
     cs.y = camera->Y;
-    cs.cx = r.right - r.left;
-    cs.cy = r.bottom - r.top;
-    camera->BorderLeft = camera->X - r.left;
-    camera->BorderRight = r.right - (camera->X + camera->Cx);
-    camera->BorderTop = camera->Y - r.top;
-    camera->BorderBottom = r.bottom - (camera->Y + camera->Cy);
+    cs.cx = width;
+    cs.cy = height;
+    StoreBorders(*camera, borders);
     BOOL result = CMDIChildWnd::PreCreateWindow(cs);
     if (result && settings.CameraFrameLess)
         cs.style &= ~static_cast<LONG>(WS_BORDER);
@@ -205,16 +220,15 @@ RECT CChildFrame::PictureWindowRect(const CameraRecord& camera, bool frameless) 
     RECT r = {camera.X, camera.Y, camera.X + camera.Cx, camera.Y + camera.Cy};
     if (frameless)
         return r;
-    RECT adjusted = r;
-    ::AdjustWindowRect(&adjusted, CAMERA_FRAMED, FALSE);
-    return {camera.X, camera.Y, camera.X + (adjusted.right - adjusted.left),
-            camera.Y + (adjusted.bottom - adjusted.top)};
+    lumo::FrameBorders borders = CameraFrameBorders(WindowDpi(m_hWnd));
+    return {camera.X, camera.Y, r.right + borders.Left + borders.Right,
+            r.bottom + borders.Top + borders.Bottom};
 }
 
 void CChildFrame::FillCameraArea() {
     RECT area;
     ::GetClientRect(::GetParent(m_hWnd), &area);
-    ::AdjustWindowRectEx(&area, GetStyle(), FALSE, GetExStyle());
+    AdjustWindowRectForDpi(&area, GetStyle(), FALSE, GetExStyle(), WindowDpi(m_hWnd));
     ::SetWindowPos(m_hWnd, nullptr, area.left, area.top, area.right - area.left,
                    area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -242,6 +256,8 @@ LRESULT CChildFrame::OnApplyStyle(WPARAM, LPARAM) {
     if (!camera)
         return 0;
     bool frameless = DisplayHost()->Display().CameraFrameLess != 0;
+    // Also sent after a change of DPI, which changed the frame's edges.
+    StoreBorders(*camera, CameraFrameBorders(WindowDpi(m_hWnd)));
     RECT r = PictureWindowRect(*camera, frameless);
     // Without a frame-change notification: the move below lays the frame out anew.
     if (frameless)

@@ -3,12 +3,17 @@
 // size in the camera's record.
 #pragma once
 
+#include "display/frame_geometry.h"
 #include "framework/frame.h"
 
 struct CameraRecord;
 
 // The framed style: caption, system menu, sizing border and minimise box, no maximise box.
 constexpr DWORD CAMERA_FRAMED = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+// The frame's edges around a framed camera window's picture area on a screen of dpi; they grow
+// with the DPI, the picture area does not.
+lumo::FrameBorders CameraFrameBorders(UINT dpi);
 
 class CChildFrame : public CMDIChildWnd {
 public:

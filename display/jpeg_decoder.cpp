@@ -1,6 +1,8 @@
 #include "display/jpeg_decoder.h"
 
 #include <jerror.h>
+
+#include <cstring>
 #include <new>
 
 namespace {
@@ -63,17 +65,24 @@ void Put32(uint8_t* at, uint32_t value) {
     Put16(at + 2, value >> 16);
 }
 
+// The largest reduction (1/8, 1/4, 1/2) whose picture still covers the area in both directions,
+// or 1: the remaining stretch then only ever shrinks, by less than half.
+unsigned ScaleDenominator(unsigned width, unsigned height, int areaWidth, int areaHeight) {
+    for (unsigned denominator = 8; denominator > 1; denominator /= 2) {
+        if (areaWidth <= static_cast<int64_t>(width / denominator) &&
+            areaHeight <= static_cast<int64_t>(height / denominator))
+            return denominator;
+    }
+    return 1;
+}
+
 } // namespace
 
-JpegDecoder::JpegDecoder()
-    : Pixels(new (std::nothrow) uint8_t[PIXELS_SIZE]),
-      Image(new (std::nothrow) uint8_t[IMAGE_SIZE]) {
+JpegDecoder::JpegDecoder() {
     ScanLimit.progress_monitor = CheckScanCount;
 }
 
 JpegDecoder::~JpegDecoder() {
-    delete[] Pixels;
-    delete[] Image;
     if (DecompressorCreated)
         jpeg_destroy_decompress(&Decompressor);
 }
@@ -104,9 +113,10 @@ void JpegDecoder::AttachFrameSource(const uint8_t* data, int length) {
 
 // Between setjmp and a jump back only members change, and the jump path reads no local, so
 // nothing here needs to be volatile; no object with a destructor lives in this frame.
-const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* imageLength) {
+const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* imageLength,
+                                       FrameTarget& target, int areaWidth, int areaHeight) {
     *imageLength = 0;
-    if (!Pixels || !Image || !data || length <= 0)
+    if (!data || length <= 0)
         return nullptr;
     Decompressor.err = jpeg_std_error(&ErrorMgr.Base);
     ErrorMgr.Base.error_exit = ErrorExit;
@@ -120,51 +130,47 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
     AttachFrameSource(data, length);
     jpeg_read_header(&Decompressor, TRUE);
 
-    // The buffers hold 640 x 480 pixels. A larger header is dropped before
+    // A bitmap holds 640 x 480 pixels at most. A larger header is dropped before
     // jpeg_start_decompress, which for a progressive file would allocate and clear the
     // coefficients of the whole announced picture (gigabytes for 60000 x 60000).
     uint64_t announced = static_cast<uint64_t>(Decompressor.image_width) *
                          static_cast<uint64_t>(Decompressor.image_height);
     if (announced > static_cast<uint64_t>(MAX_PIXELS))
         return DropFrame();
-    // Greyscale is shown as grey RGB. Pictures the library cannot turn into RGB (CMYK, YCCK,
-    // other component counts) would deliver more than 3 bytes a pixel into Pixels: dropped.
-    if (Decompressor.jpeg_color_space == JCS_GRAYSCALE)
-        Decompressor.out_color_space = JCS_RGB;
-    if (Decompressor.out_color_space != JCS_RGB)
+    // The library writes the bitmap's own layout (blue, green, red and a fourth byte, which it
+    // sets to 0xFF), greyscale as grey; CMYK and YCCK it cannot turn into it.
+    J_COLOR_SPACE space = Decompressor.jpeg_color_space;
+    if (space != JCS_YCbCr && space != JCS_RGB && space != JCS_GRAYSCALE)
         return DropFrame();
+    Decompressor.out_color_space = JCS_EXT_BGRX;
+    Decompressor.scale_num = 1;
+    Decompressor.scale_denom = ScaleDenominator(Decompressor.image_width, Decompressor.image_height,
+                                                areaWidth, areaHeight);
 
     jpeg_start_decompress(&Decompressor);
     int width = static_cast<int>(Decompressor.output_width);
     int height = static_cast<int>(Decompressor.output_height);
-    size_t rowBytes = static_cast<size_t>(width) * 3;
+    WriteHeaders(width, height);
+    uint8_t* pixels = target.PixelsFor(Headers, width, height);
+    if (!pixels)
+        return DropFrame();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
     while (Decompressor.output_scanline < Decompressor.output_height) {
         // Bottom-up: the picture's top row goes last.
         size_t row = static_cast<size_t>(height) - 1 - Decompressor.output_scanline;
-        JSAMPROW rowPointer = Pixels + row * rowBytes;
+        JSAMPROW rowPointer = pixels + row * rowBytes;
         jpeg_read_scanlines(&Decompressor, &rowPointer, 1);
     }
     jpeg_finish_decompress(&Decompressor);
 
-    WriteHeaders(width, height);
-    const uint8_t* from = Pixels;
-    uint8_t* to = Image + PIXELS_OFFSET;
-    for (size_t pixel = 0, count = static_cast<size_t>(width) * height; pixel < count; ++pixel) {
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
-        to[3] = 0;
-        from += 3;
-        to += 4;
-    }
     ImageWidth = width;
     ImageHeight = height;
     *imageLength = width * height * 4 + PIXELS_OFFSET;
-    return Image;
+    return Headers;
 }
 
 void JpegDecoder::WriteHeaders(int width, int height) {
-    uint8_t* h = Image;
+    uint8_t* h = Headers;
     uint32_t size =
         static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4 + PIXELS_OFFSET;
     Put16(h + 0, 0x4D42); // "BM"
@@ -178,4 +184,17 @@ void JpegDecoder::WriteHeaders(int width, int height) {
     Put16(h + 28, 32);                            // bits per pixel
     for (int offset = 30; offset < PIXELS_OFFSET; offset += 4)
         Put32(h + offset, 0); // BI_RGB, no size, resolution or palette counts, one zero colour
+}
+
+BitmapImage::BitmapImage() : Image(new (std::nothrow) uint8_t[JpegDecoder::IMAGE_SIZE]) {}
+
+BitmapImage::~BitmapImage() {
+    delete[] Image;
+}
+
+uint8_t* BitmapImage::PixelsFor(const uint8_t* headers, int width, int height) {
+    if (!Image || static_cast<int64_t>(width) * height > JpegDecoder::MAX_PIXELS)
+        return nullptr;
+    std::memcpy(Image, headers, JpegDecoder::PIXELS_OFFSET);
+    return Image + JpegDecoder::PIXELS_OFFSET;
 }

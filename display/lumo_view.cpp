@@ -9,7 +9,9 @@
 #include "framework/frame.h"
 #include "res/resource.h"
 
-#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,18 @@ HBRUSH SolidBrush(GdiObject<HBRUSH>& brush, COLORREF& cached, COLORREF color) {
 const DisplaySettings* Settings() {
     CDisplayHost* host = DisplayHost();
     return host ? &host->Display() : nullptr;
+}
+
+// The frameless border, drawn inside the picture area.
+int BorderWidth(const DisplaySettings& settings) {
+    return settings.CameraFrameLess ? settings.CameraFrameWidth : 0;
+}
+
+// How far the picture is stretched along one side of the stored client size: inside the border,
+// whichever way it runs (a border wider than half the side mirrors the picture).
+int ShownExtent(int32_t size, int border) {
+    int64_t extent = static_cast<int64_t>(size) - 2 * static_cast<int64_t>(border);
+    return static_cast<int>(std::min<int64_t>(extent < 0 ? -extent : extent, INT_MAX));
 }
 
 } // namespace
@@ -101,61 +115,80 @@ void CLumoView::DestroyBitmap() {
     Bitmap.Destroy();
     Bits = nullptr;
     BitmapCreated = 0;
+    BackBitmap.Destroy();
+    BackBits = nullptr;
 }
 
-bool CLumoView::UpdateBitmap(const uint8_t* data, int length) {
-    int imageLength = 0;
-    const uint8_t* image = Decoder.DecodeJpeg(data, length, &imageLength);
-    if (!image)
-        return false;
-    // A camera that changes its resolution keeps showing pictures in a bitmap of the new size.
-    if (BitmapCreated &&
-        (Bitmap.GetWidth() != Decoder.Width() || Bitmap.GetHeight() != Decoder.Height()))
-        DestroyBitmap();
-    if (!BitmapCreated) {
-        CClientDC dc(m_hWnd);
-        void* bits = nullptr;
-        HBITMAP bitmap = nullptr;
-        if (!FailNextBitmap.exchange(false))
-            bitmap = ::CreateDIBSection(
-                dc.m_hDC,
-                reinterpret_cast<const BITMAPINFO*>(image + JpegDecoder::BITMAP_INFO_OFFSET),
-                DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!bitmap || !bits) {
-            if (bitmap)
-                ::DeleteObject(bitmap);
-            return false; // no bitmap: nothing to copy into
-        }
-        Bitmap.Attach(bitmap);
-        Bits = bits;
-        BitmapDc.Reset(::CreateCompatibleDC(dc.m_hDC));
-        BitmapDcDefault = ::SelectObject(BitmapDc.Get(), bitmap);
-        BitmapCreated = 1;
+// The bitmap the decoder writes into is the one not shown; it is made again whenever the
+// decoded size changes (another picture size, or a window resized to another scale).
+uint8_t* CLumoView::PixelsFor(const uint8_t* headers, int width, int height) {
+    if (!BackBitmap.IsNull() && BackBitmap.GetWidth() == width &&
+        BackBitmap.GetHeight() == height) {
+        // GDI may still be reading the bits for a stretch it has batched.
+        ::GdiFlush();
+        return static_cast<uint8_t*>(BackBits);
     }
-    // GDI may still be reading the bits for a stretch it has batched.
-    ::GdiFlush();
-    std::memcpy(Bits, image + JpegDecoder::PIXELS_OFFSET,
-                static_cast<size_t>(imageLength - JpegDecoder::PIXELS_OFFSET));
+    BackBitmap.Destroy();
+    BackBits = nullptr;
+    void* bits = nullptr;
+    HBITMAP bitmap = nullptr;
+    if (!FailNextBitmap.exchange(false))
+        bitmap = ::CreateDIBSection(
+            nullptr, reinterpret_cast<const BITMAPINFO*>(headers + JpegDecoder::BITMAP_INFO_OFFSET),
+            DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return nullptr; // no bitmap: nothing is written, the frame is dropped
+    }
+    BackBitmap.Attach(bitmap);
+    BackBits = bits;
+    return static_cast<uint8_t*>(bits);
+}
+
+bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int areaHeight) {
+    int imageLength = 0;
+    if (!Decoder.DecodeJpeg(data, length, &imageLength, *this, areaWidth, areaHeight))
+        return false;
+    Bitmap.Swap(BackBitmap);
+    std::swap(Bits, BackBits);
+    if (!BitmapDc) {
+        CClientDC dc(m_hWnd);
+        BitmapDc.Reset(::CreateCompatibleDC(dc.m_hDC));
+        BitmapDcDefault = ::SelectObject(BitmapDc.Get(), Bitmap);
+    } else {
+        ::SelectObject(BitmapDc.Get(), Bitmap);
+    }
+    BitmapCreated = 1;
     return true;
 }
 
 LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
-    const auto* camera = reinterpret_cast<const CameraRecord*>(lParam);
+    auto* camera = reinterpret_cast<CameraRecord*>(lParam);
     FrameCounters& counters = ViewFrameCounters();
     CountUp(counters.Arrived);
     ++FramesArrived;
     // A paint comes only once no posted message is queued: a frame with a newer one queued behind
     // it could never be seen, and under a steady stream of frames no paint would come at all. So
-    // only the newest frame is decoded, and it is painted at once.
+    // only the newest frame is decoded, and it is painted at once. Every queued frame holds a
+    // buffer of the pool, so with this one the only buffer out the queue need not be asked.
     MSG newer;
-    bool superseded = ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
-                                     PM_NOREMOVE | PM_NOYIELD) != 0;
-    if (!superseded && camera && camera->WindowOpen && UpdateBitmap(buffer->Data, buffer->Length)) {
-        CountUp(counters.Decoded);
-        DecodedFrame = FramesArrived;
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        ::UpdateWindow(m_hWnd);
+    bool superseded =
+        Pool.Outstanding() > 1 && ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                                 PM_NOREMOVE | PM_NOYIELD) != 0;
+    const DisplaySettings* settings = Settings();
+    if (!superseded && camera && settings && camera->WindowOpen) {
+        int border = BorderWidth(*settings);
+        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(camera->Cx, border),
+                         ShownExtent(camera->Cy, border))) {
+            CountUp(counters.Decoded);
+            DecodedFrame = FramesArrived;
+            // Into the view's own DC, without the round of an invalidation and a WM_PAINT, which
+            // stays for what the system uncovers.
+            CClientDC dc(m_hWnd);
+            Paint(dc.m_hDC, *camera);
+        }
     }
     Pool.Put(buffer);
     return 1;
@@ -232,41 +265,44 @@ void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border) {
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     CPaintDC paint(this);
-    HDC dc = paint.m_hDC;
+    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+        Paint(paint.m_hDC, *camera);
+    return 0;
+}
+
+void CLumoView::Paint(HDC dc, CameraRecord& camera) {
     const DisplaySettings* settings = Settings();
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
-    if (!settings || !camera)
-        return 0;
-    int border = settings->CameraFrameLess ? settings->CameraFrameWidth : 0;
-    RECT area = {0, 0, camera->Cx, camera->Cy};
-    if (!camera->Running || (camera->Connecting && camera->StatusText)) {
-        PaintStatusPanel(dc, *camera, border, area);
-        return 0;
+    if (!settings)
+        return;
+    int border = BorderWidth(*settings);
+    RECT area = {0, 0, camera.Cx, camera.Cy};
+    if (!camera.Running || (camera.Connecting && camera.StatusText)) {
+        PaintStatusPanel(dc, camera, border, area);
+        return;
     }
     if (!BitmapCreated)
-        return 0;
+        return;
     RECT clip;
     if (::GetClipBox(dc, &clip) == NULLREGION) {
-        camera->Suspended = 1;
-        return 0;
+        camera.Suspended = 1;
+        return;
     }
-    camera->Suspended = 0;
+    camera.Suspended = 0;
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
     DrawBorder(dc, border, area);
     // A negative extent mirrors; starting it one pixel inside the far edge makes the mirrored
     // picture cover exactly the pixels of the plain one.
-    int x = camera->FlipH ? camera->Cx - border - 1 : border;
-    int width = camera->FlipH ? 2 * border - camera->Cx : camera->Cx - 2 * border;
-    int y = camera->FlipV ? camera->Cy - border - 1 : border;
-    int height = camera->FlipV ? 2 * border - camera->Cy : camera->Cy - 2 * border;
+    int x = camera.FlipH ? camera.Cx - border - 1 : border;
+    int width = camera.FlipH ? 2 * border - camera.Cx : camera.Cx - 2 * border;
+    int y = camera.FlipV ? camera.Cy - border - 1 : border;
+    int height = camera.FlipV ? 2 * border - camera.Cy : camera.Cy - 2 * border;
     ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
                  Bitmap.GetHeight(), SRCCOPY);
-    if (camera->EmbedStatistics)
-        DrawStatistics(dc, *camera, border);
+    if (camera.EmbedStatistics)
+        DrawStatistics(dc, camera, border);
     if (ShownFrame != DecodedFrame)
-        CountShown(*camera);
-    return 0;
+        CountShown(camera);
 }
 
 // FrameCount counts from the list's load and FramesArrived from the view's creation, so the lag

@@ -14,7 +14,7 @@
 
 struct CameraRecord;
 
-class CLumoView : public CView {
+class CLumoView : public CView, private FrameTarget {
 public:
     CLumoView();
     ~CLumoView() override;
@@ -23,14 +23,20 @@ public:
     // the worker, which holds a reference of its own.
     CLumoBufMgr& Pool;
 
-    // The decoder state and the bitmap the paint stretches.
+    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
+    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
+    // leaves the shown picture as it was.
     JpegDecoder Decoder;
     CImage Bitmap;
     void* Bits = nullptr;
     int BitmapCreated = 0;
+    CImage BackBitmap;
+    void* BackBits = nullptr;
 
-    // Decodes one frame into the bitmap; false when the frame was dropped.
-    bool UpdateBitmap(const uint8_t* data, int length);
+    // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
+    // in; false when the frame was dropped.
+    bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
+                      int areaHeight = JpegDecoder::FULL_SIZE);
 
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
@@ -76,6 +82,9 @@ private:
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
 
+    uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
+    // The view's whole content, into a paint's DC or the view's own.
+    void Paint(HDC dc, CameraRecord& camera);
     void PaintStatusPanel(HDC dc, const CameraRecord& camera, int border, RECT area);
     void DrawBorder(HDC dc, int border, RECT area);
     void DrawStatistics(HDC dc, const CameraRecord& camera, int border);

@@ -19,6 +19,17 @@ void CImageList::DeleteImageList() {
     m_hImageList = nullptr;
 }
 
+void CImageList::Attach(HIMAGELIST images) {
+    DeleteImageList();
+    m_hImageList = images;
+}
+
+HIMAGELIST CImageList::Detach() {
+    HIMAGELIST images = m_hImageList;
+    m_hImageList = nullptr;
+    return images;
+}
+
 BOOL CControlBar::CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd* parent, UINT id) {
     BarStyle = style & CBRS_OPTIONS;
     DWORD windowStyle = (style & ~CBRS_OPTIONS) | ctrlStyle;
@@ -78,6 +89,13 @@ BOOL CToolBar::LoadToolBar(UINT id) {
 
 void CToolBar::SetImageList(HIMAGELIST images) {
     SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    // The buttons fit the list's images, smaller ones too: the control only ever grows them.
+    int cx = 0, cy = 0;
+    if (images && ::ImageList_GetIconSize(images, &cx, &cy)) {
+        auto padding = static_cast<DWORD>(SendMessage(TB_GETPADDING));
+        SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(cx, cy));
+        SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(cx + LOWORD(padding), cy + HIWORD(padding)));
+    }
     SendMessage(TB_AUTOSIZE);
 }
 

@@ -38,6 +38,9 @@ public:
     int Add(HBITMAP bitmap, COLORREF mask);
     int GetImageCount() const { return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0; }
     void DeleteImageList();
+    // Takes over a list (the one held before is destroyed), or gives the held one away.
+    void Attach(HIMAGELIST images);
+    HIMAGELIST Detach();
 };
 
 class CControlBar : public CWnd {
@@ -57,7 +60,8 @@ public:
     // The button list of the toolbar resource (version, width, height, count, ids; 0 is a
     // separator) with the images of the bitmap of the same number, one per button.
     BOOL LoadToolBar(UINT id);
-    // The list replaces the resource's images; the bar does not own it.
+    // The list replaces the resource's images, and the buttons take its images' size; the bar
+    // does not own it.
     void SetImageList(HIMAGELIST images);
     int GetCount() const;
     // Command id of the button at index (0 for a separator).

@@ -21,6 +21,7 @@ std::string FrameClassFor(const std::string& name, UINT idResource) {
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = CWnd::WindowProcThunk;
+    wc.cbWndExtra = CWnd::WindowExtraBytes;
     wc.hInstance = module;
     wc.hIcon = ::LoadIconA(module, MAKEINTRESOURCEA(idResource));
     wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));

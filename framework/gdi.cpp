@@ -2,6 +2,8 @@
 
 #include "framework/wnd.h"
 
+#include <utility>
+
 BOOL CFont::CreateFontIndirect(const LOGFONTA& font) {
     HFONT made = ::CreateFontIndirectA(&font);
     if (!made)
@@ -50,6 +52,14 @@ HBITMAP CImage::Detach() {
     Bitmap = nullptr;
     Width = Height = BitCount = Pitch = 0;
     return bitmap;
+}
+
+void CImage::Swap(CImage& other) noexcept {
+    std::swap(Bitmap, other.Bitmap);
+    std::swap(Width, other.Width);
+    std::swap(Height, other.Height);
+    std::swap(BitCount, other.BitCount);
+    std::swap(Pitch, other.Pitch);
 }
 
 void CImage::Destroy() {

@@ -66,6 +66,8 @@ public:
     void Attach(HBITMAP bitmap);
     HBITMAP Detach();
     void Destroy();
+    // Trades bitmaps, and their shapes, with another image.
+    void Swap(CImage& other) noexcept;
     bool IsNull() const { return Bitmap == nullptr; }
     operator HBITMAP() const { return Bitmap; }
 

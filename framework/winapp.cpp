@@ -251,8 +251,8 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
     // dialog's Tab, Enter and Escape); the main window sees every other message too.
     if (CWnd::WalkPreTranslateTree(main, msg))
         return TRUE;
-    if (!main || (msg->hwnd && ::GetAncestor(msg->hwnd, GA_ROOT) == main &&
-                  CWnd::IsInputMessage(msg->message)))
+    if (!main || (CWnd::IsInputMessage(msg->message) && msg->hwnd &&
+                  ::GetAncestor(msg->hwnd, GA_ROOT) == main))
         return FALSE;
     return m_pMainWnd->PreTranslateMessage(msg);
 }
@@ -265,12 +265,17 @@ BOOL CWinApp::OnIdle(long count) {
     return FALSE;
 }
 
+BOOL CWinApp::IsIdleMessage(const MSG* msg) {
+    return msg->message != WM_PAINT && msg->message != WM_MOUSEMOVE &&
+           msg->message != WM_NCMOUSEMOVE;
+}
+
 namespace {
 
 // Posted messages always come before input, paints and timers, so a steady stream of them (the
 // pictures of many cameras, or of one without a rate limit) would hold those back for good: no
-// key, no click, no status line. Every few milliseconds the held-back kinds go first until none
-// is left.
+// key, no click, no status line. When the queue has not run empty for a few milliseconds, the
+// held-back kinds go first until none is left.
 constexpr DWORD HeldBackTurnMs = 20;
 
 bool TakeHeldBack(MSG* msg) {
@@ -281,23 +286,32 @@ bool TakeHeldBack(MSG* msg) {
 
 } // namespace
 
+// Each look at the queue is a round trip to the window server under Wine: a queue that runs
+// empty between messages (a camera's pictures at their rate) costs one look more than
+// GetMessage alone, and no turn of the held-back kinds, which then have come in order anyway.
 BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn) {
     if (::GetTickCount() - *lastTurn >= HeldBackTurnMs) {
         if (TakeHeldBack(msg))
             return msg->message == WM_QUIT ? FALSE : TRUE; // a filtered peek returns it too
         *lastTurn = ::GetTickCount();
     }
-    return ::GetMessageA(msg, nullptr, 0, 0);
+    if (::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
+        return msg->message == WM_QUIT ? FALSE : TRUE;
+    // The queue was empty until this message came: whatever was held back has had its turn.
+    BOOL got = ::GetMessageA(msg, nullptr, 0, 0);
+    *lastTurn = ::GetTickCount();
+    return got;
 }
 
 int CWinApp::Run() {
     MSG msg;
+    bool idle = true;
     long idleCount = 0;
     DWORD lastTurn = ::GetTickCount();
     for (;;) {
-        while (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
-                break;
+                idle = false;
         }
         BOOL got = GetMessageInTurn(&msg, &lastTurn);
         if (got == 0)
@@ -308,8 +322,9 @@ int CWinApp::Run() {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
-        // Messages that change nothing a button shows do not restart the idle pass.
-        if (msg.message != WM_PAINT && msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE)
+        if (IsIdleMessage(&msg)) {
+            idle = true;
             idleCount = 0;
+        }
     }
 }

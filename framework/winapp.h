@@ -32,6 +32,8 @@ public:
     virtual int Run();
     // count counts the idle calls since the last message; TRUE asks for another call.
     virtual BOOL OnIdle(long count);
+    // FALSE for a message after which no idle pass is needed: it changes nothing the bars show.
+    virtual BOOL IsIdleMessage(const MSG* msg);
     // TRUE when the message was dealt with and must not be dispatched.
     virtual BOOL PreTranslateMessage(MSG* msg);
 

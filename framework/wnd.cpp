@@ -8,6 +8,14 @@ const char BindingProperty[] = "LumoCWnd";
 // CreateWindowEx, before the handle is known to CreateEx.
 thread_local CWnd* CreatingWnd = nullptr;
 
+// A window of one of our classes, which keep the binding in their extra bytes. Both are read from
+// the process's own window and class data, without a round trip to the window server.
+bool HasBindingBytes(HWND hWnd) {
+    return reinterpret_cast<WNDPROC>(::GetClassLongPtrA(hWnd, GCLP_WNDPROC)) ==
+               &CWnd::WindowProcThunk &&
+           ::GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= CWnd::WindowExtraBytes;
+}
+
 } // namespace
 
 std::string WindowText(HWND window) {
@@ -49,6 +57,7 @@ LPCSTR CWnd::DefaultClassName() {
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = WindowProcThunk;
+        wc.cbWndExtra = WindowExtraBytes;
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         wc.lpszClassName = name;
@@ -126,7 +135,11 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    return hWnd ? static_cast<CWnd*>(::GetPropA(hWnd, BindingProperty)) : nullptr;
+    if (!hWnd)
+        return nullptr;
+    if (HasBindingBytes(hWnd))
+        return reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hWnd, 0));
+    return static_cast<CWnd*>(::GetPropA(hWnd, BindingProperty));
 }
 
 CWnd* CWnd::GetParent() const {
@@ -186,11 +199,17 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void CWnd::Attach(HWND hWnd) {
     m_hWnd = hWnd;
-    ::SetPropA(hWnd, BindingProperty, this);
+    if (HasBindingBytes(hWnd))
+        ::SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(this));
+    else
+        ::SetPropA(hWnd, BindingProperty, this);
 }
 
 void CWnd::Detach() {
-    ::RemovePropA(m_hWnd, BindingProperty);
+    if (HasBindingBytes(m_hWnd))
+        ::SetWindowLongPtrA(m_hWnd, 0, 0);
+    else
+        ::RemovePropA(m_hWnd, BindingProperty);
     m_hWnd = nullptr;
 }
 

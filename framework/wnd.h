@@ -1,5 +1,8 @@
-// CWnd: a C++ object bound to one window. The binding lives in a window property, never in
-// GWLP_USERDATA, which belongs to the program (a camera view keeps its camera's number there).
+// CWnd: a C++ object bound to one window. The binding lives in the window's extra bytes when its
+// class is one of ours (WindowProcThunk's, with WindowExtraBytes), so that finding the object of
+// each message asks nothing of the window server; a subclassed window of a system class keeps it
+// in a window property. Never in GWLP_USERDATA, which belongs to the program (a camera view keeps
+// its camera's number there).
 //
 // Lifetime. An object and its window end together, whichever goes first. A window that goes
 // first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and
@@ -113,6 +116,8 @@ public:
 
     // The window class every CWnd-made window uses unless the caller names its own.
     static LPCSTR DefaultClassName();
+    // The extra bytes (cbWndExtra) of a window class of ours, which hold the binding.
+    static constexpr int WindowExtraBytes = sizeof(CWnd*);
     static LRESULT CALLBACK WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
 

@@ -3,6 +3,7 @@
 #include "app/lumo_app.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
+#include "framework/dpi.h"
 #include "mainwnd/main_frame.h"
 
 #include <vector>
@@ -33,14 +34,6 @@ RECT WindowRect(HWND hWnd) {
 
 void MoveTo(HWND hWnd, const lumo::Box& box) {
     ::MoveWindow(hWnd, box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top, TRUE);
-}
-
-// The edges a window with the framed camera styles (which the main window's frame shares) and
-// no menu has around its client area.
-lumo::FrameBorders FramedBorders() {
-    RECT r = {0, 0, 0, 0};
-    ::AdjustWindowRect(&r, CAMERA_FRAMED, FALSE);
-    return {-r.left, r.right, -r.top, r.bottom};
 }
 
 int32_t Overlap() {
@@ -82,7 +75,9 @@ void FitOnce() {
         placed.push_back({r.left, r.top, r.right, r.bottom});
     }
     lumo::Box box = lumo::BoundingBox(placed);
-    lumo::FrameBorders borders = FramedBorders();
+    // The edges a window with the framed camera styles (which the main window's frame shares)
+    // and no menu has around its client area.
+    lumo::FrameBorders borders = CameraFrameBorders(WindowDpi(main->m_hWnd));
     for (const Member& member : members) {
         CameraRecord& camera = *member.Camera;
         camera.X -= box.Left;

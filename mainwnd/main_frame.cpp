@@ -5,12 +5,14 @@
 #include "app/lumo_app.h"
 #include "app/preferences.h"
 #include "camlink/camera_messages.h"
+#include "framework/dpi.h"
 #include "framework/framework_ids.h"
 #include "framework/gdi.h"
 #include "framework/handles.h"
 #include "mainwnd/arrangement.h"
 #include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
+#include "mainwnd/toolbar_art.h"
 #include "res/resource.h"
 
 #include <vector>
@@ -66,6 +68,7 @@ LPCSTR RegisterHiddenOwnerClass() {
         WNDCLASSEXA wc = {};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = CWnd::WindowProcThunk;
+        wc.cbWndExtra = CWnd::WindowExtraBytes;
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = HiddenOwnerClass;
         return ::RegisterClassExA(&wc);
@@ -86,6 +89,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
     dispatch::Msg<&CMainFrame::OnShowWindow>(WM_SHOWWINDOW),
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
+    dispatch::Msg<&CMainFrame::OnDpiChanged>(WM_DPICHANGED),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
     dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
@@ -192,14 +196,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
                           noBorders, AFX_IDW_TOOLBAR) ||
         !ToolBar.LoadToolBar(IDR_MAINFRAME))
         return -1;
-
-    // Without the bitmap or the list the toolbar keeps the resource's own images.
-    GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
-        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_BITMAP, 0,
-                     0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS)));
-    if (bitmap && ToolBarImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 32, 32) &&
-        ToolBarImages.Add(bitmap.Get(), RGB(192, 192, 192)) >= 0)
-        ToolBar.SetImageList(ToolBarImages.GetSafeHandle());
     if (theApp.ShowToolBar == 0)
         ToolBar.ShowWindow(SW_HIDE);
 
@@ -211,11 +207,32 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     SetMessageText(AFX_IDS_IDLEMESSAGE);
     if (theApp.ShowStatusBar == 0)
         StatusBar.ShowWindow(SW_HIDE);
+    ApplyDpi(WindowDpi(m_hWnd));
 
     if (!MdiClient.SubclassWindow(m_hWndMDIClient))
         return -1;
     SetWindowText(MainWindowTitle);
     return 0;
+}
+
+void CMainFrame::ApplyDpi(UINT dpi) {
+    static constexpr UINT Bitmaps[] = {IDR_MAINFRAME, IDB_TOOLBAR_150, IDB_TOOLBAR_200};
+    lumo::ToolBarArt art = lumo::ToolBarArtFor(static_cast<int32_t>(dpi));
+    // Without the bitmap or the list the toolbar keeps the images it has.
+    GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(Bitmaps[art.Index]),
+                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS)));
+    CImageList images;
+    if (bitmap && images.Create(art.Size, art.Size, ILC_COLOR32 | ILC_MASK, 32, 32) &&
+        images.Add(bitmap.Get(), RGB(192, 192, 192)) >= 0) {
+        ToolBar.SetImageList(images.GetSafeHandle());
+        ToolBarImages.Attach(images.Detach());
+    }
+    // The bar made its own font for the DPI the program started at.
+    LOGFONTA font;
+    if (StatusFontForDpi(dpi, &font) && StatusFont.CreateFontIndirect(font))
+        StatusBar.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont.GetSafeHandle()),
+                              TRUE);
 }
 
 void CMainFrame::SetStatusText(LPCSTR text) {
@@ -420,6 +437,20 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         break;
     }
     return 1;
+}
+
+// The window moved to a monitor of another DPI (or the user changed the scale): the system's
+// rectangle keeps it where it was in the user's eyes; the frames of the camera windows changed
+// with the DPI, so they are laid out again around their pictures, which keep their size.
+LRESULT CMainFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    ApplyDpi(HIWORD(wParam));
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    RecalcLayout();
+    SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+    return 0;
 }
 
 void CMainFrame::OnSaveAll() {

@@ -4,6 +4,7 @@
 
 #include "framework/bars.h"
 #include "framework/frame.h"
+#include "framework/gdi.h"
 #include "mainwnd/mdi_client.h"
 
 #include <string>
@@ -19,6 +20,8 @@ public:
     CToolBar ToolBar;
     CImageList ToolBarImages;
     CStatusBar StatusBar;
+    // The status bar's font at the window's DPI.
+    CFont StatusFont;
 
     // Dropped while the status bar is switched off.
     void SetStatusText(LPCSTR text);
@@ -74,6 +77,8 @@ private:
     bool Minimised = false;
 
     void StorePlacement();
+    // The bars as a screen of dpi wants them: the toolbar's art drawn for it, the status font.
+    void ApplyDpi(UINT dpi);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);
@@ -84,4 +89,5 @@ private:
     LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 };

@@ -4,6 +4,7 @@
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
+#include "framework/dpi.h"
 #include "framework/handles.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
@@ -143,7 +144,7 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
 }
 
 RECT CMDIClientWnd::FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars) const {
-    ::AdjustWindowRect(&area, WS_OVERLAPPEDWINDOW, FALSE);
+    AdjustWindowRectForDpi(&area, WS_OVERLAPPEDWINDOW, FALSE, 0, WindowDpi(m_hWnd));
     // The line below the menu bar belongs to neither the bar nor the client area.
     area.top -= menuBarHeight + 1;
     if (withBars) {

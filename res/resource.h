@@ -76,6 +76,10 @@
 #define LUMO_TOOLBAR_VERSION 1
 #define LUMO_TOOLBAR_BUTTON_SIZE 16
 #define LUMO_TOOLBAR_BUTTON_COUNT 28
+// The toolbar's art drawn for 150 % (24 x 24 pixels) and 200 % (32 x 32); IDR_MAINFRAME's bitmap
+// is the one for 96 dpi.
+#define IDB_TOOLBAR_150 150
+#define IDB_TOOLBAR_200 151
 
 // Strings that are not command prompts.
 #define IDS_SOCKETS_INIT_FAILED 104

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Writes res/toolbar.bmp and res/lumo.ico from their sources.
+"""Writes the toolbar bitmaps and res/lumo.ico from their sources.
 
 res/toolbar_art.txt holds the 16 x 16 pixel art of every toolbar button and of the small
 icon; the larger icon sizes are rendered from res/lumo_icon.svg with ImageMagick (convert).
-Both images are committed, so only changing the art needs this script.
+The toolbar is drawn three times: res/toolbar.bmp at 16 x 16 for 96 dpi, res/toolbar_24.bmp
+for 150 % and res/toolbar_32.bmp for 200 %. The larger two are drawn from the art with the
+pixel-art rules of Scale2x and Scale3x, which round the steps of slanted edges and keep every
+pixel one of the art's own colours (no blend, so the transparent colour stays exact and
+nothing is blurred). The images are committed, so only changing the art needs this script.
 
     scripts/make_res_images.py [--check]
 
 --check writes nothing and fails when the committed images differ from what the sources
-give (the SVG renders depend on the ImageMagick version, so it compares the toolbar only).
+give (the SVG renders depend on the ImageMagick version, so it compares the toolbars only).
 """
 import pathlib
 import struct
@@ -21,7 +25,9 @@ RES = ROOT / "res"
 BUTTON = 16
 BUTTONS = 28
 TRANSPARENT = (192, 192, 192)
-ICON_SIZES = (16, 32, 48, 256)
+ICON_SIZES = (16, 24, 32, 48, 256)
+# Button size: the bitmap that holds the toolbar drawn at that size.
+TOOLBARS = {16: "toolbar.bmp", 24: "toolbar_24.bmp", 32: "toolbar_32.bmp"}
 
 
 def fail(msg):
@@ -71,13 +77,77 @@ def parse_art(path):
     return palette, buttons, icons
 
 
-def toolbar_bmp(palette, buttons):
-    width, height = BUTTON * len(buttons), BUTTON
+def neighbours(grid):
+    """The pixel at x, y; beyond an edge the edge's own pixel."""
+    n = len(grid)
+    return lambda x, y: grid[min(max(y, 0), n - 1)][min(max(x, 0), n - 1)]
+
+
+def scale2x(grid):
+    """Each pixel becomes 2 x 2; a corner takes the colour of the two neighbours that meet
+    there when they agree and the other two do not (Scale2x)."""
+    n, at = len(grid), neighbours(grid)
+    out = [[""] * (2 * n) for _ in range(2 * n)]
+    for y in range(n):
+        for x in range(n):
+            p, a, b, c, d = at(x, y), at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
+            out[2 * y][2 * x] = a if c == a and c != d and a != b else p
+            out[2 * y][2 * x + 1] = b if a == b and a != c and b != d else p
+            out[2 * y + 1][2 * x] = c if d == c and d != b and c != a else p
+            out[2 * y + 1][2 * x + 1] = d if b == d and b != a and d != c else p
+    return ["".join(row) for row in out]
+
+
+def scale3x(grid):
+    """Each pixel becomes 3 x 3 by the rules of Scale3x."""
+    n, at = len(grid), neighbours(grid)
+    out = [[""] * (3 * n) for _ in range(3 * n)]
+    for y in range(n):
+        for x in range(n):
+            a, b, c = at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)
+            d, e, f = at(x - 1, y), at(x, y), at(x + 1, y)
+            g, h, i = at(x - 1, y + 1), at(x, y + 1), at(x + 1, y + 1)
+            db = d == b and d != h and b != f
+            bf = b == f and b != d and f != h
+            dh = d == h and d != b and h != f
+            hf = h == f and d != h and b != f
+            block = (
+                d if db else e,
+                b if (db and e != c) or (bf and e != a) else e,
+                f if bf else e,
+                d if (db and e != g) or (dh and e != a) else e,
+                e,
+                f if (bf and e != i) or (hf and e != c) else e,
+                d if dh else e,
+                h if (dh and e != i) or (hf and e != g) else e,
+                f if hf else e,
+            )
+            for k, ch in enumerate(block):
+                out[3 * y + k // 3][3 * x + k % 3] = ch
+    return ["".join(row) for row in out]
+
+
+def scaled(grid, size):
+    if size == BUTTON:
+        return grid
+    if size == 2 * BUTTON:
+        return scale2x(grid)
+    if 2 * size == 3 * BUTTON:
+        # Every other row and column of the threefold drawing: of each pair of pixels the first
+        # keeps its two outer thirds, the second its middle one.
+        big = scale3x(grid)
+        return [row[::2] for row in big[::2]]
+    fail(f"no drawing rule for {size} x {size} buttons")
+
+
+def toolbar_bmp(palette, buttons, size=BUTTON):
+    grids = [scaled(grid, size) for _, grid in buttons]
+    width, height = size * len(buttons), size
     stride = (width * 3 + 3) & ~3
     pixels = bytearray()
     for y in reversed(range(height)):  # bottom-up DIB
         row = bytearray()
-        for _, grid in buttons:
+        for grid in grids:
             for ch in grid[y]:
                 r, g, b = palette[ch]
                 row += bytes((b, g, r))
@@ -146,16 +216,19 @@ def ico(images):
 def main():
     check = "--check" in sys.argv[1:]
     palette, buttons, icons = parse_art(RES / "toolbar_art.txt")
-    bmp = toolbar_bmp(palette, buttons)
+    bitmaps = {name: toolbar_bmp(palette, buttons, size) for size, name in TOOLBARS.items()}
     if check:
-        if (RES / "toolbar.bmp").read_bytes() != bmp:
-            fail("res/toolbar.bmp is not what res/toolbar_art.txt gives")
+        for name, bmp in bitmaps.items():
+            path = RES / name
+            if not path.exists() or path.read_bytes() != bmp:
+                fail(f"res/{name} is not what res/toolbar_art.txt gives")
         return
     images = []
     for size in ICON_SIZES:
         rgba = grid_rgba(palette, icons[size]) if size in icons else render_svg(RES / "lumo_icon.svg", size)
         images.append((size, png(size, rgba) if size >= 256 else icon_dib(size, rgba)))
-    (RES / "toolbar.bmp").write_bytes(bmp)
+    for name, bmp in bitmaps.items():
+        (RES / name).write_bytes(bmp)
     (RES / "lumo.ico").write_bytes(ico(images))
 
 

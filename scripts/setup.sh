@@ -11,6 +11,7 @@ packages=(
   nasm cmake ninja-build g++ clang dpkg-dev
   libjpeg62-turbo-dev googletest
   imagemagick xdotool
+  nsis zip unzip
 )
 if [ "${1:-}" = bench ]; then
   packages+=(libjpeg-turbo-progs ffmpeg python3)

@@ -80,6 +80,18 @@ constexpr COLORREF Green = RGB(0, 255, 0);
 constexpr COLORREF Blue = RGB(0, 0, 255);
 constexpr COLORREF White = RGB(255, 255, 255);
 
+// Where the quadrants of Quadrants() land for each pair of flips.
+struct FlipCase {
+    int FlipV, FlipH;
+    COLORREF TopLeft, TopRight, BottomLeft, BottomRight;
+};
+constexpr FlipCase FlipCases[] = {
+    {0, 0, Red, Green, Blue, White},
+    {0, 1, Green, Red, White, Blue},
+    {1, 0, Blue, White, Red, Green},
+    {1, 1, White, Blue, Green, Red},
+};
+
 class CameraWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,6 +192,30 @@ protected:
         ::ReleaseDC(open.View->m_hWnd, dc);
         return color;
     }
+    // The middle of each quadrant of the camera's picture area, and its corners: the mirrored
+    // picture covers exactly the plain one's pixels, edges included.
+    static void ExpectQuadrants(const Open& open, const FlipCase& c) {
+        int cx = open.Camera->Cx, cy = open.Camera->Cy;
+        EXPECT_TRUE(Near(Pixel(open, cx / 4, cy / 4), c.TopLeft))
+            << std::hex << Pixel(open, cx / 4, cy / 4);
+        EXPECT_TRUE(Near(Pixel(open, cx * 3 / 4, cy / 4), c.TopRight))
+            << std::hex << Pixel(open, cx * 3 / 4, cy / 4);
+        EXPECT_TRUE(Near(Pixel(open, cx / 4, cy * 3 / 4), c.BottomLeft))
+            << std::hex << Pixel(open, cx / 4, cy * 3 / 4);
+        EXPECT_TRUE(Near(Pixel(open, cx * 3 / 4, cy * 3 / 4), c.BottomRight))
+            << std::hex << Pixel(open, cx * 3 / 4, cy * 3 / 4);
+        EXPECT_TRUE(Near(Pixel(open, 0, 0), c.TopLeft, 60)) << std::hex << Pixel(open, 0, 0);
+        EXPECT_TRUE(Near(Pixel(open, cx - 1, cy - 1), c.BottomRight, 60))
+            << std::hex << Pixel(open, cx - 1, cy - 1);
+    }
+    // The camera window's picture area to cx x 3/4 cx, as a fixed size command makes it.
+    static void Resize(const Open& open, int cx) {
+        open.Child->SendMessage(WM_CAMERA_FIX_SIZE, static_cast<WPARAM>(cx));
+        Pump();
+        ASSERT_EQ(ClientSize(open).cx, cx);
+        ASSERT_EQ(open.Camera->Cx, cx);
+        ASSERT_EQ(open.Camera->Cy, cx * 3 / 4);
+    }
     static RECT WindowRectInClient(const Open& open) {
         RECT r;
         ::GetWindowRect(open.Child->m_hWnd, &r);
@@ -204,31 +240,86 @@ protected:
 };
 
 TEST_F(CameraWindow, FlipsPutEachQuadrantWhereItBelongs) {
-    struct Case {
-        int FlipV, FlipH;
-        COLORREF TopLeft, TopRight, BottomLeft, BottomRight;
-    };
-    const Case cases[] = {
-        {0, 0, Red, Green, Blue, White},
-        {0, 1, Green, Red, White, Blue},
-        {1, 0, Blue, White, Red, Green},
-        {1, 1, White, Blue, Green, Red},
-    };
     CameraRecord* camera = AddCamera();
     Open& open = OpenWindow(camera);
     Show(open, Quadrants(320, 240));
-    for (const Case& c : cases) {
+    for (const FlipCase& c : FlipCases) {
         SCOPED_TRACE(testing::Message() << "FlipV " << c.FlipV << " FlipH " << c.FlipH);
         camera->FlipV = c.FlipV;
         camera->FlipH = c.FlipH;
         Repaint(open);
-        EXPECT_TRUE(Near(Pixel(open, 80, 60), c.TopLeft)) << std::hex << Pixel(open, 80, 60);
-        EXPECT_TRUE(Near(Pixel(open, 240, 60), c.TopRight)) << std::hex << Pixel(open, 240, 60);
-        EXPECT_TRUE(Near(Pixel(open, 80, 180), c.BottomLeft));
-        EXPECT_TRUE(Near(Pixel(open, 240, 180), c.BottomRight));
-        // The mirrored picture covers exactly the plain one's pixels, edges included.
-        EXPECT_TRUE(Near(Pixel(open, 0, 0), c.TopLeft, 60));
-        EXPECT_TRUE(Near(Pixel(open, 319, 239), c.BottomRight, 60));
+        ExpectQuadrants(open, c);
+    }
+}
+
+// A smaller picture area gets the picture decoded at 1/2, 1/4 or 1/8 of its size, painted as it
+// arrives: whole, and each quadrant where the flips put it. (Frameless and without a border, so
+// that a window may be smaller than a framed one's least size.)
+TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
+    struct Size {
+        int Cx, Decoded;
+    } sizes[] = {{640, 640}, {320, 320}, {200, 320}, {160, 160}, {120, 160}, {80, 80}, {60, 80}};
+    Host.Settings.CameraFrameLess = 1;
+    Host.Settings.CameraFrameWidth = 0;
+    CameraRecord* camera = AddCamera(640, 480);
+    Open& open = OpenWindow(camera);
+    open.Child->SendMessage(WM_CAMERA_APPLY_STYLE);
+    const std::vector<uint8_t> jpeg = Quadrants(640, 480);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "shown at " << size.Cx);
+        Resize(open, size.Cx);
+        for (const FlipCase& c : FlipCases) {
+            SCOPED_TRACE(testing::Message() << "FlipV " << c.FlipV << " FlipH " << c.FlipH);
+            camera->FlipV = c.FlipV;
+            camera->FlipH = c.FlipH;
+            Smear(open);
+            Show(open, jpeg);
+            EXPECT_EQ(open.View->Bitmap.GetWidth(), size.Decoded);
+            EXPECT_EQ(open.View->Bitmap.GetHeight(), size.Decoded * 3 / 4);
+            ExpectQuadrants(open, c);
+        }
+    }
+    // The area inside the border counts: 120 x 90 less 20 on each side is shown from 1/8.
+    camera->FlipV = camera->FlipH = 0;
+    Host.Settings.CameraFrameWidth = 20;
+    Resize(open, 120);
+    Show(open, jpeg);
+    EXPECT_EQ(open.View->Bitmap.GetWidth(), 80);
+    EXPECT_TRUE(Near(Pixel(open, 20 + 20, 20 + 12), Red));
+    EXPECT_TRUE(Near(Pixel(open, 120 - 20 - 20, 90 - 20 - 12), White));
+}
+
+// The scale follows the area of each new picture: a window resized between two pictures shows
+// the one it has, stretched, until the next comes at the new scale; and pictures of another size
+// come at the scale that fits them.
+TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
+    const FlipCase& upright = FlipCases[0];
+    CameraRecord* camera = AddCamera(320, 240);
+    Open& open = OpenWindow(camera);
+    const std::vector<uint8_t> large = Quadrants(640, 480);
+    Show(open, large);
+    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    for (int cx : {640, 160, 320}) {
+        SCOPED_TRACE(testing::Message() << "resized to " << cx);
+        int before = open.View->Bitmap.GetWidth();
+        Resize(open, cx);
+        Smear(open);
+        Repaint(open);
+        EXPECT_EQ(open.View->Bitmap.GetWidth(), before);
+        ExpectQuadrants(open, upright);
+        Show(open, large);
+        EXPECT_EQ(open.View->Bitmap.GetWidth(), cx);
+        ExpectQuadrants(open, upright);
+    }
+    struct Picture {
+        int Width, Decoded;
+    } pictures[] = {{320, 320}, {160, 160}, {640, 320}, {162, 162}, {400, 400}};
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(testing::Message() << "picture " << picture.Width);
+        Smear(open);
+        Show(open, Quadrants(picture.Width, picture.Width * 3 / 4));
+        EXPECT_EQ(open.View->Bitmap.GetWidth(), picture.Decoded);
+        ExpectQuadrants(open, upright);
     }
 }
 
@@ -291,10 +382,18 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     Open& open = OpenWindow(camera);
     Show(open, FlatJpeg(640, 480, 255, 0, 0));
     EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
-    std::vector<uint8_t> corrupt = FlatJpeg(320, 240, 0, 255, 0);
-    corrupt.resize(corrupt.size() / 2);
-    Show(open, corrupt);
+    // Frames that end half-way, of another decoded size and of the same: the rows they wrote
+    // are not shown, not even by the next paint.
+    for (int width : {320, 640}) {
+        std::vector<uint8_t> cut = FlatJpeg(width, width * 3 / 4, 0, 255, 0);
+        cut.resize(cut.size() / 2);
+        Show(open, cut);
+        Repaint(open);
+        for (int y : {10, 120, 230})
+            EXPECT_TRUE(Near(Pixel(open, 160, y), Red)) << width << " " << y;
+    }
     Show(open, FlatJpeg(641, 480, 0, 255, 0));
+    Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
     EXPECT_EQ(open.View->Pool.Outstanding(), 0);
     // A camera that changes to 320 x 240 shows its whole picture.

@@ -36,8 +36,16 @@ std::string Bytes(const uint8_t* p) {
     return text;
 }
 
-const uint8_t* Decode(JpegDecoder& decoder, const std::vector<uint8_t>& jpeg, int* length) {
-    return decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), length);
+// Decodes into the image and returns the whole image, headers and pixels; null when dropped.
+const uint8_t* Decode(JpegDecoder& decoder, const std::vector<uint8_t>& jpeg, int* length,
+                      BitmapImage& image, int areaWidth = JpegDecoder::FULL_SIZE,
+                      int areaHeight = JpegDecoder::FULL_SIZE) {
+    const uint8_t* headers = decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), length,
+                                                image, areaWidth, areaHeight);
+    if (!headers)
+        return nullptr;
+    EXPECT_EQ(std::memcmp(headers, image.Data(), JpegDecoder::PIXELS_OFFSET), 0);
+    return image.Data();
 }
 
 // Top 16 rows one colour, the rest another, stored as RGB at quality 100 so that the flat
@@ -51,27 +59,30 @@ std::vector<uint8_t> TwoBands(int width, int height) {
     return Encode(picture, {100, false, true});
 }
 
-TEST(JpegDecoder, TopRowComesLastAndPixelsAreBlueGreenRedZero) {
+// libjpeg-turbo writes the fourth byte of each pixel as 0xFF, which a 32-bit BI_RGB bitmap ignores.
+TEST(JpegDecoder, TopRowComesLastAndPixelsAreBlueGreenRedFF) {
     JpegDecoder decoder;
+    BitmapImage target;
     int length = -1;
-    const uint8_t* image = Decode(decoder, TwoBands(64, 48), &length);
+    const uint8_t* image = Decode(decoder, TwoBands(64, 48), &length, target);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(length, 64 * 48 * 4 + 58);
     // The picture's top row is the image's last pixel row.
     const uint8_t* lastRow = image + 58 + 47 * 64 * 4;
     const uint8_t* firstRow = image + 58;
     for (int x = 0; x < 64; ++x) {
-        EXPECT_EQ(Bytes(lastRow + x * 4), "33 22 11 00") << "x " << x;
-        EXPECT_EQ(Bytes(firstRow + x * 4), "40 80 c0 00") << "x " << x;
+        EXPECT_EQ(Bytes(lastRow + x * 4), "33 22 11 ff") << "x " << x;
+        EXPECT_EQ(Bytes(firstRow + x * 4), "40 80 c0 ff") << "x " << x;
     }
-    EXPECT_EQ(Bytes(PixelAt(image, 5, 15)), "33 22 11 00");
-    EXPECT_EQ(Bytes(PixelAt(image, 5, 16)), "40 80 c0 00");
+    EXPECT_EQ(Bytes(PixelAt(image, 5, 15)), "33 22 11 ff");
+    EXPECT_EQ(Bytes(PixelAt(image, 5, 16)), "40 80 c0 ff");
 }
 
 TEST(JpegDecoder, FullSizeFrameFillsImageWithItsBitmapHeaders) {
     JpegDecoder decoder;
+    BitmapImage target;
     int length = 0;
-    const uint8_t* image = Decode(decoder, TwoBands(640, 480), &length);
+    const uint8_t* image = Decode(decoder, TwoBands(640, 480), &length, target);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(length, 1228858);
     EXPECT_EQ(length, JpegDecoder::IMAGE_SIZE);
@@ -89,8 +100,8 @@ TEST(JpegDecoder, FullSizeFrameFillsImageWithItsBitmapHeaders) {
     EXPECT_EQ(Read16(image + 28), 32u);     // biBitCount
     for (int offset = 30; offset < 58; offset += 4)
         EXPECT_EQ(Read32(image + offset), 0u) << "offset " << offset;
-    EXPECT_EQ(Bytes(PixelAt(image, 639, 0)), "33 22 11 00");
-    EXPECT_EQ(Bytes(PixelAt(image, 639, 479)), "40 80 c0 00");
+    EXPECT_EQ(Bytes(PixelAt(image, 639, 0)), "33 22 11 ff");
+    EXPECT_EQ(Bytes(PixelAt(image, 639, 479)), "40 80 c0 ff");
 }
 
 // Rows of 162 pixels are 486 bytes, no multiple of 4: a stripe stays in its columns only if
@@ -102,8 +113,9 @@ TEST(JpegDecoder, OddWidthDecodesWithoutSlant) {
             std::memcpy(picture.At(x, y), "\xF0\xF0\xF0", 3);
     }
     JpegDecoder decoder;
+    BitmapImage target;
     int length = 0;
-    const uint8_t* image = Decode(decoder, Encode(picture, {90, false, false}), &length);
+    const uint8_t* image = Decode(decoder, Encode(picture, {90, false, false}), &length, target);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(length, 162 * 120 * 4 + 58);
     for (int y = 0; y < 120; ++y) {
@@ -120,8 +132,9 @@ TEST(JpegDecoder, GreyscaleDecodesToGrey) {
             picture.Samples.push_back(static_cast<uint8_t>(x));
     }
     JpegDecoder decoder;
+    BitmapImage target;
     int length = 0;
-    const uint8_t* image = Decode(decoder, Encode(picture, {90, false, false}), &length);
+    const uint8_t* image = Decode(decoder, Encode(picture, {90, false, false}), &length, target);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(length, 200 * 100 * 4 + 58);
     for (int y = 0; y < 100; y += 7) {
@@ -129,7 +142,7 @@ TEST(JpegDecoder, GreyscaleDecodesToGrey) {
             const uint8_t* p = PixelAt(image, x, y);
             ASSERT_EQ(p[0], p[1]) << x << "," << y;
             ASSERT_EQ(p[1], p[2]) << x << "," << y;
-            ASSERT_EQ(p[3], 0);
+            ASSERT_EQ(p[3], 0xFF);
             ASSERT_NEAR(p[0], x, 8) << x << "," << y;
         }
     }
@@ -137,11 +150,12 @@ TEST(JpegDecoder, GreyscaleDecodesToGrey) {
 
 TEST(JpegDecoder, ProgressivePicturesUpToTheScanLimitDecode) {
     JpegDecoder decoder;
+    BitmapImage target;
     Picture picture = Flat(320, 240, {200, 30, 60});
     for (const auto& jpeg :
          {Encode(picture, {80, true, false}), fixtures::ManyScans(JpegDecoder::MAX_SCANS)}) {
         int length = 0;
-        const uint8_t* image = Decode(decoder, jpeg, &length);
+        const uint8_t* image = Decode(decoder, jpeg, &length, target);
         ASSERT_NE(image, nullptr) << fixtures::ScanCount(jpeg) << " scans";
         EXPECT_EQ(length, decoder.Width() * decoder.Height() * 4 + 58);
     }
@@ -149,9 +163,9 @@ TEST(JpegDecoder, ProgressivePicturesUpToTheScanLimitDecode) {
               JpegDecoder::MAX_SCANS);
 }
 
-// A cut-short frame, broken data and pictures the buffers cannot hold are dropped: null, a
-// length of 0, the previous picture left in Image; and the next good frame decodes with a
-// new decompressor.
+// A cut-short frame, broken data and pictures a bitmap cannot hold are dropped: null and a length
+// of 0, the last decoded size kept; and the next good frame decodes with a new decompressor. (A
+// frame can fail with some of its rows written: the view decodes into a bitmap it does not show.)
 TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
     const std::vector<uint8_t> good = TwoBands(64, 48);
     std::vector<uint8_t> full = Encode(Flat(640, 480, {50, 100, 150}), {75, false, false});
@@ -187,28 +201,102 @@ TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
          fixtures::WithAnnouncedSize(TwoBands(64, 48), 60000, 60000)},
         {"one scan over the limit", fixtures::ManyScans(JpegDecoder::MAX_SCANS + 1)},
         {"5000 scans", fixtures::ManyScans(5000)},
-        // Four bytes a pixel would overrun the rows of Pixels.
         {"CMYK", Encode(Flat(640, 480, {10, 20, 30, 40}), {75, false, false})},
     };
     JpegDecoder decoder;
+    BitmapImage target;
     int goodLength = 0;
-    const uint8_t* image = Decode(decoder, good, &goodLength);
+    const uint8_t* image = Decode(decoder, good, &goodLength, target);
     ASSERT_NE(image, nullptr);
-    const std::vector<uint8_t> before(image, image + goodLength);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         int length = -1;
-        EXPECT_EQ(Decode(decoder, c.Frame, &length), nullptr);
+        EXPECT_EQ(Decode(decoder, c.Frame, &length, target), nullptr);
         EXPECT_EQ(length, 0);
-        EXPECT_EQ(std::memcmp(image, before.data(), before.size()), 0);
         EXPECT_EQ(decoder.Width(), 64);
-        ASSERT_EQ(Decode(decoder, good, &length), image);
+        EXPECT_EQ(decoder.Height(), 48);
+        ASSERT_EQ(Decode(decoder, good, &length, target), image);
         EXPECT_EQ(length, goodLength);
-        EXPECT_EQ(Bytes(PixelAt(image, 0, 0)), "33 22 11 00");
+        EXPECT_EQ(Bytes(PixelAt(image, 0, 0)), "33 22 11 ff");
     }
     int length = -1;
-    EXPECT_EQ(decoder.DecodeJpeg(good.data(), 0, &length), nullptr);
+    EXPECT_EQ(decoder.DecodeJpeg(good.data(), 0, &length, target), nullptr);
     EXPECT_EQ(length, 0);
+}
+
+// A target without memory for the pixels (a bitmap that could not be made) drops the frame.
+TEST(JpegDecoder, TargetWithoutPixelsDropsTheFrame) {
+    struct Refusing : FrameTarget {
+        int Asked = 0;
+        int Width = 0, Height = 0;
+        uint32_t HeaderWidth = 0, HeaderHeight = 0;
+        uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override {
+            ++Asked;
+            Width = width;
+            Height = height;
+            HeaderWidth = Read32(headers + 18);
+            HeaderHeight = Read32(headers + 22);
+            return nullptr;
+        }
+    } refusing;
+    JpegDecoder decoder;
+    const std::vector<uint8_t> jpeg = TwoBands(64, 48);
+    int length = -1;
+    EXPECT_EQ(decoder.DecodeJpeg(jpeg.data(), static_cast<int>(jpeg.size()), &length, refusing),
+              nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(refusing.Asked, 1);
+    EXPECT_EQ(refusing.Width, 64);
+    EXPECT_EQ(refusing.HeaderWidth, 64u);
+    EXPECT_EQ(refusing.HeaderHeight, 48u);
+    EXPECT_EQ(decoder.Width(), 0);
+    BitmapImage target;
+    EXPECT_NE(Decode(decoder, jpeg, &length, target), nullptr);
+    EXPECT_EQ(length, 64 * 48 * 4 + 58);
+}
+
+// The decode shrinks by 1/2, 1/4 or 1/8 to the smallest size that still covers the shown area,
+// and stays at full size when the area is more than half the picture in either direction.
+TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheArea) {
+    struct Case {
+        int PictureWidth, PictureHeight, AreaWidth, AreaHeight, Width, Height;
+    } cases[] = {
+        {640, 480, 640, 480, 640, 480}, // 1:1
+        {640, 480, 800, 600, 640, 480}, // enlarged
+        {640, 480, 321, 240, 640, 480}, // wider than half
+        {640, 480, 320, 241, 640, 480}, // taller than half
+        {640, 480, 320, 480, 640, 480}, // half in one direction only
+        {640, 480, 320, 240, 320, 240}, {640, 480, 319, 239, 320, 240},
+        {640, 480, 161, 120, 320, 240}, {640, 480, 160, 120, 160, 120},
+        {640, 480, 120, 90, 160, 120},  {640, 480, 80, 60, 80, 60},
+        {640, 480, 40, 30, 80, 60},                                 // 1/8 is the smallest
+        {640, 480, 0, 0, 80, 60},       {162, 120, 81, 60, 81, 60}, // odd sizes round up
+        {162, 120, 40, 30, 41, 30},     {64, 48, 8, 6, 8, 6},
+    };
+    JpegDecoder decoder;
+    BitmapImage target;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.PictureWidth << "x" << c.PictureHeight << " in "
+                                        << c.AreaWidth << "x" << c.AreaHeight);
+        int length = 0;
+        const uint8_t* image = Decode(decoder, TwoBands(c.PictureWidth, c.PictureHeight), &length,
+                                      target, c.AreaWidth, c.AreaHeight);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(decoder.Width(), c.Width);
+        EXPECT_EQ(decoder.Height(), c.Height);
+        EXPECT_EQ(length, c.Width * c.Height * 4 + 58);
+        EXPECT_EQ(Read32(image + 2), static_cast<uint32_t>(length));
+        EXPECT_EQ(Read32(image + 18), static_cast<uint32_t>(c.Width));
+        EXPECT_EQ(Read32(image + 22), static_cast<uint32_t>(c.Height));
+        // The 16-row band at the top keeps its share of the rows, bottom-up as ever.
+        int band = 16 * c.Height / c.PictureHeight;
+        for (int x : {0, c.Width / 2, c.Width - 1}) {
+            EXPECT_EQ(Bytes(PixelAt(image, x, 0)), "33 22 11 ff") << x;
+            EXPECT_EQ(Bytes(PixelAt(image, x, band - 1)), "33 22 11 ff") << x;
+            EXPECT_EQ(Bytes(PixelAt(image, x, band)), "40 80 c0 ff") << x;
+            EXPECT_EQ(Bytes(PixelAt(image, x, c.Height - 1)), "40 80 c0 ff") << x;
+        }
+    }
 }
 
 } // namespace

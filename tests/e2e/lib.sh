@@ -44,6 +44,14 @@ finish() {
         fail "lumo.exe's heap was damaged"
     fi
     rm -f "$LUMO_RC_FILE" "$LUMO_ERR_FILE"
+    # The virtual desktop outlives lumo.exe and would stay the desk's input desktop, taking the
+    # mouse from the tests that use the desk after this one: the desk's Wine starts afresh, as
+    # the rig started it, and a lumo.exe of a later test runs on the plain display again.
+    wine reg delete 'HKCU\Software\Wine\AppDefaults\lumo.exe' /f >/dev/null 2>&1
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
     [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"
     exit $((failures > 0))
 }

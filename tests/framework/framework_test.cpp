@@ -20,11 +20,25 @@ std::vector<std::string> Calls;
 struct TestApp : CWinApp {
     TestApp() : CWinApp("FrameworkTest") {}
     int Idles = 0;
+    // Idle passes begun (the calls with count 0), and the messages of the kind that asks for none.
+    std::atomic<int> IdlePasses{0};
+    std::atomic<int> QuietSeen{0};
+    static constexpr UINT QUIET = WM_APP + 9;
     void OnShared() { Calls.push_back("app"); }
     void OnAppOnly() { Calls.push_back("app only"); }
     BOOL OnIdle(long count) override {
         ++Idles;
+        if (count == 0)
+            ++IdlePasses;
         return CWinApp::OnIdle(count);
+    }
+    BOOL IsIdleMessage(const MSG* msg) override {
+        return msg->message != QUIET && CWinApp::IsIdleMessage(msg);
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == QUIET)
+            ++QuietSeen;
+        return CWinApp::PreTranslateMessage(msg);
     }
     static const MessageEntry Entries[];
     static const MessageMap Map;
@@ -206,6 +220,50 @@ TEST_F(Framework, ToolbarButtonsUpdateOnIdleAndRunEndsWithTheQuitCode) {
     EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONCHECKED, 4005));
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 110));
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 777));
+    app.m_pMainWnd = nullptr;
+}
+
+// A message that the application marks as asking for no idle pass (a camera's picture, many a
+// second, changes nothing a bar shows) is followed by none; any other message still is.
+TEST_F(Framework, IdlePassFollowsOnlyTheMessagesThatAskForIt) {
+    app.m_pMainWnd = &frame;
+    frame.ShowWindow(SW_SHOW);
+    HWND target = frame.m_hWnd;
+    DWORD gui = ::GetCurrentThreadId();
+    int quietIdles = -1;
+    bool idleAfterOther = false;
+    std::thread sender([&] {
+        auto waitFor = [](auto condition) {
+            for (DWORD start = ::GetTickCount(); !condition();) {
+                if (::GetTickCount() - start > 20000)
+                    return false;
+                ::Sleep(1);
+            }
+            return true;
+        };
+        // Once the loop is running and idle; then one message at a time, the queue running
+        // empty between them.
+        if (waitFor([&] { return app.IdlePasses > 0; })) {
+            int before = app.IdlePasses;
+            for (int i = 1; i <= 30; ++i) {
+                ::PostMessageA(target, TestApp::QUIET, 0, 0);
+                if (!waitFor([&] { return app.QuietSeen >= i; }))
+                    break;
+                ::Sleep(2);
+            }
+            quietIdles = app.IdlePasses - before;
+            before = app.IdlePasses;
+            ::PostMessageA(target, WM_APP + 10, 0, 0);
+            idleAfterOther = waitFor([&] { return app.IdlePasses > before; });
+        }
+        ::PostThreadMessageA(gui, WM_QUIT, 3, 0);
+    });
+    EXPECT_EQ(app.Run(), 3);
+    sender.join();
+    EXPECT_EQ(app.QuietSeen, 30);
+    EXPECT_GE(quietIdles, 0);
+    EXPECT_LE(quietIdles, 2) << "idle passes after 30 messages that ask for none";
+    EXPECT_TRUE(idleAfterOther);
     app.m_pMainWnd = nullptr;
 }
 

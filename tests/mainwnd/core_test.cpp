@@ -4,6 +4,7 @@
 #include "display/frame_geometry.h"
 #include "mainwnd/arrange_geometry.h"
 #include "mainwnd/placement.h"
+#include "mainwnd/toolbar_art.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,22 @@ TEST(Arrangement, BoxFramesAndCorners) {
     EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomLeft, work, 400, 300), (Point{0, 900}));
     EXPECT_EQ(lumo::CornerPosition(lumo::Corner::BottomRight, {100, 50, 1600, 1170}, 400, 300),
               (Point{1200, 870}));
+}
+
+// The largest drawing that 16 pixels at the DPI reach: 150 % and 200 % exactly, and what lies
+// between or beyond them, down to nonsense from a broken display driver.
+TEST(ToolBarArt, LargestDrawingTheScaledSizeReaches) {
+    struct Case {
+        int32_t Dpi, Size, Index;
+    } cases[] = {
+        {96, 16, 0},  {120, 16, 0}, {143, 16, 0},       {144, 24, 1}, {168, 24, 1}, {191, 24, 1},
+        {192, 32, 2}, {480, 32, 2}, {INT32_MAX, 32, 2}, {72, 16, 0},  {0, 16, 0},   {-144, 16, 0},
+    };
+    for (const Case& c : cases) {
+        lumo::ToolBarArt art = lumo::ToolBarArtFor(c.Dpi);
+        EXPECT_EQ(art.Size, c.Size) << c.Dpi;
+        EXPECT_EQ(art.Index, c.Index) << c.Dpi;
+    }
 }
 
 } // namespace

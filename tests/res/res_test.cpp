@@ -185,38 +185,41 @@ DibBits ReadBitmap(HBITMAP bitmap) {
 }
 
 // Loaded as the main frame loads it: the light grey that becomes the image list's mask must
-// survive the 3-D colour mapping, and every button needs a drawing of its own.
-TEST(Toolbar, BitmapHoldsOneDistinctImagePerButton) {
-    HBITMAP bitmap =
-        static_cast<HBITMAP>(::LoadImageA(Module(), MAKEINTRESOURCEA(128), IMAGE_BITMAP, 0, 0,
-                                          LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
-    ASSERT_NE(bitmap, nullptr);
-    DibBits bits = ReadBitmap(bitmap);
-    ::DeleteObject(bitmap);
-    ASSERT_EQ(bits.Width, 448);
-    ASSERT_EQ(bits.Height, 16);
-
-    const COLORREF mask = RGB(192, 192, 192);
+// survive the 3-D colour mapping, and every button needs a drawing of its own. The art comes at
+// three sizes (96 dpi, 150 % and 200 %), each bitmap one row of its buttons.
+TEST(Toolbar, BitmapsHoldOneDistinctImagePerButtonAtEachSize) {
+    const std::pair<int, int> bitmaps[] = {{128, 16}, {150, 24}, {151, 32}};
     int buttons = 0;
     for (uint16_t id : ToolbarIds)
         buttons += id != 0;
-    ASSERT_EQ(buttons * 16, bits.Width);
+    const COLORREF mask = RGB(192, 192, 192);
+    for (auto [resource, size] : bitmaps) {
+        SCOPED_TRACE("bitmap " + std::to_string(resource));
+        HBITMAP bitmap =
+            static_cast<HBITMAP>(::LoadImageA(Module(), MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0,
+                                              0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+        ASSERT_NE(bitmap, nullptr);
+        DibBits bits = ReadBitmap(bitmap);
+        ::DeleteObject(bitmap);
+        ASSERT_EQ(bits.Width, buttons * size);
+        ASSERT_EQ(bits.Height, size);
 
-    std::set<std::vector<COLORREF>> seen;
-    size_t masked = 0;
-    for (int b = 0; b < buttons; ++b) {
-        std::vector<COLORREF> image;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                image.push_back(bits.At(b * 16 + x, y));
-        size_t background = 0;
-        for (COLORREF c : image)
-            background += c == mask;
-        masked += background;
-        EXPECT_LT(background, image.size()) << "image " << b << " is empty";
-        EXPECT_TRUE(seen.insert(image).second) << "image " << b << " repeats an earlier one";
+        std::set<std::vector<COLORREF>> seen;
+        size_t masked = 0;
+        for (int b = 0; b < buttons; ++b) {
+            std::vector<COLORREF> image;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    image.push_back(bits.At(b * size + x, y));
+            size_t background = 0;
+            for (COLORREF c : image)
+                background += c == mask;
+            masked += background;
+            EXPECT_LT(background, image.size()) << "image " << b << " is empty";
+            EXPECT_TRUE(seen.insert(image).second) << "image " << b << " repeats an earlier one";
+        }
+        EXPECT_GT(masked, 0u) << "no pixel in the transparent colour";
     }
-    EXPECT_GT(masked, 0u) << "no pixel in the transparent colour";
 }
 
 // The group icon offers the sizes Windows asks for, and each loads at its size.
@@ -232,9 +235,9 @@ TEST(Icon, LoadsAtEverySize) {
         int width = dir[6 + 14 * i];
         sizes.insert(width == 0 ? 256 : width);
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 256}));
 
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 24, 32, 48}) {
         HICON icon = static_cast<HICON>(
             ::LoadImageA(Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
@@ -334,7 +337,33 @@ TEST(Version, ProductVersionAndNames) {
     EXPECT_EQ(text("ProductName"), "Lumo");
     EXPECT_EQ(text("CompanyName"), "Orvanta");
     EXPECT_EQ(text("ProductVersion"), "1.0.0." + std::to_string(LUMO_BUILD_NUMBER));
+    // The release's file names carry the version the build read from res/resource.h.
+    EXPECT_EQ(text("ProductVersion"), LUMO_RELEASE_VERSION);
+    EXPECT_EQ(text("FileVersion"), LUMO_RELEASE_VERSION);
     EXPECT_NE(text("FileDescription"), "(missing)");
+}
+
+// Per-monitor DPI awareness (version 2) where Windows knows it, system awareness before: the
+// system then never stretches the program's windows, camera pictures among them.
+TEST(Manifest, PerMonitorV2WithSystemAwareFallback) {
+    HRSRC found = ::FindResourceA(Module(), MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(found, nullptr);
+    std::string manifest(static_cast<const char*>(::LockResource(::LoadResource(Module(), found))),
+                         ::SizeofResource(Module(), found));
+    auto element = [&](const std::string& name) {
+        size_t open = manifest.find("<" + name + " ");
+        size_t start = manifest.find('>', open);
+        size_t end = manifest.find("</" + name + ">", start);
+        if (open == std::string::npos || start == std::string::npos || end == std::string::npos)
+            return std::string("(missing)");
+        return manifest.substr(start + 1, end - start - 1);
+    };
+    EXPECT_EQ(element("dpiAwareness"), "PerMonitorV2, System");
+    EXPECT_EQ(element("dpiAware"), "true");
+    EXPECT_NE(manifest.find("http://schemas.microsoft.com/SMI/2016/WindowsSettings"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("http://schemas.microsoft.com/SMI/2005/WindowsSettings"),
+              std::string::npos);
 }
 
 // The manifest makes the process use version 6 of the common controls (its buttons answer
