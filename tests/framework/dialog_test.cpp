@@ -538,7 +538,6 @@ TEST_F(Dialogs, TooltipShowsTheTextOfItsControl) {
     // The tip watches the control's mouse itself: resting the mouse there shows it. Other
     // programs of the test run may put windows or the mouse there too: on top, and again.
     tip.SendMessage(TTM_SETDELAYTIME, TTDT_INITIAL, 10);
-    // Below and right of the end-to-end tests' virtual desktop (1024 x 768 at the top left).
     ::SetWindowPos(dialog.m_hWnd, HWND_TOPMOST, 1150, 850, 0, 0, SWP_NOSIZE);
     RECT button;
     ::GetWindowRect(Item(IDC_PRESS), &button);

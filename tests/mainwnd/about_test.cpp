@@ -83,8 +83,7 @@ void MoveOff(HWND dialog) {
     MoveMouse(dialog, 4, 4);
 }
 
-// Other test programs share the screen: the mouse must find this dialog on top of their
-// windows, right of the end-to-end tests' virtual desktop (1024 x 768 at the top left).
+// Other windows may share the screen: the mouse must find this dialog on top of them.
 void BringToTop(HWND dialog) {
     ::SetWindowPos(dialog, HWND_TOPMOST, 1150, 100, 0, 0, SWP_NOSIZE);
     Settle();
