@@ -57,12 +57,9 @@ finish() {
 }
 
 # Only lumo.exe runs in the virtual desktop; other Windows programs of the run keep the plain
-# X display. The desktop is as large as the X screen: Wine keeps the last desktop's size as the
-# screen of the prefix's later programs, whose mouse would otherwise stop at its edge.
-read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+# X display.
 wine reg add 'HKCU\Software\Wine\AppDefaults\lumo.exe\Explorer' /v Desktop /d "$E2E_DESKTOP" /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$E2E_DESKTOP" \
-    /d "${screen_width}x$screen_height" /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$E2E_DESKTOP" /d 1024x768 /f >/dev/null 2>&1
 
 reg_clear() { wine reg delete 'HKCU\Software\Orvanta' /f >/dev/null 2>&1 || true; }
 # reg_set SUBKEY NAME TYPE DATA, under Software\Orvanta\Lumo\Settings
