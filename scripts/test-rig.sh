@@ -53,7 +53,7 @@ for ((i = 0; i < desks; i++)); do
 done
 lumo_prepare_prefix
 base_stamp=$(stat -c %Y "$WINEPREFIX/.lumo-ready")
-spec=$lumo_desks/resources.json
+resources=$lumo_desks/resources.json
 entries=""
 starting=()
 for ((i = 0; i < desks; i++)); do
@@ -72,6 +72,7 @@ for ((i = 0; i < desks; i++)); do
   entries+="${entries:+,}{\"id\":\"$i\",\"slots\":4}"
 done
 wait "${starting[@]}" # not the Xvfbs
-printf '{"version":{"major":1,"minor":0},"local":[{"desk":[%s]}]}\n' "$entries" >"$spec"
+printf '{"version":{"major":1,"minor":0},"local":[{"desk":[%s]}]}\n' "$entries" >"$resources"
 unset DISPLAY
-"$@" --resource-spec-file "$spec"
+# ctest deals out the desks from this file of resources (its option is named so).
+"$@" --resource-spec-file "$resources"
