@@ -94,6 +94,7 @@ void CLumoApp::StartCameras(int number) {
         frame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (started)
         StartTimer();
+    UpdateHealth();
 }
 
 void CLumoApp::StopCameras(int number) {
@@ -135,6 +136,7 @@ void CLumoApp::StopCameras(int number) {
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
     }
+    UpdateHealth();
     // A failed camera (its window still open) needs the timer for its restart.
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
         if (camera->Active && (camera->Running || camera->WindowOpen))
@@ -186,8 +188,11 @@ void CLumoApp::TimerTick() {
             }
         }
     }
-    if (!StatusBarText.empty())
+    if (NoticeTicks > 0)
+        --NoticeTicks;
+    else if (!StatusBarText.empty())
         SetStatusText(StatusBarText.c_str());
+    UpdateHealth();
 }
 
 int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,

@@ -2,6 +2,7 @@
 // when asked, the end of the process.
 #include "app/lumo_app.h"
 #include "framework/msgbox.h"
+#include "framework/system_error.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,15 +26,10 @@ void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
 }
 
 void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
-    char systemText[256] = "";
-    // Without IGNORE_INSERTS a system text with %1 placeholders would read arguments we never
-    // pass. A text longer than the buffer fails and is shown as the number instead.
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, systemError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                    systemText, sizeof systemText, nullptr);
-    systemText[sizeof systemText - 1] = 0;
+    char systemText[256];
+    bool known = SystemErrorText(systemError, systemText, sizeof systemText);
     char message[256];
-    if (length > 0)
+    if (known)
         std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %s", code, systemText);
     else
         std::snprintf(message, sizeof message, "Lumo Fatal error: (%d) %lx", code,

@@ -110,6 +110,8 @@ BOOL CLumoApp::InitInstance() {
         return FALSE;
 
     TrayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    TrayStoppedIcon =
+        ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMERA_STOPPED));
     if (MainMaximized)
         m_nCmdShow = SW_SHOWMAXIMIZED;
     BuildCameraMenus();
@@ -163,13 +165,36 @@ void CLumoApp::SetTrayIcon(DWORD message) {
     // The shell-5 layout: the record up to and including the balloon fields, without the
     // later GUID and balloon icon.
     TrayIconData.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    ::lstrcpynA(TrayIconData.szTip, StatusBarText.c_str(), 128);
+    Health.FormatTip(StatusBarText, TrayIconData.szTip, 128);
     TrayIconData.hWnd = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
     TrayIconData.uID = ID_TRAY_ICON;
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
-    TrayIconData.hIcon = TrayIcon;
+    TrayIconData.hIcon = Health.AllWell() || !TrayStoppedIcon ? TrayIcon : TrayStoppedIcon;
     ::Shell_NotifyIconA(message, &TrayIconData);
+}
+
+void CLumoApp::UpdateHealth() {
+    if (!Health.Update(CameraList))
+        return;
+    if (TrayIconAdded)
+        SetTrayIcon(NIM_MODIFY);
+    HWND window = MainWindow();
+    if (!window)
+        return;
+    // The window's own icons over its class's; the plain ones again once all is well.
+    UINT icon = Health.AllWell() ? IDR_MAINFRAME : IDI_CAMERA_STOPPED;
+    struct Size {
+        WPARAM Kind;
+        int Width, Height;
+    } sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+    for (const Size& size : sizes) {
+        HANDLE image = ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon), IMAGE_ICON,
+                                    ::GetSystemMetrics(size.Width), ::GetSystemMetrics(size.Height),
+                                    LR_SHARED);
+        if (image)
+            ::SendMessageA(window, WM_SETICON, size.Kind, reinterpret_cast<LPARAM>(image));
+    }
 }
 
 void CLumoApp::FollowMinimizeChoice() {
@@ -245,6 +270,12 @@ void CLumoApp::ShowContextMenu(POINT point) {
 void CLumoApp::SetStatusText(LPCSTR text) {
     if (MainFrame)
         MainFrame->SetStatusText(text);
+}
+
+void CLumoApp::ShowNotice(LPCSTR text) {
+    constexpr int NoticeHoldTicks = 5;
+    SetStatusText(text);
+    NoticeTicks = NoticeHoldTicks;
 }
 
 void CLumoApp::ArrangeWindows(Arrangement arrangement) {

@@ -2,6 +2,7 @@
 // windows and workers share.
 #pragma once
 
+#include "app/camera_health.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "framework/document.h"
@@ -45,6 +46,10 @@ public:
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
+    // The tray's icon while a camera has stopped.
+    HICON TrayStoppedIcon = nullptr;
+    // The cameras that have stopped against the user's will, shown by the icons and the tip.
+    CameraHealth Health;
     // Whether the tray icon is shown (added at start-up or by a new choice of Minimize); a
     // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
@@ -79,6 +84,8 @@ public:
     void ToggleCameraFrameless() override;
     void ShowContextMenu(POINT point) override;
     void SetStatusText(LPCSTR text) override;
+    // Held for a few ticks of the camera timer before the statistics line comes back.
+    void ShowNotice(LPCSTR text) override;
     void ArrangeWindows(Arrangement arrangement) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
@@ -107,6 +114,9 @@ public:
     // Adds or removes the icon after Minimize changed, so it is there exactly while Minimize asks
     // for it; a main window hidden in the tray comes back when its icon goes.
     void FollowMinimizeChoice();
+    // Looks at the cameras' health again; on a change the tray icon, its tip and the main
+    // window's icon show it.
+    void UpdateHealth();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 
@@ -142,6 +152,8 @@ public:
 private:
     static const MessageEntry Entries[];
     int StopsUnderWay = 0;
+    // Timer ticks left before the statistics line may replace a notice in the status bar.
+    int NoticeTicks = 0;
     // The MDI client's ApplyMainFrameMode, when there is a main window.
     void ApplyMainFrameMode(BOOL restoreOnly);
 };

@@ -41,6 +41,8 @@ public:
     virtual void ShowContextMenu(POINT point) = 0;
     // The main window's status bar line.
     virtual void SetStatusText(LPCSTR text) = 0;
+    // A line for the status bar that the next statistics line must not overwrite at once.
+    virtual void ShowNotice(LPCSTR text) { SetStatusText(text); }
     virtual void ArrangeWindows(Arrangement arrangement) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "camlink/status_text.h"
 #include "display/display_host.h"
 #include "display/frame_counters.h"
+#include "display/snapshot.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
 #include "res/resource.h"
@@ -73,6 +74,8 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Command<&CLumoView::OnArrange<Arrangement::Arrange>>(ID_WINDOW_ARRANGE),
     dispatch::Command<&CLumoView::OnArrange<Arrangement::Fit>>(ID_WINDOW_FIT),
     dispatch::Command<&CLumoView::OnArrange<Arrangement::ArrangeAndFit>>(ID_WINDOW_ARRANGE_FIT),
+    // The active camera window's picture.
+    dispatch::Command<&CLumoView::OnSnapshot>(ID_CAMERA_SNAPSHOT),
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
@@ -184,6 +187,7 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
                          ShownExtent(camera->Cy, border))) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
+            LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
             // Into the view's own DC, without the round of an invalidation and a WM_PAINT, which
             // stays for what the system uncovers.
             CClientDC dc(m_hWnd);
@@ -217,6 +221,16 @@ LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
 template <Arrangement A> void CLumoView::OnArrange() {
     if (CDisplayHost* host = DisplayHost())
         host->ArrangeWindows(A);
+}
+
+void CLumoView::OnSnapshot() {
+    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CDisplayHost* host = DisplayHost();
+    if (!camera || !host)
+        return;
+    std::string message;
+    SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), message);
+    host->ShowNotice(message.c_str());
 }
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {

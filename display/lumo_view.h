@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 struct CameraRecord;
 
@@ -70,6 +71,9 @@ private:
     int64_t FramesArrived = 0;
     int64_t DecodedFrame = 0;
     int64_t ShownFrame = 0;
+    // The bytes of the picture now shown, as the camera sent them, for a snapshot. Its storage
+    // grows only for a larger picture than any before.
+    std::vector<uint8_t> LastPicture;
 
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
@@ -81,6 +85,7 @@ private:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
+    void OnSnapshot();
 
     uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
     // The view's whole content, into a paint's DC or the view's own.

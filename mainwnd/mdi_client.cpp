@@ -52,6 +52,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
                                                           ID_POPUP_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
+    dispatch::Command<&CMDIClientWnd::OnPopupSnapshot>(ID_POPUP_SNAPSHOT),
 
     dispatch::Update<&CMDIClientWnd::OnUpdateToolbar>(ID_POPUP_TOOLBAR),
     dispatch::Update<&CMDIClientWnd::OnUpdateStatusBar>(ID_POPUP_STATUS_BAR),
@@ -214,6 +215,12 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
 void CMDIClientWnd::OnPopupPreferences() {
     if (CMainFrame* frame = Frame())
         frame->OnPreferences();
+}
+
+// The main menu's command, routed on to the active camera window's view.
+void CMDIClientWnd::OnPopupSnapshot() {
+    if (CMainFrame* frame = Frame())
+        frame->OnCmdMsg(ID_CAMERA_SNAPSHOT, nullptr);
 }
 
 void CMDIClientWnd::OnPopupSetup() {

@@ -54,6 +54,7 @@ private:
 
     void OnPopupPreferences();
     void OnPopupSetup();
+    void OnPopupSnapshot();
     void OnPopupSaveAll();
     void OnPopupQuit();
     void OnPopupExitSave();

@@ -9,6 +9,9 @@
 // Popup menu of the notification-area icon; the icon carries the same number.
 #define IDR_TRAY_POPUP 141
 #define ID_TRAY_ICON 141
+// The program icon with the mark that tells of a stopped camera: the taskbar's and the tray's
+// icon while an active camera has failed or is restarting.
+#define IDI_CAMERA_STOPPED 160
 
 // Dialog templates.
 #define IDD_ABOUTBOX 100
@@ -102,6 +105,8 @@
 #define ID_CAMERA_AUTOSTART 32775
 #define ID_CAMERA_FRAMELESS 32784
 #define ID_CAMERA_SETUP 32771
+// The active camera's picture saved as the camera sent it (Ins).
+#define ID_CAMERA_SNAPSHOT 32920
 
 // Per-camera items of the Start and Stop submenus: base + camera Number.
 #define ID_CAMERA_START_BASE 4000
@@ -161,6 +166,7 @@
 #define ID_POPUP_POS_BOTTOM_RIGHT 32899
 #define ID_POPUP_ALWAYS_ON_TOP 32809
 #define ID_POPUP_WINDOW_FRAMELESS 32810
+#define ID_POPUP_SNAPSHOT 32921
 
 // Version resource: product and file version 1.0.0.LUMO_BUILD_NUMBER.
 #define LUMO_VERSION_MAJOR 1

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the toolbar bitmaps and res/lumo.ico from their sources.
+"""Writes the toolbar bitmaps, res/lumo.ico and res/lumo_stopped.ico from their sources.
 
 res/toolbar_art.txt holds the 16 x 16 pixel art of every toolbar button and of the small
 icon; the larger icon sizes are rendered from res/lumo_icon.svg with ImageMagick (convert).
@@ -7,12 +7,15 @@ The toolbar is drawn three times: res/toolbar.bmp at 16 x 16 for 96 dpi, res/too
 for 150 % and res/toolbar_32.bmp for 200 %. The larger two are drawn from the art with the
 pixel-art rules of Scale2x and Scale3x, which round the steps of slanted edges and keep every
 pixel one of the art's own colours (no blend, so the transparent colour stays exact and
-nothing is blurred). The images are committed, so only changing the art needs this script.
+nothing is blurred). res/lumo_stopped.ico is res/lumo.ico with a red mark in its lower right
+corner, at every size, drawn from the icon itself. The images are committed, so only changing
+the art needs this script.
 
     scripts/make_res_images.py [--check]
 
 --check writes nothing and fails when the committed images differ from what the sources
-give (the SVG renders depend on the ImageMagick version, so it compares the toolbars only).
+give (the SVG renders depend on the ImageMagick version, so it compares the toolbars, and the
+marked icon with what the committed icon gives).
 """
 import pathlib
 import struct
@@ -28,6 +31,9 @@ TRANSPARENT = (192, 192, 192)
 ICON_SIZES = (16, 24, 32, 48, 256)
 # Button size: the bitmap that holds the toolbar drawn at that size.
 TOOLBARS = {16: "toolbar.bmp", 24: "toolbar_24.bmp", 32: "toolbar_32.bmp"}
+# The mark of a stopped camera: a red disc with a white rim, in the icon's lower right corner.
+MARK_RED = (222, 32, 32)
+MARK_RIM = (255, 255, 255)
 
 
 def fail(msg):
@@ -213,6 +219,73 @@ def ico(images):
     return head + entries + blobs
 
 
+def read_ico(data):
+    """The images of an icon file as (size, rgba) pairs, top row first; the PNGs it holds are
+    the ones png() writes (one IDAT, rows without a filter)."""
+    kind, count = struct.unpack_from("<HH", data, 2)
+    if kind != 1:
+        fail("not an icon file")
+    images = []
+    for n in range(count):
+        width, _, _, _, _, _, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * n)
+        size = width or 256
+        blob = data[offset : offset + length]
+        if blob.startswith(b"\x89PNG"):
+            idat = blob[blob.index(b"IDAT") + 4 : blob.index(b"IEND") - 8]
+            rows = zlib.decompress(idat)
+            stride = 1 + size * 4
+            if any(rows[y * stride] != 0 for y in range(size)):
+                fail("icon PNG rows with a filter")
+            rgba = b"".join(rows[y * stride + 1 : (y + 1) * stride] for y in range(size))
+        else:
+            pixels = blob[40 : 40 + size * size * 4]
+            rgba = bytearray()
+            for y in reversed(range(size)):  # bottom-up DIB
+                for x in range(size):
+                    b, g, r, a = pixels[(y * size + x) * 4 : (y * size + x) * 4 + 4]
+                    rgba += bytes((r, g, b, a))
+            rgba = bytes(rgba)
+        images.append((size, rgba))
+    return images
+
+
+def marked(size, rgba):
+    """The image with the stopped mark over it, edges smoothed by 4 x 4 samples a pixel."""
+    radius = size * 0.23
+    rim = max(1.0, size / 16)
+    centre = size - radius - size * 0.02
+    out = bytearray(rgba)
+    for y in range(size):
+        for x in range(size):
+            disc = ring = 0
+            for sy in range(4):
+                for sx in range(4):
+                    dx = x + (sx + 0.5) / 4 - centre
+                    dy = y + (sy + 0.5) / 4 - centre
+                    d = (dx * dx + dy * dy) ** 0.5
+                    if d <= radius - rim:
+                        disc += 1
+                    elif d <= radius:
+                        ring += 1
+            if disc + ring == 0:
+                continue
+            cover = (disc + ring) / 16
+            colour = [(MARK_RED[i] * disc + MARK_RIM[i] * ring) / (disc + ring) for i in range(3)]
+            i = (y * size + x) * 4
+            base_alpha = out[i + 3] / 255
+            alpha = cover + base_alpha * (1 - cover)
+            for c in range(3):
+                mixed = colour[c] * cover + out[i + c] * base_alpha * (1 - cover)
+                out[i + c] = round(mixed / alpha) if alpha else 0
+            out[i + 3] = round(alpha * 255)
+    return bytes(out)
+
+
+def stopped_ico(plain):
+    return ico([(size, png(size, marked(size, rgba)) if size >= 256 else
+                 icon_dib(size, marked(size, rgba))) for size, rgba in read_ico(plain)])
+
+
 def main():
     check = "--check" in sys.argv[1:]
     palette, buttons, icons = parse_art(RES / "toolbar_art.txt")
@@ -222,6 +295,9 @@ def main():
             path = RES / name
             if not path.exists() or path.read_bytes() != bmp:
                 fail(f"res/{name} is not what res/toolbar_art.txt gives")
+        stopped = RES / "lumo_stopped.ico"
+        if not stopped.exists() or stopped.read_bytes() != stopped_ico((RES / "lumo.ico").read_bytes()):
+            fail("res/lumo_stopped.ico is not what res/lumo.ico gives")
         return
     images = []
     for size in ICON_SIZES:
@@ -230,6 +306,7 @@ def main():
     for name, bmp in bitmaps.items():
         (RES / name).write_bytes(bmp)
     (RES / "lumo.ico").write_bytes(ico(images))
+    (RES / "lumo_stopped.ico").write_bytes(stopped_ico(ico(images)))
 
 
 if __name__ == "__main__":

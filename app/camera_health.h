@@ -1,0 +1,37 @@
+// Which started cameras have stopped against the user's will, for the marked icons and the tray
+// tip. OS-free: the record list in, the names and the tip out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CameraRecord;
+
+class CameraHealth {
+public:
+    // Looks at the list again; true when the stopped cameras are others than at the last look.
+    // A camera has stopped while its window is open and its worker has failed, and it stays
+    // stopped through its restarts until a new picture comes. Allocates only on a change.
+    bool Update(const CameraRecord* list);
+
+    bool AllWell() const { return Stopped.empty(); }
+    size_t StoppedCount() const { return Stopped.size(); }
+
+    // The tray tip into a buffer of size characters (with its terminating zero): while cameras
+    // have stopped, "2 cameras stopped: Yard, Garage" on the first line (names that do not fit
+    // end in "..."), then the statistics; else the statistics alone. Cut to fit.
+    void FormatTip(const std::string& statistics, char* tip, size_t size) const;
+
+private:
+    struct Entry {
+        int32_t Number = 0;
+        // The camera's picture count when it was seen stopped: a newer picture means it runs.
+        int32_t FrameCount = 0;
+    };
+    std::vector<Entry> Stopped;
+    std::vector<Entry> Scratch;
+    // The stopped cameras' names, in list order, made again on every change.
+    std::vector<std::string> Names;
+};

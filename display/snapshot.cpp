@@ -1,0 +1,121 @@
+#include "display/snapshot.h"
+
+#include "display/snapshot_name.h"
+#include "framework/system_error.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Snapshots in one second beyond this many are refused rather than searched for a free name.
+constexpr int MaxCopies = 1000;
+
+// Camera names come in the program's code page; the Pictures folder may hold any character.
+std::wstring Widened(const std::string& text) {
+    int length =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                              length);
+    return wide;
+}
+
+std::string Narrowed(const std::wstring& wide) {
+    int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+    if (length > 0)
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                              length, nullptr, nullptr);
+    return text;
+}
+
+bool Failed(std::string& message, const std::string& what, DWORD error) {
+    char text[256];
+    if (!SystemErrorText(error, text, sizeof text))
+        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
+    std::string reason = text;
+    while (!reason.empty() &&
+           (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    message = "Snapshot not saved: " + what + ": " + reason;
+    return false;
+}
+
+// 0 when the folder is there now, else the error that kept it from being made.
+DWORD MakeFolder(const std::wstring& path) {
+    if (::CreateDirectoryW(path.c_str(), nullptr))
+        return 0;
+    DWORD error = ::GetLastError();
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return error;
+}
+
+} // namespace
+
+bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t length,
+                  std::string& message) {
+    if (!data || length == 0) {
+        message = "Snapshot of \"" + cameraName + "\": no picture yet";
+        return false;
+    }
+    PWSTR pictures = nullptr;
+    HRESULT found = ::SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &pictures);
+    std::wstring folder = SUCCEEDED(found) && pictures ? pictures : L"";
+    ::CoTaskMemFree(pictures);
+    if (folder.empty())
+        return Failed(message, "no Pictures folder", static_cast<DWORD>(found));
+
+    std::string safeName = SnapshotSafeName(cameraName);
+    std::wstring wideName = Widened(safeName);
+    // A byte the code page has no character for comes back as a question mark.
+    std::replace(wideName.begin(), wideName.end(), L'?', L'_');
+    for (const std::wstring& part : {std::wstring(L"Lumo"), wideName}) {
+        folder += L'\\';
+        folder += part;
+        if (DWORD error = MakeFolder(folder))
+            return Failed(message, "cannot make the folder " + Narrowed(folder), error);
+    }
+
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    SnapshotTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    std::wstring stampedName = wideName + Widened(SnapshotFileName("", time, 1));
+    for (int copy = 1; copy <= MaxCopies; ++copy) {
+        std::wstring path = folder + L'\\' + wideName + Widened(SnapshotFileName("", time, copy));
+        // CREATE_NEW: a snapshot never replaces another, even one made at the same moment.
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                continue;
+            return Failed(message, Narrowed(path), error);
+        }
+        DWORD written = 0;
+        DWORD error = 0;
+        if (!::WriteFile(file, data, static_cast<DWORD>(length), &written, nullptr))
+            error = ::GetLastError();
+        else if (written != length)
+            error = ERROR_DISK_FULL;
+        if (!::CloseHandle(file) && error == 0)
+            error = ::GetLastError();
+        if (error != 0) {
+            ::DeleteFileW(path.c_str());
+            return Failed(message, Narrowed(path), error);
+        }
+        message = "Snapshot saved: " + Narrowed(path);
+        return true;
+    }
+    return Failed(message, Narrowed(folder + L'\\' + stampedName), ERROR_FILE_EXISTS);
+}
