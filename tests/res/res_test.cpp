@@ -85,7 +85,8 @@ TEST(Menus, MainMenu) {
         Sub("&View", {Cmd("&Toolbar", 59392), Cmd("&Status Bar", 59393)}),
         Sub("&Camera",
             {Sub("St&art", {Cmd("All", 32774), Sep()}), Sub("St&op", {Cmd("All", 32773), Sep()}),
-             Cmd("&Autostart", 32775), Cmd("&Frameless", 32784), Cmd("&Setup...", 32771)}),
+             Cmd("&Autostart", 32775), Cmd("&Frameless", 32784), Cmd("&Setup...", 32771), Sep(),
+             Cmd("Snapshot\tIns", ID_CAMERA_SNAPSHOT)}),
         Sub("&Window",
             {Cmd("Tile &Horizontal", 57651), Cmd("Tile &Vertical", 57652), Cmd("&Arrange", 57649),
              Cmd("F&it", 32829), Cmd("A&rrange and fit", 32830), Sep(),
@@ -117,7 +118,8 @@ TEST(Menus, CameraAreaPopup) {
                   Sub("Position", {Cmd("Top Left", 32893), Cmd("Top Right", 32895),
                                    Cmd("Bottom Left", 32897), Cmd("Bottom Right", 32899)}),
                   Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810)}),
-             Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)})})};
+             Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)}), Sep(),
+             Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT)})};
     Menu menu(138);
     ASSERT_NE(menu.Handle, nullptr);
     ExpectMenu(menu.Handle, expected, "menu 138");
@@ -222,36 +224,105 @@ TEST(Toolbar, BitmapsHoldOneDistinctImagePerButtonAtEachSize) {
     }
 }
 
-// The group icon offers the sizes Windows asks for, and each loads at its size.
+// The group icons offer the sizes Windows asks for, and each loads at its size: the program's
+// and the one marked for a stopped camera, which differs from it only in its lower right corner.
 TEST(Icon, LoadsAtEverySize) {
-    HRSRC group = ::FindResourceA(Module(), MAKEINTRESOURCEA(128), RT_GROUP_ICON);
-    ASSERT_NE(group, nullptr);
-    const auto* dir = static_cast<const uint8_t*>(::LockResource(::LoadResource(Module(), group)));
-    ASSERT_NE(dir, nullptr);
-    uint16_t entries;
-    std::memcpy(&entries, dir + 4, sizeof entries);
-    std::set<int> sizes;
-    for (int i = 0; i < entries; ++i) {
-        int width = dir[6 + 14 * i];
-        sizes.insert(width == 0 ? 256 : width);
-    }
-    EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 256}));
+    for (int id : {IDR_MAINFRAME, IDI_CAMERA_STOPPED}) {
+        SCOPED_TRACE("icon " + std::to_string(id));
+        HRSRC group = ::FindResourceA(Module(), MAKEINTRESOURCEA(id), RT_GROUP_ICON);
+        ASSERT_NE(group, nullptr);
+        const auto* dir =
+            static_cast<const uint8_t*>(::LockResource(::LoadResource(Module(), group)));
+        ASSERT_NE(dir, nullptr);
+        uint16_t entries;
+        std::memcpy(&entries, dir + 4, sizeof entries);
+        std::set<int> sizes;
+        for (int i = 0; i < entries; ++i) {
+            int width = dir[6 + 14 * i];
+            sizes.insert(width == 0 ? 256 : width);
+        }
+        EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 256}));
 
-    for (int size : {16, 24, 32, 48}) {
-        HICON icon = static_cast<HICON>(
-            ::LoadImageA(Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, 0));
-        ASSERT_NE(icon, nullptr) << size;
-        ICONINFO info = {};
-        ASSERT_TRUE(::GetIconInfo(icon, &info)) << size;
-        BITMAP colour = {};
-        ASSERT_NE(info.hbmColor, nullptr) << size;
-        ::GetObjectA(info.hbmColor, sizeof colour, &colour);
-        EXPECT_EQ(colour.bmWidth, size);
-        EXPECT_EQ(colour.bmHeight, size);
+        for (int size : {16, 24, 32, 48}) {
+            HICON icon = static_cast<HICON>(
+                ::LoadImageA(Module(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+            ASSERT_NE(icon, nullptr) << size;
+            ICONINFO info = {};
+            ASSERT_TRUE(::GetIconInfo(icon, &info)) << size;
+            BITMAP colour = {};
+            ASSERT_NE(info.hbmColor, nullptr) << size;
+            ::GetObjectA(info.hbmColor, sizeof colour, &colour);
+            EXPECT_EQ(colour.bmWidth, size);
+            EXPECT_EQ(colour.bmHeight, size);
+            ::DeleteObject(info.hbmColor);
+            ::DeleteObject(info.hbmMask);
+            ::DestroyIcon(icon);
+        }
+    }
+}
+
+// The icon's colour pixels at size, as the resource holds them (bottom row first, BGRA).
+std::vector<uint32_t> IconBits(int id, int size) {
+    HICON icon =
+        static_cast<HICON>(::LoadImageA(Module(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+    std::vector<uint32_t> bits(static_cast<size_t>(size * size));
+    ICONINFO info = {};
+    if (icon && ::GetIconInfo(icon, &info)) {
+        BITMAPINFO format = {};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = size;
+        format.bmiHeader.biHeight = size;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        HDC dc = ::GetDC(nullptr);
+        ::GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(size), bits.data(), &format,
+                    DIB_RGB_COLORS);
+        ::ReleaseDC(nullptr, dc);
         ::DeleteObject(info.hbmColor);
         ::DeleteObject(info.hbmMask);
-        ::DestroyIcon(icon);
     }
+    if (icon)
+        ::DestroyIcon(icon);
+    return bits;
+}
+
+TEST(Icon, TheStoppedMarkIsARedCornerOverTheProgramIcon) {
+    for (int size : {16, 32, 48}) {
+        SCOPED_TRACE(size);
+        std::vector<uint32_t> plain = IconBits(IDR_MAINFRAME, size);
+        std::vector<uint32_t> marked = IconBits(IDI_CAMERA_STOPPED, size);
+        int changedOutside = 0;
+        int red = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                size_t i = static_cast<size_t>(y * size + x); // y counts from the bottom
+                bool corner = x >= size / 2 && y < size / 2;
+                if (!corner && plain[i] != marked[i])
+                    ++changedOutside;
+                uint32_t p = marked[i];
+                if (corner && ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90)
+                    ++red;
+            }
+        EXPECT_EQ(changedOutside, 0);
+        EXPECT_GE(red, size * size / 16);
+    }
+}
+
+// Ins is the snapshot's key, as the menu item says.
+TEST(Accelerators, InsertTakesTheSnapshot) {
+    HACCEL table = ::LoadAcceleratorsA(Module(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[32];
+    int count = ::CopyAcceleratorTableA(table, keys, 32);
+    int snapshots = 0;
+    for (int i = 0; i < count; ++i) {
+        if (keys[i].cmd != ID_CAMERA_SNAPSHOT)
+            continue;
+        ++snapshots;
+        EXPECT_EQ(keys[i].key, VK_INSERT);
+        EXPECT_EQ(keys[i].fVirt & (FVIRTKEY | FSHIFT | FCONTROL | FALT), FVIRTKEY);
+    }
+    EXPECT_EQ(snapshots, 1);
 }
 
 std::string LoadText(UINT id) {
@@ -268,6 +339,7 @@ TEST(Strings, CommandPromptsAndTooltips) {
     };
     const Prompt prompts[] = {
         {32771, "Enter camera parameters", "Enter camera parameters"},
+        {ID_CAMERA_SNAPSHOT, "Save the active camera's picture in the Pictures folder", "Snapshot"},
         {32773, "Stop all active cameras", "Stop all active cameras"},
         {32774, "Start all active cameras", "Start all active cameras"},
         {32775, "Enable or disable autostart", "Enable or disable autostart"},

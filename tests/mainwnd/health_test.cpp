@@ -1,0 +1,144 @@
+// The health of the cameras at a glance, in the started application against camsim: a camera
+// that refuses its login marks the tray's and the taskbar's icon and is named in the tray tip,
+// until it runs again.
+#include "mainwnd_test_support.h"
+
+#include "app/lumo_app.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+#include "tests/support/camsim_client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mainwndtest {
+namespace {
+
+// The icon drawn over black at size x size, as 0x00RRGGBB pixels, top row first.
+std::vector<uint32_t> Pixels(HICON icon, int size) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (bitmap && bits) {
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        const auto* first = static_cast<const uint32_t*>(bits);
+        pixels.assign(first, first + size * size);
+        for (uint32_t& pixel : pixels)
+            pixel &= 0xFFFFFF;
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(dc);
+    return pixels;
+}
+
+// Red pixels in the lower right quarter: the mark of a stopped camera.
+int RedInCorner(const std::vector<uint32_t>& pixels, int size) {
+    int red = 0;
+    for (int y = size / 2; y < size; ++y)
+        for (int x = size / 2; x < size; ++x) {
+            uint32_t p = pixels[static_cast<size_t>(y * size + x)];
+            if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90)
+                ++red;
+        }
+    return red;
+}
+
+HICON ResourceIcon(UINT id, int size) {
+    return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+                                           IMAGE_ICON, size, size, LR_SHARED));
+}
+
+struct WindowIcon {
+    WPARAM Kind;
+    int Size;
+};
+
+class Health : public StartedApp {
+protected:
+    void SetUp() override {
+        StartedApp::SetUp();
+        std::string error;
+        ASSERT_TRUE(Sim.Start("--count 2 --size 160x120 --fps-cap 5", &error)) << error;
+        ASSERT_NE(Start(), nullptr);
+        theApp.AutoStart = 1;
+        theApp.Minimize = 2;
+        theApp.FollowMinimizeChoice();
+        Main = theApp.MainFrame->m_hWnd;
+        Icons[0] = {ICON_BIG, ::GetSystemMetrics(SM_CXICON)};
+        Icons[1] = {ICON_SMALL, ::GetSystemMetrics(SM_CXSMICON)};
+    }
+    void TearDown() override {
+        theApp.StopCameras(0);
+        FreeCameras(theApp.CameraList);
+        theApp.Minimize = 0;
+        theApp.FollowMinimizeChoice();
+        StartedApp::TearDown();
+    }
+    static std::string Tip() { return theApp.TrayIconData.szTip; }
+    // Whether the main window's icons and the tray's are the marked ones (true), the plain ones
+    // (false); each must be one or the other.
+    void ExpectIcons(bool marked) {
+        UINT id = marked ? IDI_CAMERA_STOPPED : IDR_MAINFRAME;
+        for (const WindowIcon& icon : Icons) {
+            SCOPED_TRACE(icon.Kind == ICON_BIG ? "taskbar icon" : "small window icon");
+            auto shown = reinterpret_cast<HICON>(::SendMessageA(Main, WM_GETICON, icon.Kind, 0));
+            if (!marked && !shown)
+                continue; // the class's icon, the plain one
+            ASSERT_NE(shown, nullptr);
+            std::vector<uint32_t> pixels = Pixels(shown, icon.Size);
+            EXPECT_EQ(pixels, Pixels(ResourceIcon(id, icon.Size), icon.Size));
+            EXPECT_EQ(RedInCorner(pixels, icon.Size) > 0, marked);
+        }
+        SCOPED_TRACE("tray icon");
+        EXPECT_EQ(theApp.TrayIconData.hIcon, marked ? theApp.TrayStoppedIcon : theApp.TrayIcon);
+        std::vector<uint32_t> tray = Pixels(theApp.TrayIconData.hIcon, 32);
+        EXPECT_EQ(RedInCorner(tray, 32) > 0, marked);
+        EXPECT_EQ(tray != Pixels(theApp.TrayIcon, 32), marked);
+        EXPECT_TRUE(TrayIconPresent(Main));
+    }
+
+    camsim::Session Sim;
+    HWND Main = nullptr;
+    WindowIcon Icons[2];
+};
+
+TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
+    CameraRecord* door = AddSimCamera(1, Sim.Port(0));
+    door->Name = "Door";
+    CameraRecord* yard = AddSimCamera(2, Sim.Port(1));
+    yard->Name = "Yard";
+    yard->Password = "wrong";
+    theApp.StatusbarFormat = "%n";
+    theApp.StartCameras(0);
+
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
+    ExpectIcons(true);
+    // Its restarts keep the mark: it stays until a picture comes.
+    int restarts = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > restarts + 1; }, 30000));
+    EXPECT_EQ(Tip().rfind("1 camera stopped: Yard", 0), 0u) << Tip();
+    ExpectIcons(true);
+
+    // Only between two tries is the record the GUI thread's alone.
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    yard->Password = "admin";
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "Door\r\nYard"; }, 30000)) << Tip();
+    EXPECT_GT(yard->FrameCount, 0);
+    ExpectIcons(false);
+}
+
+} // namespace
+} // namespace mainwndtest
