@@ -7,6 +7,7 @@
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/screen_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +18,28 @@
 namespace mainwndtest {
 namespace {
 
-// The icon drawn over black at size x size, as 0x00RRGGBB pixels, top row first.
+// The icon drawn over black at size x size.
 std::vector<uint32_t> Pixels(HICON icon, int size) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels;
-    if (bitmap && bits) {
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        ::GdiFlush();
-        const auto* first = static_cast<const uint32_t*>(bits);
-        pixels.assign(first, first + size * size);
-        for (uint32_t& pixel : pixels)
-            pixel &= 0xFFFFFF;
-        ::SelectObject(dc, old);
-        ::DeleteObject(bitmap);
-    }
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all = {0, 0, size, size};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    ::SelectObject(dc, old);
     ::DeleteDC(dc);
+    std::vector<uint32_t> pixels = testsupport::BitmapPixels(bitmap, size, size);
+    ::DeleteObject(bitmap);
     return pixels;
 }
 
 // Red pixels in the lower right quarter: the mark of a stopped camera.
 int RedInCorner(const std::vector<uint32_t>& pixels, int size) {
     int red = 0;
+    if (pixels.size() != static_cast<size_t>(size * size))
+        return 0;
     for (int y = size / 2; y < size; ++y)
         for (int x = size / 2; x < size; ++x) {
             uint32_t p = pixels[static_cast<size_t>(y * size + x)];
