@@ -27,6 +27,14 @@ std::wstring Widened(const std::string& text) {
     return wide;
 }
 
+// A path component in the program's code page; a byte the code page has no character for comes
+// back as a question mark, which no file name may hold.
+std::wstring WideComponent(const std::string& name) {
+    std::wstring wide = Widened(name);
+    std::replace(wide.begin(), wide.end(), L'?', L'_');
+    return wide;
+}
+
 std::string Narrowed(const std::wstring& wide) {
     int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
@@ -77,10 +85,7 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
         return Failed(message, "no Pictures folder", static_cast<DWORD>(found));
 
     std::string safeName = SnapshotSafeName(cameraName);
-    std::wstring wideName = Widened(safeName);
-    // A byte the code page has no character for comes back as a question mark.
-    std::replace(wideName.begin(), wideName.end(), L'?', L'_');
-    for (const std::wstring& part : {std::wstring(L"Lumo"), wideName}) {
+    for (const std::wstring& part : {std::wstring(L"Lumo"), WideComponent(safeName)}) {
         folder += L'\\';
         folder += part;
         if (DWORD error = MakeFolder(folder))
@@ -90,9 +95,8 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     SnapshotTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-    std::wstring stampedName = wideName + Widened(SnapshotFileName("", time, 1));
     for (int copy = 1; copy <= MaxCopies; ++copy) {
-        std::wstring path = folder + L'\\' + wideName + Widened(SnapshotFileName("", time, copy));
+        std::wstring path = folder + L'\\' + WideComponent(SnapshotFileName(safeName, time, copy));
         // CREATE_NEW: a snapshot never replaces another, even one made at the same moment.
         HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -117,5 +121,7 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
         message = "Snapshot saved: " + Narrowed(path);
         return true;
     }
-    return Failed(message, Narrowed(folder + L'\\' + stampedName), ERROR_FILE_EXISTS);
+    return Failed(message,
+                  Narrowed(folder + L'\\' + WideComponent(SnapshotFileName(safeName, time, 1))),
+                  ERROR_FILE_EXISTS);
 }
