@@ -15,10 +15,11 @@ class CLumoView;
 // in the list and belongs to the worker, which frees it when it finally ends.
 constexpr int32_t RUNNING_ABANDONED = 2;
 
-// The camera's settings as the setup dialog edits them: its working copy has these as they are,
-// and copies between it and a record are assignments. The frame-rate limit is not among them:
-// the dialog holds it as a choice of its buttons, which not every stored limit has (Speed).
-// Fields the worker reads need no atomics: no setting changes while a worker runs.
+// A camera's settings as the setup dialog edits them, shared by the record and the dialog's
+// working copy, so that copies between the two are assignments. The frame-rate limit (the
+// record's Speed) stays out: the dialog holds it as the choice of its buttons, and a stored limit
+// they do not offer comes back as another. No setting changes while a worker runs, so the fields
+// the worker reads need no atomics.
 struct CameraSettings {
     std::string Name;
     std::string Description;
