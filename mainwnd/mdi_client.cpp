@@ -12,7 +12,8 @@ namespace {
 
 // The popup repeats the main menu under numbers of its own, and each of its items is the main
 // menu's item in its place. The per-camera items, Help and About carry the main menu's numbers
-// and need no row; the arrangements have a leg of their own (OnPopupArrange).
+// and need no row; the arrangements have a leg of their own (OnPopupArrange). A new item of the
+// popup for a main window command is its resource line and a row here.
 constexpr CommandAlias PopupCommands[] = {
     {ID_POPUP_PREFERENCES, ID_FILE_PREFERENCES},
     {ID_POPUP_SAVE_ALL, ID_FILE_SAVE_ALL},
