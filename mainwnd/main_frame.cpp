@@ -33,15 +33,6 @@ int32_t Flipped(int32_t flag) {
     return flag == 0 ? 1 : 0;
 }
 
-void ApplyCameraState(CCmdUI* ui, unsigned startAll, unsigned stopAll) {
-    lumo::CommandState state = lumo::CameraCommandState(theApp.CameraList, ui->m_nID, startAll,
-                                                        stopAll, theApp.TimerId != 0);
-    if (state.Check >= 0)
-        ui->SetCheck(state.Check);
-    if (state.Enable >= 0)
-        ui->Enable(state.Enable);
-}
-
 // The work areas of every monitor now attached.
 std::vector<lumo::Edges> WorkAreas() {
     std::vector<lumo::Edges> areas;
@@ -476,15 +467,8 @@ void CMainFrame::OnPreferences() {
     CPreferences dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
-    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
-    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
-    theApp.CameraFrameLess = dialog.CameraFrameLess;
-    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
-    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
-    theApp.OverlapFrames = dialog.OverlapFrames;
-    theApp.Minimize = dialog.Minimize;
+    dialog.CopyTo(theApp);
     theApp.FollowMinimizeChoice();
-    theApp.StatusbarFormat = dialog.StatusbarFormat;
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (dialog.MainFrameLess != theApp.MainFrameLess) {
         theApp.MainFrameLess = dialog.MainFrameLess;
@@ -547,7 +531,12 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
-    ApplyCameraState(ui, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL);
+    lumo::CommandState state = lumo::CameraCommandState(
+        theApp.CameraList, ui->m_nID, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, theApp.TimerId != 0);
+    if (state.Check >= 0)
+        ui->SetCheck(state.Check);
+    if (state.Enable >= 0)
+        ui->Enable(state.Enable);
 }
 
 void CMainFrame::OnUpdateAutostart(CCmdUI* ui) {
