@@ -254,11 +254,16 @@ TEST_F(Snapshot, AFolderThatCannotBeMadeOrWrittenLosesNothingElse) {
     EXPECT_GT(line.size(), reason.size()) << "no reason given";
     EXPECT_EQ(::GetFileAttributesA("Z:\\sys\\kernel\\Lumo"), INVALID_FILE_ATTRIBUTES);
 
-    // The camera goes on as before.
+    // The camera goes on as before, and the next snapshot where there is room is whole.
     int shown = ShownCount;
     EXPECT_TRUE(PumpNotingPictures([&] { return ShownCount > shown + 1; }));
     EXPECT_EQ(Camera->Running, 1);
     EXPECT_EQ(Camera->WindowOpen, 1);
+    Pictures.PointAt(Pictures.Path);
+    ::SendMessageA(theApp.MainFrame->m_hWnd, WM_COMMAND, ID_CAMERA_SNAPSHOT, 0);
+    std::vector<std::string> files = FilesIn(CameraFolder());
+    ASSERT_EQ(files.size(), 1u) << StatusLine();
+    EXPECT_TRUE(ReadFile(CameraFolder() + "\\" + files[0]) == Shown);
 }
 
 } // namespace
