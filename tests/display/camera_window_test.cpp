@@ -15,6 +15,7 @@
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/page_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,26 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
     EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+}
+
+// The view keeps each shown picture's bytes for a snapshot: its copy grows for a larger picture
+// and costs no allocation for the others.
+TEST_F(CameraWindow, KeepingTheShownPictureAllocatesOnlyForALargerOne) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    std::vector<uint8_t> large = Quadrants(320, 240);
+    std::vector<std::vector<uint8_t>> pictures;
+    for (uint8_t shade : {0, 80, 160, 240})
+        pictures.push_back(FlatJpeg(320, 240, shade, 255, 0));
+    Show(open, large);
+    Show(open, pictures[0]);
+    ASSERT_LT(pictures[0].size(), large.size());
+    int64_t before = page_heap::Allocations();
+    int64_t decoded = ViewFrameCounters().Decoded.load();
+    for (const std::vector<uint8_t>& picture : pictures)
+        Show(open, picture);
+    EXPECT_EQ(page_heap::Allocations() - before, 0);
+    EXPECT_EQ(ViewFrameCounters().Decoded.load() - decoded, 4) << "each one shown";
 }
 
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
