@@ -53,6 +53,8 @@ public:
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();
+    // The active camera alone on its monitor, or back from there.
+    void OnFullScreen();
 
     void OnUpdateViewToolbar(CCmdUI* ui);
     void OnUpdateViewStatusBar(CCmdUI* ui);
@@ -70,11 +72,14 @@ protected:
     std::string WindowClassName(UINT idResource) const override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     static const MessageEntry Entries[];
     // Set by a minimise, cleared by the restore or maximise that follows.
     bool Minimised = false;
+    // The menu's keys (F11); a resource's table, never destroyed.
+    HACCEL Accelerators = nullptr;
 
     void StorePlacement();
     // The bars as a screen of dpi wants them: the toolbar's art drawn for it, the status font.

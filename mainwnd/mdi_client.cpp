@@ -52,6 +52,7 @@ const MessageEntry CMDIClientWnd::Entries[] = {
                                                           ID_POPUP_POS_BOTTOM_RIGHT),
     dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
     dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
+    dispatch::Command<&CMDIClientWnd::OnPopupFullScreen>(ID_POPUP_FULL_SCREEN),
 
     dispatch::Update<&CMDIClientWnd::OnUpdateToolbar>(ID_POPUP_TOOLBAR),
     dispatch::Update<&CMDIClientWnd::OnUpdateStatusBar>(ID_POPUP_STATUS_BAR),
@@ -305,6 +306,11 @@ void CMDIClientWnd::OnPopupAlwaysOnTop() {
 void CMDIClientWnd::OnPopupWindowFrameless() {
     theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
     ApplyMainFrameMode(FALSE);
+}
+
+void CMDIClientWnd::OnPopupFullScreen() {
+    if (CMainFrame* frame = Frame())
+        frame->OnFullScreen();
 }
 
 void CMDIClientWnd::OnUpdateToolbar(CCmdUI* ui) {

@@ -70,6 +70,7 @@ private:
     void OnPopupCorner(UINT id);
     void OnPopupAlwaysOnTop();
     void OnPopupWindowFrameless();
+    void OnPopupFullScreen();
 
     void OnUpdateToolbar(CCmdUI* ui);
     void OnUpdateStatusBar(CCmdUI* ui);
