@@ -220,8 +220,11 @@ LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
         FreeStatusText(OwnedStatus);
         OwnedStatus = IsReportText(text) ? text : nullptr;
     }
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    for (HWND window : {m_hWnd, FullScreen})
+        if (window) {
+            ::InvalidateRect(window, nullptr, FALSE);
+            ::UpdateWindow(window);
+        }
     return 1;
 }
 

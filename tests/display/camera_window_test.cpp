@@ -700,8 +700,6 @@ TEST_F(CameraWindow, FullScreenShowsTheCameraAloneOnItsMonitorMirroredAndLetterb
     static const char text[] = "Camera offline";
     open.View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(text),
                            reinterpret_cast<LPARAM>(camera));
-    ::InvalidateRect(full, nullptr, FALSE);
-    ::UpdateWindow(full);
     int dark = 0;
     for (int y = 260; y < 320; ++y)
         for (int x = left + 300; x < left + 500; ++x)
