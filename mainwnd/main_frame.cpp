@@ -481,15 +481,8 @@ void CMainFrame::OnPreferences() {
     CPreferences dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
-    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
-    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
-    theApp.CameraFrameLess = dialog.CameraFrameLess;
-    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
-    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
-    theApp.OverlapFrames = dialog.OverlapFrames;
-    theApp.Minimize = dialog.Minimize;
+    dialog.CopyTo(theApp);
     theApp.FollowMinimizeChoice();
-    theApp.StatusbarFormat = dialog.StatusbarFormat;
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (dialog.MainFrameLess != theApp.MainFrameLess) {
         theApp.MainFrameLess = dialog.MainFrameLess;
