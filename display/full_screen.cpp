@@ -72,7 +72,9 @@ void CFullScreenWnd::Unshow() {
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
 }
 
+// Also when the main window ends and takes this window, which it owns, with it.
 void CFullScreenWnd::PostNcDestroy() {
+    Unshow();
     if (Shown == this)
         Shown = nullptr;
     delete this;
