@@ -430,8 +430,7 @@ LRESULT CLumoView::OnLButtonDblClk(WPARAM, LPARAM) {
 
 LRESULT CLumoView::OnContextMenu(WPARAM, LPARAM lParam) {
     if (CDisplayHost* host = DisplayHost())
-        host->ShowContextMenu(
-            {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        host->ShowContextMenu(PointFromLParam(lParam));
     return 0;
 }
 

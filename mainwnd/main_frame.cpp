@@ -35,15 +35,6 @@ int32_t Flipped(int32_t flag) {
     return flag == 0 ? 1 : 0;
 }
 
-void ApplyCameraState(CCmdUI* ui, unsigned startAll, unsigned stopAll) {
-    lumo::CommandState state = lumo::CameraCommandState(theApp.CameraList, ui->m_nID, startAll,
-                                                        stopAll, theApp.TimerId != 0);
-    if (state.Check >= 0)
-        ui->SetCheck(state.Check);
-    if (state.Enable >= 0)
-        ui->Enable(state.Enable);
-}
-
 // The work areas of every monitor now attached.
 std::vector<lumo::Edges> WorkAreas() {
     std::vector<lumo::Edges> areas;
@@ -563,7 +554,12 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
-    ApplyCameraState(ui, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL);
+    lumo::CommandState state = lumo::CameraCommandState(
+        theApp.CameraList, ui->m_nID, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, theApp.TimerId != 0);
+    if (state.Check >= 0)
+        ui->SetCheck(state.Check);
+    if (state.Enable >= 0)
+        ui->Enable(state.Enable);
 }
 
 void CMainFrame::OnUpdateAutostart(CCmdUI* ui) {

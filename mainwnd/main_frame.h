@@ -33,7 +33,24 @@ public:
 
     BOOL CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) override;
 
-    // The shared command actions, also reached from the camera-area popup.
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    std::string WindowClassName(UINT idResource) const override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+private:
+    static const MessageEntry Entries[];
+    // Set by a minimise, cleared by the restore or maximise that follows.
+    bool Minimised = false;
+    // The menu's keys (F11); a resource's table, never destroyed.
+    HACCEL Accelerators = nullptr;
+
+    // The commands, also reached from the camera-area popup through its relay.
     void OnSaveAll();
     // Setup...: every camera stopped while the camera setup dialog is open, and started again
     // after it with AutoStart.
@@ -63,23 +80,6 @@ public:
     void OnUpdateCameraFrameless(CCmdUI* ui);
     void OnUpdateAlwaysOnTop(CCmdUI* ui);
     void OnUpdateWindowFrameless(CCmdUI* ui);
-
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-
-protected:
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
-    std::string WindowClassName(UINT idResource) const override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    int OnCreate(LPCREATESTRUCTA cs) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-
-private:
-    static const MessageEntry Entries[];
-    // Set by a minimise, cleared by the restore or maximise that follows.
-    bool Minimised = false;
-    // The menu's keys (F11); a resource's table, never destroyed.
-    HACCEL Accelerators = nullptr;
 
     void StorePlacement();
     // The bars as a screen of dpi wants them: the toolbar's art drawn for it, the status font.

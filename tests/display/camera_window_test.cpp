@@ -42,7 +42,8 @@ public:
     void StopCameras(int number) override { Stops.push_back(number); }
     HWND MainWindow() const override { return Main; }
     void ToggleCameraFrameless() override { ++Toggles; }
-    void ShowContextMenu(POINT) override {}
+    std::vector<POINT> MenuPoints;
+    void ShowContextMenu(POINT at) override { MenuPoints.push_back(at); }
     void SetStatusText(LPCSTR text) override { Status = text; }
     void ArrangeWindows(Arrangement) override {}
     CameraRecord* Cameras() const override { return List; }
@@ -592,6 +593,54 @@ TEST_F(CameraWindow, CloseBoxStopsOnlyThatCameraAndMouseActionsReachTheHost) {
     EXPECT_TRUE(::IsWindow(other.Child->m_hWnd)); // camera control closes it, not the box
     other.View->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
     EXPECT_EQ(Host.Toggles, 1);
+}
+
+// Notes the caption drag a view starts in it, and starts none.
+struct DragWatch : CWnd {
+    std::vector<LPARAM> Drags;
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+        if (wParam == HTCAPTION)
+            Drags.push_back(lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry DragWatch::Entries[] = {
+    dispatch::Msg<&DragWatch::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+};
+const MessageMap DragWatch::Map = {&CWnd::Map, Entries};
+
+// Monitors left of and above the primary one have negative coordinates, and the keyboard's
+// context menu comes at (-1, -1): every point reaches its handler with its sign.
+TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
+    Open& open = OpenWindow(AddCamera());
+    const POINT menus[] = {{-1, -1}, {-1700, 300}, {200, -1080}, {1900, 1000}};
+    for (POINT at : menus)
+        open.View->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(open.View->m_hWnd),
+                               MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(Host.MenuPoints.size(), std::size(menus));
+    for (size_t i = 0; i < std::size(menus); ++i) {
+        EXPECT_EQ(Host.MenuPoints[i].x, menus[i].x) << i;
+        EXPECT_EQ(Host.MenuPoints[i].y, menus[i].y) << i;
+    }
+
+    // A frameless main window is dragged from the view by its screen point.
+    DragWatch main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    Host.Main = main.m_hWnd;
+    Host.Settings.MainFrameLess = 1;
+    ::SetWindowPos(Frame.m_hWnd, nullptr, -1500, -900, 1100, 900, SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT screen = {10, 12};
+    ::ClientToScreen(open.View->m_hWnd, &screen);
+    ASSERT_LT(screen.x, 0);
+    ASSERT_LT(screen.y, 0);
+    open.View->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12));
+    ASSERT_EQ(main.Drags.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(main.Drags[0])), screen.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(main.Drags[0])), screen.y);
+    main.DestroyWindow();
 }
 
 // A covered view holds its worker back; uncovered, the worker fetches again.
