@@ -21,8 +21,6 @@ constexpr ULONGLONG ReceiveTimeoutMs = 10000;
 // sends a byte now and then cannot hold a stop for longer.
 constexpr DWORD ReceiveSliceMs = 250;
 constexpr int MaxIdlePauses = 240;
-// Short enough to pick up a handled picture at once, long enough not to spin.
-constexpr int InFlightPauseMs = 2;
 
 void Format(char* errorText, const char* format, ...) {
     va_list args;
@@ -47,6 +45,12 @@ std::atomic<int> CameraWorkerIdlePauseMs{500};
 DWORD WINAPI CameraThreadProc(LPVOID record) {
     CCamHandle handle;
     handle.Run(static_cast<CameraRecord*>(record));
+}
+
+void RequestCameraStop(CameraRecord* record) {
+    record->StopRequest = 1;
+    if (record->WorkerPool)
+        record->WorkerPool->WakeWorker();
 }
 
 bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
@@ -216,9 +220,21 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     return true;
 }
 
-void CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
-    while (Pool->Outstanding() >= MAX_FRAMES_IN_FLIGHT && !record->StopRequest)
-        ::Sleep(InFlightPauseMs);
+// A returned buffer and a stop request end the wait at once. Hiding is seen at the next look,
+// one idle pause later at most, as in the idle wait itself; the view keeps handling pictures
+// while hidden, so a returned buffer usually brings that look sooner. A worker that had to
+// wait fetches nothing while hidden: the pictures it has given the view will do.
+bool CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
+    if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+        return true;
+    for (;;) {
+        if (record->StopRequest || Hidden(record))
+            return false;
+        if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+            return true;
+        Pool->WaitForReturn(MAX_FRAMES_IN_FLIGHT,
+                            static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+    }
 }
 
 bool CCamHandle::Hidden(const CameraRecord* record) const {
@@ -307,9 +323,10 @@ void CCamHandle::Run(CameraRecord* record) {
         int64_t passStart = ElapsedMs();
         if (record->StopRequest)
             Finish(record, false, 0);
-        WaitForFramesInFlight(record);
-        if (record->StopRequest)
+        if (!WaitForFramesInFlight(record)) {
+            IdleWait(record);
             continue;
+        }
 
         int imageDataLength = 0;
         if (!FetchPicture(held, imageDataLength, errorText))

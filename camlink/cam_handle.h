@@ -24,6 +24,10 @@ DWORD WINAPI CameraThreadProc(LPVOID record);
 bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
                        const std::atomic<int32_t>* mainWindowHidden);
 
+// Asks record's running worker to stop, and wakes it when it waits for its view. The caller
+// keeps the worker's view, and so its pool, alive meanwhile.
+void RequestCameraStop(CameraRecord* record);
+
 // The pause between two looks while the picture cannot be seen (500 ms); tests shorten it.
 extern std::atomic<int> CameraWorkerIdlePauseMs;
 
@@ -69,7 +73,9 @@ private:
     bool Greeting(char* errorText);
     // One picture: request, header, data and checks. On success the buffer is filled and held.
     bool FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText);
-    void WaitForFramesInFlight(CameraRecord* record);
+    // Waits while the view has as many pictures as it may have; false when a stop request or
+    // hiding ended the wait.
+    bool WaitForFramesInFlight(CameraRecord* record);
     bool Hidden(const CameraRecord* record) const;
     void IdleWait(CameraRecord* record);
     // Posts to the pool's window; false when there is none or the post failed, and the item
