@@ -9,7 +9,10 @@
 #include <ws2tcpip.h>
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <ctime>
 
 using namespace lumo;
@@ -77,14 +80,38 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
 CCamHandle::~CCamHandle() {
     if (Socket != INVALID_SOCKET)
         ::closesocket(Socket);
+    delete[] Carried;
 }
 
-int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
+int CCamHandle::TakeCarried(char* destination, int count) {
+    int taken = CarriedTo - CarriedFrom < count ? CarriedTo - CarriedFrom : count;
+    if (taken <= 0)
+        return 0;
+    std::memcpy(destination, Carried + CarriedFrom, static_cast<size_t>(taken));
+    CarriedFrom += taken;
+    return taken;
+}
+
+void CCamHandle::Carry(const uint8_t* bytes, int count) {
+    if (!Carried)
+        Carried = new (std::nothrow) uint8_t[IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH];
+    // Without memory for them they are lost, and the next answer reads as what follows them.
+    if (!Carried)
+        return;
+    // Taken whole before anything is carried again: what is left lies in front of the new.
+    int left = CarriedTo - CarriedFrom;
+    std::memmove(Carried, Carried + CarriedFrom, static_cast<size_t>(left));
+    std::memcpy(Carried + left, bytes, static_cast<size_t>(count));
+    CarriedFrom = 0;
+    CarriedTo = left + count;
+}
+
+int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count) {
     if (count <= 0)
         return 0;
-    int received = 0;
+    int received = TakeCarried(destination, count);
     ULONGLONG silentSince = ::GetTickCount64();
-    while (received < count) {
+    while (received < atLeast) {
         if (StopFlag && StopFlag->load()) {
             StopSeen = true;
             return received;
@@ -103,17 +130,21 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
         received += got;
         silentSince = ::GetTickCount64();
     }
-    return count;
+    return received;
+}
+
+bool CCamHandle::Received(int got, int needed, const char* readErrorText, char* errorText) {
+    if (got == -1)
+        Set(errorText, readErrorText);
+    else if (got < needed)
+        Set(errorText, text::Timeout); // whether the camera fell silent or closed
+    return got >= needed;
 }
 
 bool CCamHandle::ReceiveAll(void* destination, int count, const char* readErrorText,
                             char* errorText) {
-    int got = Receive(Socket, static_cast<char*>(destination), count);
-    if (got == -1)
-        Set(errorText, readErrorText);
-    else if (got < count)
-        Set(errorText, text::Timeout); // whether the camera fell silent or closed
-    return got >= count;
+    return Received(Receive(Socket, static_cast<char*>(destination), count), count, readErrorText,
+                    errorText);
 }
 
 bool CCamHandle::Greeting(char* errorText) {
@@ -188,25 +219,35 @@ const char* CCamHandle::GetSocketErrorText() {
 bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
     if (!SendImageRequestPacket(errorText))
         return false;
-    uint8_t header[IMAGE_HEADER_LENGTH];
-    if (!ReceiveAll(header, sizeof header, text::ReceiveError, errorText))
+    held = Pool->Get();
+    held->HeldByWorker = 1;
+    // The header and as much of the picture as came with it in one receive, into the buffer:
+    // its header lies right in front of its data.
+    static_assert(offsetof(FrameBuffer, Data) ==
+                  offsetof(FrameBuffer, Header) + IMAGE_HEADER_LENGTH);
+    constexpr int room = IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH;
+    char* answer = reinterpret_cast<char*>(held) + offsetof(FrameBuffer, Header);
+    int got = Receive(Socket, answer, IMAGE_HEADER_LENGTH, room);
+    if (!Received(got, IMAGE_HEADER_LENGTH, text::ReceiveError, errorText))
         return false;
-    int code = ParseImageHeaderCode(header);
+    int code = ParseImageHeaderCode(held->Header);
     if (code != IMAGE_OK) {
         Format(errorText, text::UnexpectedHeader, code);
         return false;
     }
-    imageDataLength = ParseImageDataLength(header);
+    imageDataLength = ParseImageDataLength(held->Header);
     if (imageDataLength > MAX_IMAGE_DATA_LENGTH) {
         Format(errorText, text::LengthTooLong, imageDataLength);
         return false;
     }
-    held = Pool->Get();
-    held->HeldByWorker = 1;
-    if (!ReceiveAll(held->Data, imageDataLength, text::ReceiveError, errorText))
+    int received = imageDataLength < 0 ? 0 : imageDataLength;
+    int answerLength = IMAGE_HEADER_LENGTH + received;
+    if (got > answerLength)
+        Carry(held->Header + answerLength, got - answerLength);
+    else if (!ReceiveAll(answer + got, answerLength - got, text::ReceiveError, errorText))
         return false;
     int trimmed = 0;
-    switch (CheckPicture(held->Data, imageDataLength < 0 ? 0 : imageDataLength, &trimmed)) {
+    switch (CheckPicture(held->Data, received, &trimmed)) {
     case PictureCheck::BadStart:
         Set(errorText, text::BadStart);
         return false;
@@ -265,6 +306,8 @@ void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
         ::closesocket(Socket);
         Socket = INVALID_SOCKET;
     }
+    delete[] Carried;
+    Carried = nullptr;
     Pool->Release();
     Pool = nullptr;
     ::ExitThread(exitCode);
