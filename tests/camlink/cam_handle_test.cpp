@@ -229,17 +229,15 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         SimCamera sim("");
         CameraRig rig;
         rig.Configure(sim.Port());
-        // Half a second between pictures: the stop comes after the fifth or soon after.
-        rig.Record.Speed = 2;
         rig.Start();
-        // The view handles nothing until the worker has ended.
-        ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= 5 || rig.Ended(); }))
-            << rig.StatusText();
-        rig.Record.StopRequest = 1;
+        // The view handles nothing until the worker has ended, which waits at the bound.
+        ASSERT_TRUE(WaitUntil([&] {
+            return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT || rig.Ended();
+        })) << rig.StatusText();
+        RequestCameraStop(&rig.Record);
         ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
         const int posted = rig.Record.FrameCount;
-        EXPECT_GE(posted, 5);
-        EXPECT_LE(posted, MAX_FRAMES_IN_FLIGHT);
+        EXPECT_EQ(posted, MAX_FRAMES_IN_FLIGHT);
         rig.Pump();
         EXPECT_EQ(rig.FrameBuffers.size(), static_cast<size_t>(posted));
         EXPECT_EQ(rig.View.Pool.FreeCount(), posted);
@@ -270,7 +268,7 @@ TEST(BufferPool, DestroyedWithBuffersOutSaysHowMany) {
     EXPECT_EQ(OutstandingReports, std::vector<int>{1});
 }
 
-TEST(CameraWorker, AtMostEightPicturesInFlight) {
+TEST(CameraWorker, AtMostTwoPicturesInFlight) {
     SimCamera sim("");
     CameraRig rig;
     rig.Configure(sim.Port());
@@ -286,14 +284,60 @@ TEST(CameraWorker, AtMostEightPicturesInFlight) {
     // ...and goes on as the view catches up.
     ASSERT_TRUE(WaitFrames(rig, 50));
     EXPECT_LE(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
-    // A stop request is seen while the worker waits at the bound, where it would otherwise stay
-    // for good. It is there once eight pictures wait for the view; a moment more lets it
-    // settle into the wait.
-    const int handled = static_cast<int>(rig.FrameLengths.size());
-    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= handled + MAX_FRAMES_IN_FLIGHT; }));
-    ::Sleep(100);
-    rig.Record.StopRequest = 1;
+    rig.Stop();
+}
+
+// Long pauses between the looks of a waiting worker; what ends a wait at the bound sooner is
+// the wake of a returned buffer or of the stop.
+struct LongPauses {
+    explicit LongPauses(int ms) { CameraWorkerIdlePauseMs = ms; }
+    ~LongPauses() { CameraWorkerIdlePauseMs = 500; }
+};
+
+// The worker at the bound once the view holds its pictures and the camera has nothing asked of
+// it: the pictures are there, the next request is not.
+void ReachTheBound(CameraRig& rig, SimCamera& sim) {
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT; }))
+        << rig.StatusText();
+    ASSERT_TRUE(WaitUntil([&] { return sim.Count("picture") >= MAX_FRAMES_IN_FLIGHT; }));
+    ASSERT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+}
+
+// The controller stops its workers without handling their views' messages: a worker waiting
+// for the view to give a buffer back must end on the stop request alone.
+TEST(CameraWorker, StopRequestEndsTheWaitAtTheBound) {
+    LongPauses pauses(60000);
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ReachTheBound(rig, sim);
+    RequestCameraStop(&rig.Record);
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeThread(rig.Thread, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
+}
+
+// Hidden while at the bound, the worker fetches nothing more when the view catches up: it idles
+// until the camera is seen again.
+TEST(CameraWorker, HiddenAtTheBoundIdlesInsteadOfFetching) {
+    // Longer than the look below, short enough for the idle wait's pauses to end the test.
+    LongPauses pauses(3000);
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ReachTheBound(rig, sim);
+    rig.Record.Minimized = 1;
+    rig.PumpFor(1500);
+    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+    rig.Record.Minimized = 0;
+    EXPECT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > MAX_FRAMES_IN_FLIGHT; }))
+        << rig.StatusText();
+    EXPECT_EQ(rig.Stop(), 0u);
 }
 
 TEST(CameraWorker, FailedPostReturnsTheBuffer) {

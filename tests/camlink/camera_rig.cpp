@@ -122,7 +122,7 @@ void CameraRig::PumpFor(int ms) {
 }
 
 DWORD CameraRig::Stop(int timeoutMs) {
-    Record.StopRequest = 1;
+    RequestCameraStop(&Record);
     DWORD code = 0xFFFFFFFF;
     WaitEnd(timeoutMs, &code);
     return code;
