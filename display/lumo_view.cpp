@@ -89,7 +89,7 @@ const MessageEntry CLumoView::Entries[] = {
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
-CLumoView::CLumoView() : Pool(*new CLumoBufMgr) {
+CLumoView::CLumoView() {
     StatisticsLine.reserve(256);
 }
 
@@ -100,14 +100,13 @@ CLumoView::~CLumoView() {
     DestroyWindowInDestructor();
     FreeStatusText(OwnedStatus);
     DestroyBitmap();
-    Pool.SetTargetWindow(nullptr);
-    Pool.Release();
+    Pool->SetTargetWindow(nullptr);
 }
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
     if (result != -1) {
-        Pool.SetTargetWindow(m_hWnd);
+        Pool->SetTargetWindow(m_hWnd);
         CountUp(ViewFrameCounters().ViewsCreated);
         ::SetTimer(m_hWnd, WatchTimerId, 1000, nullptr);
     }
@@ -116,7 +115,7 @@ int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
 
 // The window's last message: from here on posts fail, and what was queued is taken back.
 LRESULT CLumoView::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
-    Pool.SetTargetWindow(nullptr);
+    Pool->SetTargetWindow(nullptr);
     ReclaimQueuedMessages();
     if (FullScreen)
         EndFullScreen();
@@ -191,8 +190,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     // buffer of the pool, so with this one the only buffer out the queue need not be asked.
     MSG newer;
     bool superseded =
-        Pool.Outstanding() > 1 && ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
-                                                 PM_NOREMOVE | PM_NOYIELD) != 0;
+        Pool->Outstanding() > 1 && ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
+                                                  PM_NOREMOVE | PM_NOYIELD) != 0;
     const DisplaySettings* settings = Settings();
     if (!superseded && camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
@@ -208,7 +207,7 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
             Redraw(*camera);
         }
     }
-    Pool.Put(buffer);
+    Pool->Put(buffer);
     return 1;
 }
 
@@ -463,7 +462,7 @@ void CLumoView::OnInitialUpdate() {
 void CLumoView::ReclaimQueuedMessages() {
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE))
-        Pool.Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
+        Pool->Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_STATUS, WM_CAMERA_STATUS, PM_REMOVE))
         FreeStatusText(reinterpret_cast<const char*>(msg.wParam));
 }

@@ -20,24 +20,9 @@ public:
     CLumoView();
     ~CLumoView() override;
 
-    // The camera's frame buffers; the worker takes them, this view gives them back. Shared with
-    // the worker, which holds a reference of its own.
-    CLumoBufMgr& Pool;
-
-    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
-    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
-    // leaves the shown picture as it was.
-    JpegDecoder Decoder;
-    CImage Bitmap;
-    void* Bits = nullptr;
-    int BitmapCreated = 0;
-    CImage BackBitmap;
-    void* BackBits = nullptr;
-
-    // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
-    // in; false when the frame was dropped.
-    bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
-                      int areaHeight = JpegDecoder::FULL_SIZE);
+    // The camera's frame buffers: the worker takes them, this view gives them back. The worker
+    // started for this view's camera holds a reference of its own.
+    CLumoBufMgr& FramePool() { return *Pool; }
 
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
@@ -51,6 +36,8 @@ public:
 
     // Test seam: the next bitmap creation fails as CreateDIBSection would.
     static std::atomic<bool> FailNextBitmap;
+    // The tests' way to the decoded picture inside (tests/display).
+    friend struct LumoViewInsides;
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }
@@ -60,6 +47,17 @@ protected:
 
 private:
     static const MessageEntry Entries[];
+
+    PoolOwner Pool;
+    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
+    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
+    // leaves the shown picture as it was.
+    JpegDecoder Decoder;
+    CImage Bitmap;
+    void* Bits = nullptr;
+    int BitmapCreated = 0;
+    CImage BackBitmap;
+    void* BackBits = nullptr;
 
     // The last report text received; the record's StatusText may point to it.
     const char* OwnedStatus = nullptr;
@@ -95,6 +93,10 @@ private:
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
+    // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
+    // in; false when the frame was dropped.
+    bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
+                      int areaHeight = JpegDecoder::FULL_SIZE);
     uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
     // The view's whole content into area of a DC: a paint's, the view's own, or the full
     // screen's. Only the window the camera is shown in tells the worker it is covered.

@@ -15,6 +15,7 @@
 #include "framework/winapp.h"
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/lumo_view_insides.h"
 #include "tests/support/message_pump.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ protected:
 
     // Hands a picture to the view as the worker would, and lets it paint.
     void Show(Open& open, const std::vector<uint8_t>& jpeg) {
-        FrameBuffer* buffer = open.View->Pool.Get();
+        FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
         open.View->SendMessage(WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(buffer),
@@ -288,8 +289,8 @@ TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
             camera->FlipH = c.FlipH;
             Smear(open);
             Show(open, jpeg);
-            EXPECT_EQ(open.View->Bitmap.GetWidth(), size.Decoded);
-            EXPECT_EQ(open.View->Bitmap.GetHeight(), size.Decoded * 3 / 4);
+            EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), size.Decoded);
+            EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetHeight(), size.Decoded * 3 / 4);
             ExpectQuadrants(open, c);
         }
     }
@@ -298,7 +299,7 @@ TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
     Host.Settings.CameraFrameWidth = 20;
     Resize(open, 120);
     Show(open, jpeg);
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 80);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 80);
     EXPECT_TRUE(Near(Pixel(open, 20 + 20, 20 + 12), Red));
     EXPECT_TRUE(Near(Pixel(open, 120 - 20 - 20, 90 - 20 - 12), White));
 }
@@ -312,17 +313,17 @@ TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
     Open& open = OpenWindow(camera);
     const std::vector<uint8_t> large = Quadrants(640, 480);
     Show(open, large);
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
     for (int cx : {640, 160, 320}) {
         SCOPED_TRACE(testing::Message() << "resized to " << cx);
-        int before = open.View->Bitmap.GetWidth();
+        int before = LumoViewInsides::Bitmap(*open.View).GetWidth();
         Resize(open, cx);
         Smear(open);
         Repaint(open);
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), before);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), before);
         ExpectQuadrants(open, upright);
         Show(open, large);
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), cx);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), cx);
         ExpectQuadrants(open, upright);
     }
     struct Picture {
@@ -332,7 +333,7 @@ TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
         SCOPED_TRACE(testing::Message() << "picture " << picture.Width);
         Smear(open);
         Show(open, Quadrants(picture.Width, picture.Width * 3 / 4));
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), picture.Decoded);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), picture.Decoded);
         ExpectQuadrants(open, upright);
     }
 }
@@ -409,10 +410,10 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     Show(open, FlatJpeg(641, 480, 0, 255, 0));
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
     // A camera that changes to 320 x 240 shows its whole picture.
     Show(open, Quadrants(320, 240));
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
     EXPECT_TRUE(Near(Pixel(open, 240, 180), White));
     // A frame while the window is not open is not decoded, but its buffer comes back.
@@ -421,7 +422,7 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     camera->WindowOpen = 1;
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
 }
 
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
@@ -430,7 +431,7 @@ TEST_F(CameraWindow, NewestQueuedFrameIsDecodedAndPaintedAtOnce) {
     CameraRecord* camera = AddCamera();
     Open& open = OpenWindow(camera);
     auto post = [&](const std::vector<uint8_t>& jpeg) {
-        FrameBuffer* buffer = open.View->Pool.Get();
+        FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
         ASSERT_TRUE(::PostMessageA(open.View->m_hWnd, WM_CAMERA_FRAME,
@@ -454,7 +455,7 @@ TEST_F(CameraWindow, NewestQueuedFrameIsDecodedAndPaintedAtOnce) {
     EXPECT_EQ(counters.Arrived - arrived, 3);
     EXPECT_EQ(counters.Decoded - decoded, 1);
     EXPECT_TRUE(Near(Pixel(open, 160, 120), Blue));
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
     Pump();
 }
 
@@ -463,11 +464,11 @@ TEST_F(CameraWindow, FailedBitmapCreationCopiesNothing) {
     Open& open = OpenWindow(camera);
     CLumoView::FailNextBitmap = true;
     std::vector<uint8_t> jpeg = FlatJpeg(320, 240, 0, 255, 0);
-    EXPECT_FALSE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
-    EXPECT_EQ(open.View->BitmapCreated, 0);
-    EXPECT_EQ(open.View->Bits, nullptr);
-    EXPECT_TRUE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
-    EXPECT_EQ(open.View->BitmapCreated, 1);
+    EXPECT_FALSE(LumoViewInsides::UpdateBitmap(*open.View, jpeg));
+    EXPECT_EQ(LumoViewInsides::BitmapCreated(*open.View), 0);
+    EXPECT_EQ(LumoViewInsides::Bits(*open.View), nullptr);
+    EXPECT_TRUE(LumoViewInsides::UpdateBitmap(*open.View, jpeg));
+    EXPECT_EQ(LumoViewInsides::BitmapCreated(*open.View), 1);
 }
 
 TEST_F(CameraWindow, StatisticsLineOpaqueAndTransparent) {
@@ -656,7 +657,7 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     camera->Running = 0;
     Open& open = OpenWindow(camera);
     std::atomic<int32_t> hidden{0};
-    ASSERT_TRUE(StartCameraWorker(camera, &open.View->Pool, &hidden));
+    ASSERT_TRUE(StartCameraWorker(camera, &open.View->FramePool(), &hidden));
     HANDLE thread = static_cast<HANDLE>(camera->Thread);
     auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 3; })) << status();
