@@ -743,7 +743,7 @@ TEST_F(CameraWindow, FullScreenShowsTheCameraAloneOnItsMonitorMirroredAndLetterb
     }
     // The picture is decoded for the area it is shown in, not for the camera window's.
     Show(open, Quadrants(640, 480));
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 640);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 640);
 
     // The status texts too, on the background.
     camera->Running = 0;
@@ -896,7 +896,7 @@ protected:
         camera->StatisticsBgColor = RGB(255, 0, 255);
         camera->StatisticsTextColor = RGB(0, 0, 0);
         View = OpenWindow(camera).View;
-        EXPECT_TRUE(StartCameraWorker(camera, &View->Pool, &Hidden));
+        EXPECT_TRUE(StartCameraWorker(camera, &View->FramePool(), &Hidden));
         return camera;
     }
     void TearDown() override {
