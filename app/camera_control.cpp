@@ -86,7 +86,7 @@ void CLumoApp::StartCameras(int number) {
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
-        if (!StartCameraWorker(camera, &camera->View->Pool, &MainWindowHidden))
+        if (!StartCameraWorker(camera, &camera->View->FramePool(), &MainWindowHidden))
             continue;
         started = true;
     }
@@ -107,7 +107,7 @@ void CLumoApp::StopCameras(int number) {
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !camera->Running || !Selected(camera, number))
             continue;
-        camera->StopRequest = 1;
+        RequestCameraStop(camera);
         camera->Connecting = 1;
         if (camera->WindowOpen && camera->View)
             camera->View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),

@@ -26,7 +26,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LUMO_BUILD", os.path.join(ROOT, "build"))
-LUMO = os.path.join(BUILD, "win64", "lumo.exe")
+# LUMO_EXE: another lumo.exe to measure (an earlier build, for figures before and after).
+LUMO = os.environ.get("LUMO_EXE", os.path.join(BUILD, "win64", "lumo.exe"))
 CAMSIM = os.path.join(BUILD, "native", "tools", "camsim", "camsim")
 GUI_PING = os.path.join(BUILD, "win64", "bench", "gui_ping.exe")
 DECODE_NATIVE = os.path.join(BUILD, "native", "bench", "decode_bench")

@@ -6,9 +6,10 @@ static_assert(offsetof(FrameBuffer, Link) == 0, "the free list links the buffer 
 
 namespace {
 std::atomic<int> livePools{0};
-}
+constexpr DWORD NoEventPauseMs = 2;
+} // namespace
 
-CLumoBufMgr::CLumoBufMgr() {
+CLumoBufMgr::CLumoBufMgr() : Returned(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
     ::InitializeSListHead(&Head);
     livePools.fetch_add(1, std::memory_order_relaxed);
 }
@@ -21,6 +22,8 @@ CLumoBufMgr::~CLumoBufMgr() {
         OutstandingAtEnd(outstanding);
     while (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
         delete reinterpret_cast<FrameBuffer*>(entry);
+    if (Returned)
+        ::CloseHandle(Returned);
     livePools.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -42,7 +45,28 @@ FrameBuffer* CLumoBufMgr::Get() {
 
 void CLumoBufMgr::Put(FrameBuffer* buffer) {
     ::InterlockedPushEntrySList(&Head, &buffer->Link);
-    OutCount.fetch_sub(1, std::memory_order_acq_rel);
+    OutCount.fetch_sub(1);
+    if (WorkerWaiting.load())
+        WakeWorker();
+}
+
+void CLumoBufMgr::WakeWorker() {
+    if (Returned)
+        ::SetEvent(Returned);
+}
+
+void CLumoBufMgr::WaitForReturn(int bound, DWORD timeoutMs) {
+    if (OutCount.load() < bound)
+        return;
+    if (!Returned) {
+        ::Sleep(NoEventPauseMs < timeoutMs ? NoEventPauseMs : timeoutMs);
+        return;
+    }
+    WorkerWaiting.store(1);
+    // An event left set by an earlier wake only ends this wait early; the caller looks again.
+    if (OutCount.load() >= bound)
+        ::WaitForSingleObject(Returned, timeoutMs);
+    WorkerWaiting.store(0);
 }
 
 void CLumoBufMgr::SetTargetWindow(HWND window) {

@@ -16,13 +16,18 @@ struct alignas(MEMORY_ALLOCATION_ALIGNMENT) FrameBuffer {
     SLIST_ENTRY Link; // the pool's, while the buffer lies in it
     int32_t Length = 0;
     int32_t HeldByWorker = 0;
+    // The answer's header lies right in front of its picture, so one receive can take the
+    // header and as much of the picture as has arrived with it.
+    uint8_t Header[lumo::IMAGE_HEADER_LENGTH];
     uint8_t Data[lumo::MAX_IMAGE_DATA_LENGTH];
 };
 
 // The most pictures a camera may have posted and not yet handled by its view. Without a bound
 // a camera faster than the view's decoding would queue pictures (100 KB each) without end until
-// the queue's message limit made posts fail.
-constexpr int MAX_FRAMES_IN_FLIGHT = 8;
+// the queue's message limit made posts fail. Two keep the worker fetching the next picture
+// while the view decodes one, and no more: a picture fetched beyond that would be superseded
+// in the queue before the view could show it.
+constexpr int MAX_FRAMES_IN_FLIGHT = 2;
 
 class CLumoBufMgr : public CWnd {
 public:
@@ -38,6 +43,12 @@ public:
     int Outstanding() const { return OutCount.load(std::memory_order_acquire); }
     // Buffers lying in the free list.
     int FreeCount() { return ::QueryDepthSList(&Head); }
+
+    // For the worker: waits until fewer than bound buffers are out, WakeWorker is called or
+    // timeoutMs has passed. A buffer given back wakes the worker only while it waits here.
+    void WaitForReturn(int bound, DWORD timeoutMs);
+    // Ends the worker's wait for a returned buffer, or the next one if it is not waiting yet.
+    void WakeWorker();
 
     void AddRef() { Refs.fetch_add(1, std::memory_order_relaxed); }
     // The last reference deletes a pool made with new.
@@ -64,10 +75,34 @@ public:
 
 private:
     SLIST_HEADER Head;
+    // Both sequentially consistent: the worker says it waits before it looks at the count
+    // again, and Put counts before it looks at whether the worker waits, so either the worker
+    // sees the buffer given back or Put sees the worker waiting and sets the event.
     std::atomic<int> OutCount{0};
+    std::atomic<int> WorkerWaiting{0};
+    // Auto-reset, made once with the pool; null when it could not be made, and the worker then
+    // looks again after short pauses.
+    HANDLE Returned = nullptr;
     std::atomic<int> Refs{1};
     // Both sequentially consistent: a post counts itself before it looks at the target, and
     // the view looks at the count after it cleared the target, so one of them sees the other.
     std::atomic<HWND> Target{nullptr};
     std::atomic<int> Posting{0};
+};
+
+// The GUI side's hold on a camera's pool: it makes the pool and lets go of it when it ends.
+// The worker keeps a bare reference that it lets go explicitly, since its thread may end
+// without unwinding.
+class PoolOwner {
+public:
+    PoolOwner() : Pool(new CLumoBufMgr) {}
+    ~PoolOwner() { Pool->Release(); }
+    PoolOwner(const PoolOwner&) = delete;
+    PoolOwner& operator=(const PoolOwner&) = delete;
+
+    CLumoBufMgr& operator*() const { return *Pool; }
+    CLumoBufMgr* operator->() const { return Pool; }
+
+private:
+    CLumoBufMgr* const Pool;
 };

@@ -9,7 +9,10 @@
 #include <ws2tcpip.h>
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <ctime>
 
 using namespace lumo;
@@ -21,8 +24,6 @@ constexpr ULONGLONG ReceiveTimeoutMs = 10000;
 // sends a byte now and then cannot hold a stop for longer.
 constexpr DWORD ReceiveSliceMs = 250;
 constexpr int MaxIdlePauses = 240;
-// Short enough to pick up a handled picture at once, long enough not to spin.
-constexpr int InFlightPauseMs = 2;
 
 void Format(char* errorText, const char* format, ...) {
     va_list args;
@@ -49,21 +50,26 @@ DWORD WINAPI CameraThreadProc(LPVOID record) {
     handle.Run(static_cast<CameraRecord*>(record));
 }
 
+void RequestCameraStop(CameraRecord* record) {
+    record->StopRequest = 1;
+    if (record->WorkerPool)
+        record->WorkerPool->WakeWorker();
+}
+
 bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
                        const std::atomic<int32_t>* mainWindowHidden) {
     record->StopRequest = 0;
     record->Connecting = 0;
     record->Suspended = 0;
-    record->WorkerPool = pool;
-    pool->AddRef(); // the worker's own, let go at its very end
+    record->WorkerPool = nullptr;
     record->MainWindowHidden = mainWindowHidden;
     HANDLE thread = ::CreateThread(nullptr, 0, CameraThreadProc, record, CREATE_SUSPENDED, nullptr);
     record->Thread = thread;
-    if (!thread) {
-        pool->Release();
-        record->WorkerPool = nullptr;
+    if (!thread)
         return false;
-    }
+    // The worker's own reference, let go at its very end; it cannot start before the resume.
+    pool->AddRef();
+    record->WorkerPool = pool;
     ::SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
     record->Running = 1;
     ::ResumeThread(thread);
@@ -73,14 +79,38 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
 CCamHandle::~CCamHandle() {
     if (Socket != INVALID_SOCKET)
         ::closesocket(Socket);
+    delete[] Carried;
 }
 
-int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
+int CCamHandle::TakeCarried(char* destination, int count) {
+    int taken = CarriedTo - CarriedFrom < count ? CarriedTo - CarriedFrom : count;
+    if (taken <= 0)
+        return 0;
+    std::memcpy(destination, Carried + CarriedFrom, static_cast<size_t>(taken));
+    CarriedFrom += taken;
+    return taken;
+}
+
+void CCamHandle::Carry(const uint8_t* bytes, int count) {
+    if (!Carried)
+        Carried = new (std::nothrow) uint8_t[IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH];
+    // Without memory for them they are lost, and the next answer reads as what follows them.
+    if (!Carried)
+        return;
+    // Taken whole before anything is carried again: what is left lies in front of the new.
+    int left = CarriedTo - CarriedFrom;
+    std::memmove(Carried, Carried + CarriedFrom, static_cast<size_t>(left));
+    std::memcpy(Carried + left, bytes, static_cast<size_t>(count));
+    CarriedFrom = 0;
+    CarriedTo = left + count;
+}
+
+int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count) {
     if (count <= 0)
         return 0;
-    int received = 0;
+    int received = TakeCarried(destination, count);
     ULONGLONG silentSince = ::GetTickCount64();
-    while (received < count) {
+    while (received < atLeast) {
         if (StopFlag && StopFlag->load()) {
             StopSeen = true;
             return received;
@@ -99,17 +129,21 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int count) {
         received += got;
         silentSince = ::GetTickCount64();
     }
-    return count;
+    return received;
+}
+
+bool CCamHandle::Received(int got, int needed, const char* readErrorText, char* errorText) {
+    if (got == -1)
+        Set(errorText, readErrorText);
+    else if (got < needed)
+        Set(errorText, text::Timeout); // whether the camera fell silent or closed
+    return got >= needed;
 }
 
 bool CCamHandle::ReceiveAll(void* destination, int count, const char* readErrorText,
                             char* errorText) {
-    int got = Receive(Socket, static_cast<char*>(destination), count);
-    if (got == -1)
-        Set(errorText, readErrorText);
-    else if (got < count)
-        Set(errorText, text::Timeout); // whether the camera fell silent or closed
-    return got >= count;
+    return Received(Receive(Socket, static_cast<char*>(destination), count), count, readErrorText,
+                    errorText);
 }
 
 bool CCamHandle::Greeting(char* errorText) {
@@ -184,25 +218,35 @@ const char* CCamHandle::GetSocketErrorText() {
 bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
     if (!SendImageRequestPacket(errorText))
         return false;
-    uint8_t header[IMAGE_HEADER_LENGTH];
-    if (!ReceiveAll(header, sizeof header, text::ReceiveError, errorText))
+    held = Pool->Get();
+    held->HeldByWorker = 1;
+    // The header and as much of the picture as came with it in one receive, into the buffer:
+    // its header lies right in front of its data.
+    static_assert(offsetof(FrameBuffer, Data) ==
+                  offsetof(FrameBuffer, Header) + IMAGE_HEADER_LENGTH);
+    constexpr int room = IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH;
+    char* answer = reinterpret_cast<char*>(held) + offsetof(FrameBuffer, Header);
+    int got = Receive(Socket, answer, IMAGE_HEADER_LENGTH, room);
+    if (!Received(got, IMAGE_HEADER_LENGTH, text::ReceiveError, errorText))
         return false;
-    int code = ParseImageHeaderCode(header);
+    int code = ParseImageHeaderCode(held->Header);
     if (code != IMAGE_OK) {
         Format(errorText, text::UnexpectedHeader, code);
         return false;
     }
-    imageDataLength = ParseImageDataLength(header);
+    imageDataLength = ParseImageDataLength(held->Header);
     if (imageDataLength > MAX_IMAGE_DATA_LENGTH) {
         Format(errorText, text::LengthTooLong, imageDataLength);
         return false;
     }
-    held = Pool->Get();
-    held->HeldByWorker = 1;
-    if (!ReceiveAll(held->Data, imageDataLength, text::ReceiveError, errorText))
+    int received = imageDataLength < 0 ? 0 : imageDataLength;
+    int answerLength = IMAGE_HEADER_LENGTH + received;
+    if (got > answerLength)
+        Carry(held->Header + answerLength, got - answerLength);
+    else if (!ReceiveAll(answer + got, answerLength - got, text::ReceiveError, errorText))
         return false;
     int trimmed = 0;
-    switch (CheckPicture(held->Data, imageDataLength < 0 ? 0 : imageDataLength, &trimmed)) {
+    switch (CheckPicture(held->Data, received, &trimmed)) {
     case PictureCheck::BadStart:
         Set(errorText, text::BadStart);
         return false;
@@ -216,9 +260,21 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     return true;
 }
 
-void CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
-    while (Pool->Outstanding() >= MAX_FRAMES_IN_FLIGHT && !record->StopRequest)
-        ::Sleep(InFlightPauseMs);
+// A returned buffer and a stop request end the wait at once. Hiding is seen at the next look,
+// one idle pause later at most, as in the idle wait itself; the view keeps handling pictures
+// while hidden, so a returned buffer usually brings that look sooner. A worker that had to
+// wait fetches nothing while hidden: the pictures it has given the view will do.
+bool CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
+    if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+        return true;
+    for (;;) {
+        if (record->StopRequest || Hidden(record))
+            return false;
+        if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+            return true;
+        Pool->WaitForReturn(MAX_FRAMES_IN_FLIGHT,
+                            static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+    }
 }
 
 bool CCamHandle::Hidden(const CameraRecord* record) const {
@@ -249,6 +305,8 @@ void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
         ::closesocket(Socket);
         Socket = INVALID_SOCKET;
     }
+    delete[] Carried;
+    Carried = nullptr;
     Pool->Release();
     Pool = nullptr;
     ::ExitThread(exitCode);
@@ -307,9 +365,10 @@ void CCamHandle::Run(CameraRecord* record) {
         int64_t passStart = ElapsedMs();
         if (record->StopRequest)
             Finish(record, false, 0);
-        WaitForFramesInFlight(record);
-        if (record->StopRequest)
+        if (!WaitForFramesInFlight(record)) {
+            IdleWait(record);
             continue;
+        }
 
         int imageDataLength = 0;
         if (!FetchPicture(held, imageDataLength, errorText))

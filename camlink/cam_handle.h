@@ -24,6 +24,10 @@ DWORD WINAPI CameraThreadProc(LPVOID record);
 bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
                        const std::atomic<int32_t>* mainWindowHidden);
 
+// Asks record's running worker to stop, and wakes it when it waits for its view. The caller
+// keeps the worker's view, and so its pool, alive meanwhile.
+void RequestCameraStop(CameraRecord* record);
+
 // The pause between two looks while the picture cannot be seen (500 ms); tests shorten it.
 extern std::atomic<int> CameraWorkerIdlePauseMs;
 
@@ -42,7 +46,12 @@ public:
     // Bytes received into destination, at most count; fewer when the camera closes the
     // connection, is silent for 10 seconds or a stop is asked for (StopSeen then says so);
     // -1 on a socket error.
-    int Receive(SOCKET socket, char* destination, int count);
+    int Receive(SOCKET socket, char* destination, int count) {
+        return Receive(socket, destination, count, count);
+    }
+    // The same, done once at least atLeast bytes are in: whatever else has arrived by then,
+    // up to count, comes with them.
+    int Receive(SOCKET socket, char* destination, int atLeast, int count);
     // A receive gave up because the controller asked the worker to stop.
     bool StopSeen = false;
     bool UserAuthentication(CameraRecord* record, char* errorText);
@@ -62,14 +71,25 @@ private:
     const std::atomic<int32_t>* HiddenFlag = nullptr;
     const std::atomic<int32_t>* StopFlag = nullptr;
     char FallbackText[lumo::SOCKET_ERROR_TEXT_SIZE] = {};
+    // Bytes a camera sent beyond the answer they arrived with: the start of its next answer,
+    // which the next receive takes first. Made when first needed, freed by Finish.
+    uint8_t* Carried = nullptr;
+    int CarriedFrom = 0;
+    int CarriedTo = 0;
     char ErrorText[ERROR_TEXT_SIZE] = {};
 
     // Receive of exactly count bytes, with the texts for a failed and a short read.
     bool ReceiveAll(void* destination, int count, const char* readErrorText, char* errorText);
+    // The text for a receive that got fewer than needed bytes (got -1: it failed).
+    bool Received(int got, int needed, const char* readErrorText, char* errorText);
+    int TakeCarried(char* destination, int count);
+    void Carry(const uint8_t* bytes, int count);
     bool Greeting(char* errorText);
     // One picture: request, header, data and checks. On success the buffer is filled and held.
     bool FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText);
-    void WaitForFramesInFlight(CameraRecord* record);
+    // Waits while the view has as many pictures as it may have; false when a stop request or
+    // hiding ended the wait.
+    bool WaitForFramesInFlight(CameraRecord* record);
     bool Hidden(const CameraRecord* record) const;
     void IdleWait(CameraRecord* record);
     // Posts to the pool's window; false when there is none or the post failed, and the item

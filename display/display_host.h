@@ -44,6 +44,8 @@ public:
     // A line for the status bar that the next statistics line must not overwrite at once.
     virtual void ShowNotice(LPCSTR text) { SetStatusText(text); }
     virtual void ArrangeWindows(Arrangement arrangement) = 0;
+    // The camera list, in its order.
+    virtual CameraRecord* Cameras() const { return nullptr; }
 };
 
 CDisplayHost* DisplayHost();

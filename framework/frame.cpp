@@ -57,7 +57,6 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* cont
     char title[256] = "";
     ::LoadStringA(module, idResource, title, sizeof title);
     DefaultMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(idResource));
-    AccelTable = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(idResource));
     if (!CreateEx(0, RegisteredClass.c_str(), title, style, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->GetSafeHwnd() : nullptr,
                   DefaultMenu, context)) {
@@ -331,13 +330,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
-    if (m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, msg))
-        return TRUE;
-    // Only keys typed into this window and its children: an owned window (the help window)
-    // keeps its own keys.
-    return AccelTable && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd &&
-           ::GetAncestor(msg->hwnd, GA_ROOT) == m_hWnd &&
-           ::TranslateAcceleratorA(m_hWnd, AccelTable, msg);
+    return m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, msg);
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

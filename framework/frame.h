@@ -87,9 +87,6 @@ protected:
 
     CView* ActiveView = nullptr;
     HMENU DefaultMenu = nullptr;
-    // The keys of the frame's resource number, when it has an accelerator table; the system
-    // frees a table loaded from resources.
-    HACCEL AccelTable = nullptr;
     std::string RegisteredClass;
     // The template's context while LoadFrame creates the window.
     CCreateContext* PendingContext = nullptr;
@@ -110,7 +107,7 @@ public:
     class CMDIChildWnd* MDIGetActive() const;
 
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
-    // The MDI system keys (Ctrl+F4, Ctrl+F6) of the camera windows, then the frame's own keys.
+    // The MDI system keys (Ctrl+F4, Ctrl+F6) of the camera windows.
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:

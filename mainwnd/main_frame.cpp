@@ -5,6 +5,8 @@
 #include "app/lumo_app.h"
 #include "app/preferences.h"
 #include "camlink/camera_messages.h"
+#include "display/full_screen.h"
+#include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "framework/framework_ids.h"
 #include "framework/gdi.h"
@@ -98,6 +100,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
+    dispatch::Command<&CMainFrame::OnFullScreen>(ID_WINDOW_FULL_SCREEN),
 
     dispatch::Update<&CMainFrame::OnUpdateViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Update<&CMainFrame::OnUpdateViewStatusBar>(ID_VIEW_STATUS_BAR),
@@ -180,6 +183,8 @@ BOOL CMainFrame::CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) {
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
+    Accelerators =
+        ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RECT noBorders = {0, 0, 0, 0};
     if (!ToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
@@ -520,6 +525,24 @@ void CMainFrame::OnAlwaysOnTop() {
 void CMainFrame::OnWindowFrameless() {
     theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
     MdiClient.ApplyMainFrameMode(FALSE);
+}
+
+void CMainFrame::OnFullScreen() {
+    if (FullScreenView()) {
+        EndFullScreen();
+        return;
+    }
+    CMDIChildWnd* child = MDIGetActive();
+    if (auto* view = dynamic_cast<CLumoView*>(child ? child->GetActiveView() : nullptr))
+        BeginFullScreen(*view);
+}
+
+// The full screen, owned by this window, has its keys translated here too.
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (Accelerators && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+        ::TranslateAcceleratorA(m_hWnd, Accelerators, msg))
+        return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {

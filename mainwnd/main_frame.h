@@ -41,11 +41,14 @@ protected:
     std::string WindowClassName(UINT idResource) const override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     static const MessageEntry Entries[];
     // Set by a minimise, cleared by the restore or maximise that follows.
     bool Minimised = false;
+    // The menu's keys (F11); a resource's table, never destroyed.
+    HACCEL Accelerators = nullptr;
 
     // The commands, also reached from the camera-area popup through its relay.
     void OnSaveAll();
@@ -67,6 +70,8 @@ private:
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();
+    // The active camera alone on its monitor, or back from there.
+    void OnFullScreen();
 
     void OnUpdateViewToolbar(CCmdUI* ui);
     void OnUpdateViewStatusBar(CCmdUI* ui);

@@ -106,7 +106,7 @@
 #define ID_CAMERA_FRAMELESS 32784
 #define ID_CAMERA_SETUP 32771
 // The active camera's picture saved as the camera sent it (Ins).
-#define ID_CAMERA_SNAPSHOT 32920
+#define ID_CAMERA_SNAPSHOT 32922
 
 // Per-camera items of the Start and Stop submenus: base + camera Number.
 #define ID_CAMERA_START_BASE 4000
@@ -134,6 +134,9 @@
 #define ID_WINDOW_POS_BOTTOM_RIGHT 32890
 #define ID_WINDOW_ALWAYS_ON_TOP 32805
 #define ID_WINDOW_FRAMELESS 32807
+// The active camera alone on its whole monitor (F11, Alt+Enter), and back; the accelerator table
+// of the main frame carries the keys.
+#define ID_WINDOW_FULL_SCREEN 32920
 
 // Help menu; the camera-area popup and the tray popup use the same numbers.
 #define ID_HELP_HELP 32902
@@ -166,7 +169,8 @@
 #define ID_POPUP_POS_BOTTOM_RIGHT 32899
 #define ID_POPUP_ALWAYS_ON_TOP 32809
 #define ID_POPUP_WINDOW_FRAMELESS 32810
-#define ID_POPUP_SNAPSHOT 32921
+#define ID_POPUP_FULL_SCREEN 32921
+#define ID_POPUP_SNAPSHOT 32923
 
 // Version resource: product and file version 1.0.0.LUMO_BUILD_NUMBER.
 #define LUMO_VERSION_MAJOR 1

@@ -106,7 +106,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         ASSERT_FALSE(rig.Statuses.empty());
         EXPECT_EQ(rig.Statuses.front(), "Starting...");
         // Whatever was taken for a picture is back in the pool.
-        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+        EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
         if (sims[i] && !c.LoginSeen) {
             EXPECT_EQ(sims[i]->Count("login"), 0);
         }
@@ -191,13 +191,13 @@ TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
     ASSERT_TRUE(rig.WaitEnd());
     EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
     EXPECT_TRUE(rig.FrameBuffers.empty());
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
-    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().FreeCount(), 1);
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // The camera starts again: its picture goes into the same buffer.
     rig.Start();
     ASSERT_TRUE(rig.WaitEnd());
-    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(rig.View.FramePool().FreeCount(), 1);
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // Failed pictures are not counted.
     EXPECT_EQ(rig.Record.FrameCount, 0);
@@ -220,7 +220,7 @@ TEST(CameraWorker, TwoWorkersOfOneRecordAddToItsTotals) {
         if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
             good += std::stoi(event.args[1]);
     EXPECT_EQ(rig.Record.BytesReceived, good);
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
@@ -229,20 +229,18 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         SimCamera sim("");
         CameraRig rig;
         rig.Configure(sim.Port());
-        // Half a second between pictures: the stop comes after the fifth or soon after.
-        rig.Record.Speed = 2;
         rig.Start();
-        // The view handles nothing until the worker has ended.
-        ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= 5 || rig.Ended(); }))
-            << rig.StatusText();
-        rig.Record.StopRequest = 1;
+        // The view handles nothing until the worker has ended, which waits at the bound.
+        ASSERT_TRUE(WaitUntil([&] {
+            return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT || rig.Ended();
+        })) << rig.StatusText();
+        RequestCameraStop(&rig.Record);
         ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
         const int posted = rig.Record.FrameCount;
-        EXPECT_GE(posted, 5);
-        EXPECT_LE(posted, MAX_FRAMES_IN_FLIGHT);
+        EXPECT_EQ(posted, MAX_FRAMES_IN_FLIGHT);
         rig.Pump();
         EXPECT_EQ(rig.FrameBuffers.size(), static_cast<size_t>(posted));
-        EXPECT_EQ(rig.View.Pool.FreeCount(), posted);
+        EXPECT_EQ(rig.View.FramePool().FreeCount(), posted);
         EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before + posted);
     }
     EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before);
@@ -270,7 +268,7 @@ TEST(BufferPool, DestroyedWithBuffersOutSaysHowMany) {
     EXPECT_EQ(OutstandingReports, std::vector<int>{1});
 }
 
-TEST(CameraWorker, AtMostEightPicturesInFlight) {
+TEST(CameraWorker, AtMostTwoPicturesInFlight) {
     SimCamera sim("");
     CameraRig rig;
     rig.Configure(sim.Port());
@@ -281,19 +279,65 @@ TEST(CameraWorker, AtMostEightPicturesInFlight) {
         << rig.StatusText();
     ::Sleep(1000);
     EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
-    EXPECT_EQ(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), MAX_FRAMES_IN_FLIGHT);
     EXPECT_FALSE(rig.Ended());
     // ...and goes on as the view catches up.
     ASSERT_TRUE(WaitFrames(rig, 50));
-    EXPECT_LE(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
-    // A stop request is seen while the worker waits at the bound, where it would otherwise stay
-    // for good. It is there once eight pictures wait for the view; a moment more lets it
-    // settle into the wait.
-    const int handled = static_cast<int>(rig.FrameLengths.size());
-    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= handled + MAX_FRAMES_IN_FLIGHT; }));
-    ::Sleep(100);
-    rig.Record.StopRequest = 1;
+    EXPECT_LE(rig.View.FramePool().Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    rig.Stop();
+}
+
+// Long pauses between the looks of a waiting worker; what ends a wait at the bound sooner is
+// the wake of a returned buffer or of the stop.
+struct LongPauses {
+    explicit LongPauses(int ms) { CameraWorkerIdlePauseMs = ms; }
+    ~LongPauses() { CameraWorkerIdlePauseMs = 500; }
+};
+
+// The worker at the bound once the view holds its pictures and the camera has nothing asked of
+// it: the pictures are there, the next request is not.
+void ReachTheBound(CameraRig& rig, SimCamera& sim) {
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT; }))
+        << rig.StatusText();
+    ASSERT_TRUE(WaitUntil([&] { return sim.Count("picture") >= MAX_FRAMES_IN_FLIGHT; }));
+    ASSERT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+}
+
+// The controller stops its workers without handling their views' messages: a worker waiting
+// for the view to give a buffer back must end on the stop request alone.
+TEST(CameraWorker, StopRequestEndsTheWaitAtTheBound) {
+    LongPauses pauses(60000);
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ReachTheBound(rig, sim);
+    RequestCameraStop(&rig.Record);
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeThread(rig.Thread, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
+}
+
+// Hidden while at the bound, the worker fetches nothing more when the view catches up: it idles
+// until the camera is seen again.
+TEST(CameraWorker, HiddenAtTheBoundIdlesInsteadOfFetching) {
+    // Longer than the look below, short enough for the idle wait's pauses to end the test.
+    LongPauses pauses(3000);
+    SimCamera sim("");
+    CameraRig rig;
+    rig.Configure(sim.Port());
+    rig.Start();
+    ReachTheBound(rig, sim);
+    rig.Record.Minimized = 1;
+    rig.PumpFor(1500);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
+    EXPECT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+    rig.Record.Minimized = 0;
+    EXPECT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > MAX_FRAMES_IN_FLIGHT; }))
+        << rig.StatusText();
+    EXPECT_EQ(rig.Stop(), 0u);
 }
 
 TEST(CameraWorker, FailedPostReturnsTheBuffer) {
@@ -306,16 +350,16 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     ::DestroyWindow(rig.View.m_hWnd);
     const int destroyedAt = rig.Record.FrameCount;
     ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > destroyedAt + 1; }));
-    int outstanding = rig.View.Pool.Outstanding();
+    int outstanding = rig.View.FramePool().Outstanding();
     int frames = rig.Record.FrameCount;
     // Without the buffers coming back the worker would stop at the bound.
     EXPECT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > frames + MAX_FRAMES_IN_FLIGHT; }))
         << rig.Record.FrameCount - frames << " pictures";
-    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
+    EXPECT_LE(rig.View.FramePool().Outstanding(), outstanding + 1);
     rig.Record.StopRequest = 1;
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
     // Every buffer came back, also those posted while the window went.
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 // A camera that keeps its connection alive with a byte now and then never trips the receive
@@ -342,7 +386,7 @@ TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
         EXPECT_LT(NowMs() - stopAt, 5000);
         EXPECT_EQ(rig.Record.Running, 0);
         EXPECT_EQ(rig.StatusText(), "Starting...");
-        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+        EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
     }
 }
 
@@ -393,7 +437,7 @@ TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
     ::UnhookWindowsHookEx(hook);
     EXPECT_EQ(rig.Stop(), 0u);
     CLumoBufMgr::BeforePost = nullptr;
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {

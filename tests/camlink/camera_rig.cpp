@@ -74,7 +74,7 @@ void CameraRig::Start(bool windowOpen) {
         ::CloseHandle(Thread);
     Record.View = &View;
     Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
-    Thread = StartCameraWorker(&Record, &View.Pool, &MainWindowHidden)
+    Thread = StartCameraWorker(&Record, &View.FramePool(), &MainWindowHidden)
                  ? static_cast<HANDLE>(Record.Thread)
                  : nullptr;
     ASSERT_NE(Thread, nullptr) << "no worker thread";
@@ -122,7 +122,7 @@ void CameraRig::PumpFor(int ms) {
 }
 
 DWORD CameraRig::Stop(int timeoutMs) {
-    Record.StopRequest = 1;
+    RequestCameraStop(&Record);
     DWORD code = 0xFFFFFFFF;
     WaitEnd(timeoutMs, &code);
     return code;

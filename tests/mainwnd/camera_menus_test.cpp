@@ -412,8 +412,7 @@ TEST_F(TrayMode, ContextMenuOpensWithTheCamerasAndCloses) {
     std::vector<std::string> popups;
     for (const Entry& entry : OpenEntries)
         popups.push_back(entry.Text);
-    EXPECT_EQ(popups, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help", "",
-                                                "Snapshot\tIns"}));
+    EXPECT_EQ(popups, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help"}));
     EXPECT_EQ(OpenStartItems, 3); // All, the separator and Porch
 
     // The tray icon's right click.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -94,7 +95,8 @@ TEST(Menus, MainMenu) {
                                Cmd("160 X 120", 32834), Cmd("Custom...", 32835)}),
              Sub("&Position", {Cmd("Top Left", 32887), Cmd("Top Right", 32889),
                                Cmd("Bottom Left", 32888), Cmd("Bottom Right", 32890)}),
-             Sep(), Cmd("Always on &top", 32805), Cmd("&Frameless", 32807)}),
+             Sep(), Cmd("Always on &top", 32805), Cmd("&Frameless", 32807), Sep(),
+             Cmd("Full screen\tF11", 32920)}),
         Sub("&Help", {Cmd("&Help...", 32902), Cmd("&About Lumo...", 57664)}),
     };
     Menu menu(128);
@@ -109,7 +111,8 @@ TEST(Menus, CameraAreaPopup) {
              Sub("View", {Cmd("Toolbar", 32849), Cmd("Statusbar", 32850)}),
              Sub("Camera",
                  {Sub("Start", {Cmd("All", 32827), Sep()}), Sub("Stop", {Cmd("All", 32826), Sep()}),
-                  Cmd("Autostart", 32825), Cmd("Frameless", 32855), Cmd("Setup...", 32828)}),
+                  Cmd("Autostart", 32825), Cmd("Frameless", 32855), Cmd("Setup...", 32828), Sep(),
+                  Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT)}),
              Sub("Window",
                  {Cmd("Tile Horizontal", 32869), Cmd("Tile Vertical", 32870), Cmd("Arrange", 32871),
                   Cmd("Fit", 32872), Cmd("Arrange and fit", 32873), Sep(),
@@ -117,9 +120,9 @@ TEST(Menus, CameraAreaPopup) {
                                    Cmd("160 X 120", 32876), Cmd("Custom...", 32877)}),
                   Sub("Position", {Cmd("Top Left", 32893), Cmd("Top Right", 32895),
                                    Cmd("Bottom Left", 32897), Cmd("Bottom Right", 32899)}),
-                  Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810)}),
-             Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)}), Sep(),
-             Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT)})};
+                  Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810), Sep(),
+                  Cmd("Full screen\tF11", 32921)}),
+             Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)})})};
     Menu menu(138);
     ASSERT_NE(menu.Handle, nullptr);
     ExpectMenu(menu.Handle, expected, "menu 138");
@@ -131,6 +134,22 @@ TEST(Menus, TrayPopup) {
     Menu menu(141);
     ASSERT_NE(menu.Handle, nullptr);
     ExpectMenu(menu.Handle, expected, "menu 141");
+}
+
+// The keys the menus name: F11 and Alt+Enter, both for full screen, and Ins for a snapshot.
+TEST(Menus, Accelerators) {
+    HACCEL table = ::LoadAcceleratorsA(Module(), MAKEINTRESOURCEA(128));
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[8] = {};
+    int count = ::CopyAcceleratorTableA(table, entries, 8);
+    ASSERT_EQ(count, 3);
+    std::set<std::tuple<int, int, int>> keys;
+    for (int i = 0; i < count; ++i)
+        keys.insert({entries[i].fVirt & ~FNOINVERT, entries[i].key, entries[i].cmd});
+    EXPECT_EQ(keys,
+              (std::set<std::tuple<int, int, int>>{{FVIRTKEY, VK_F11, 32920},
+                                                   {FVIRTKEY | FALT, VK_RETURN, 32920},
+                                                   {FVIRTKEY, VK_INSERT, ID_CAMERA_SNAPSHOT}}));
 }
 
 const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
@@ -308,23 +327,6 @@ TEST(Icon, TheStoppedMarkIsARedCornerOverTheProgramIcon) {
     }
 }
 
-// Ins is the snapshot's key, as the menu item says.
-TEST(Accelerators, InsertTakesTheSnapshot) {
-    HACCEL table = ::LoadAcceleratorsA(Module(), MAKEINTRESOURCEA(IDR_MAINFRAME));
-    ASSERT_NE(table, nullptr);
-    ACCEL keys[32];
-    int count = ::CopyAcceleratorTableA(table, keys, 32);
-    int snapshots = 0;
-    for (int i = 0; i < count; ++i) {
-        if (keys[i].cmd != ID_CAMERA_SNAPSHOT)
-            continue;
-        ++snapshots;
-        EXPECT_EQ(keys[i].key, VK_INSERT);
-        EXPECT_EQ(keys[i].fVirt & (FVIRTKEY | FSHIFT | FCONTROL | FALT), FVIRTKEY);
-    }
-    EXPECT_EQ(snapshots, 1);
-}
-
 std::string LoadText(UINT id) {
     char buffer[512];
     int n = ::LoadStringA(Module(), id, buffer, sizeof buffer);
@@ -367,6 +369,7 @@ TEST(Strings, CommandPromptsAndTooltips) {
         {57665, "Exit the application and save settings", "Exit and save"},
         {59392, "Show or hide the toolbar", "Toggle ToolBar"},
         {59393, "Show or hide the status bar", "Toggle StatusBar"},
+        {32920, "Show the active camera alone on the whole screen", "Full screen"},
     };
     for (const Prompt& p : prompts)
         EXPECT_EQ(LoadText(p.Id), std::string(p.Prompt) + "\n" + p.Tooltip) << p.Id;
