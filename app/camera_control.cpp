@@ -86,7 +86,7 @@ void CLumoApp::StartCameras(int number) {
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
-        if (!StartCameraWorker(camera, &camera->View->Pool, &MainWindowHidden))
+        if (!StartCameraWorker(camera, &camera->View->FramePool(), &MainWindowHidden))
             continue;
         started = true;
     }

@@ -19,6 +19,16 @@ const char UsernameTip[] = "The camera takes a user ID of at most 15 characters;
 const char PasswordTip[] = "The camera takes a password of at most 10 characters; a longer one "
                            "fails when the camera starts (\"User ID and/or Password too long\").";
 
+// A camera not yet in the list, also the dialog's start, so that an empty list starts with
+// colours too. What the settings store gives a camera whose values are missing is its own set.
+CameraSettings NewCamera() {
+    CameraSettings camera;
+    camera.Port = 8080;
+    camera.Active = 1;
+    camera.StatisticsBgColor = 0xB2B2B2;
+    return camera;
+}
+
 } // namespace
 
 COLORREF CCamsetup::CustomColors[16] = {};
@@ -34,7 +44,8 @@ const MessageEntry CCamsetup::Entries[] = {
 };
 const MessageMap CCamsetup::Map = {&CDialog::Map, Entries};
 
-CCamsetup::CCamsetup(CWnd* parent) : CDialog(IDD_CAMERA_SETUP, parent) {}
+CCamsetup::CCamsetup(CWnd* parent)
+    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()) {}
 
 void CCamsetup::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_SETUP_PORT, Port);
@@ -82,38 +93,15 @@ BOOL CCamsetup::OnInitDialog() {
 }
 
 void CCamsetup::CopyFrom(const CameraRecord& record) {
-    Name = record.Name;
-    Description = record.Description;
-    IpAddr = record.IpAddr;
-    Username = record.Username;
-    Password = record.Password;
-    Port = record.Port;
-    FlipV = record.FlipV;
-    FlipH = record.FlipH;
-    Active = record.Active;
-    EmbedStatistics = record.EmbedStatistics;
-    StatisticsTransparent = record.StatisticsTransparent;
-    StatisticsFormat = record.StatisticsFormat;
-    StatisticsTextColor = record.StatisticsTextColor;
-    StatisticsBgColor = record.StatisticsBgColor;
+    WorkingCopy() = record;
     FrameRateChoice = lumo::FrameRateChoice(record.Speed);
     MakeBrushes();
 }
 
 void CCamsetup::LoadDefaults() {
-    Port = 8080;
-    Description.clear();
-    IpAddr.clear();
-    Username.clear();
-    Password.clear();
-    StatisticsFormat.clear();
-    FlipV = 0;
-    FlipH = 0;
-    EmbedStatistics = 0;
-    StatisticsTransparent = 0;
-    Active = 1;
-    StatisticsTextColor = 0;
-    StatisticsBgColor = 0xB2B2B2;
+    std::string name = std::move(Name);
+    WorkingCopy() = NewCamera();
+    Name = std::move(name);
     MakeBrushes();
 }
 
@@ -218,20 +206,7 @@ bool CCamsetup::StoreCamera() {
         record = new CameraRecord;
         NameBox.AddString(Name.c_str());
     }
-    record->Name = Name;
-    record->Description = Description;
-    record->IpAddr = IpAddr;
-    record->Port = Port;
-    record->Username = Username;
-    record->Password = Password;
-    record->FlipH = FlipH;
-    record->FlipV = FlipV;
-    record->Active = Active;
-    record->EmbedStatistics = EmbedStatistics;
-    record->StatisticsTransparent = StatisticsTransparent;
-    record->StatisticsTextColor = StatisticsTextColor;
-    record->StatisticsBgColor = StatisticsBgColor;
-    record->StatisticsFormat = StatisticsFormat;
+    static_cast<CameraSettings&>(*record) = WorkingCopy();
     record->Speed = lumo::SpeedOfChoice(FrameRateChoice);
     if (added)
         AppendCamera(theApp.CameraList, record);
@@ -286,7 +261,7 @@ void CCamsetup::OnRemove() {
     OnNameKillFocus();
 }
 
-void CCamsetup::PickColor(COLORREF& member) {
+void CCamsetup::PickColor(uint32_t& member) {
     COLORREF chosen = 0;
     if (!::PickColor(m_hWnd, member, CustomColors, &chosen))
         return;

@@ -3,6 +3,7 @@
 // is open (the Setup command does that).
 #pragma once
 
+#include "camlink/camera_record.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/handles.h"
@@ -10,28 +11,12 @@
 #include <cstdint>
 #include <string>
 
-struct CameraRecord;
-
-class CCamsetup : public CDialog {
+// The working copy is the dialog's CameraSettings base, so its fields stay plain members, named
+// as the record's; the frame rate is the choice of the radio buttons.
+class CCamsetup : public CDialog, public CameraSettings {
 public:
     explicit CCamsetup(CWnd* parent = nullptr);
 
-    // The working copy.
-    std::string Name;
-    std::string Description;
-    std::string IpAddr;
-    short Port = 8080;
-    std::string Username;
-    std::string Password;
-    int32_t FlipV = 0;
-    int32_t FlipH = 0;
-    int32_t Active = 1;
-    int32_t EmbedStatistics = 0;
-    int32_t StatisticsTransparent = 0;
-    std::string StatisticsFormat;
-    // A new camera's colours, so that an empty list starts with colours too.
-    COLORREF StatisticsTextColor = 0;
-    COLORREF StatisticsBgColor = 0xB2B2B2;
     int32_t FrameRateChoice = 0;
     GdiObject<HBRUSH> TextBrush;
     GdiObject<HBRUSH> BgBrush;
@@ -62,6 +47,7 @@ private:
     // is no user leaving it, and looking the name up would replace what the user typed.
     bool Storing = false;
 
+    CameraSettings& WorkingCopy() { return *this; }
     void CopyFrom(const CameraRecord& record);
     // The settings of a camera not in the list; Name and FrameRateChoice stay.
     void LoadDefaults();
@@ -85,7 +71,7 @@ private:
     void OnNameKillFocus();
     void OnApply();
     void OnRemove();
-    void PickColor(COLORREF& member);
+    void PickColor(uint32_t& member);
     void OnChangeTextColor();
     void OnChangeBgColor();
     void OnFormatHelp();

@@ -55,7 +55,8 @@ CWnd* CLumoApp::MainFrameWindow() const {
 }
 
 BOOL CLumoApp::IsIdleMessage(const MSG* msg) {
-    if (msg->message == WM_CAMERA_FRAME &&
+    // Pictures, and the views' once-a-second look at their age, change nothing the bars show.
+    if ((msg->message == WM_CAMERA_FRAME || msg->message == WM_TIMER) &&
         dynamic_cast<CLumoView*>(CWnd::FromHandlePermanent(msg->hwnd)))
         return FALSE;
     return CWinApp::IsIdleMessage(msg);

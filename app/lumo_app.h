@@ -75,6 +75,7 @@ public:
     const DisplaySettings& Display() const override { return *this; }
     CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
     CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
+    CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;
     void ToggleCameraFrameless() override;
     void ShowContextMenu(POINT point) override;

@@ -40,20 +40,35 @@ void CPreferences::DoDataExchange(CDataExchange* dx) {
 BOOL CPreferences::OnInitDialog() {
     CDialog::OnInitDialog();
     Spin.SetRange32(0, MaxFrameWidth);
-    CameraFrameWidth = theApp.CameraFrameWidth;
-    CameraFrameLess = theApp.CameraFrameLess;
-    MainFrameLess = theApp.MainFrameLess;
-    OverlapFrames = theApp.OverlapFrames;
-    Minimize = theApp.Minimize;
-    BorderColor = static_cast<COLORREF>(theApp.BorderColor);
-    TextColor = static_cast<COLORREF>(theApp.TextColor);
-    BgColor = static_cast<COLORREF>(theApp.BgColor);
-    StatusbarFormat = theApp.StatusbarFormat;
+    CopyFrom(theApp);
     UpdateData(FALSE);
     BorderBrush.Reset(::CreateSolidBrush(BorderColor));
     TextBrush.Reset(::CreateSolidBrush(TextColor));
     BgBrush.Reset(::CreateSolidBrush(BgColor));
     return TRUE;
+}
+
+void CPreferences::CopyFrom(const CLumoApp& app) {
+    CameraFrameWidth = app.CameraFrameWidth;
+    CameraFrameLess = app.CameraFrameLess;
+    MainFrameLess = app.MainFrameLess;
+    OverlapFrames = app.OverlapFrames;
+    Minimize = app.Minimize;
+    BorderColor = static_cast<COLORREF>(app.BorderColor);
+    TextColor = static_cast<COLORREF>(app.TextColor);
+    BgColor = static_cast<COLORREF>(app.BgColor);
+    StatusbarFormat = app.StatusbarFormat;
+}
+
+void CPreferences::CopyTo(CLumoApp& app) const {
+    app.CameraFrameWidth = CameraFrameWidth;
+    app.CameraFrameLess = CameraFrameLess;
+    app.OverlapFrames = OverlapFrames;
+    app.Minimize = Minimize;
+    app.BorderColor = static_cast<int32_t>(BorderColor);
+    app.TextColor = static_cast<int32_t>(TextColor);
+    app.BgColor = static_cast<int32_t>(BgColor);
+    app.StatusbarFormat = StatusbarFormat;
 }
 
 HBRUSH CPreferences::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {

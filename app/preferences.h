@@ -10,9 +10,17 @@
 #include <cstdint>
 #include <string>
 
+class CLumoApp;
+
 class CPreferences : public CDialog {
 public:
     explicit CPreferences(CWnd* parent = nullptr);
+
+    // Both ways of the round trip, side by side so that a new setting takes both: the
+    // application's settings into the dialog as it opens, and the dialog's back after OK. All
+    // but MainFrameLess go back: the main window must follow that one, and its command does both.
+    void CopyFrom(const CLumoApp& app);
+    void CopyTo(CLumoApp& app) const;
 
     COLORREF BorderColor = 0;
     COLORREF TextColor = 0;

@@ -8,6 +8,7 @@
 #include <wincrypt.h>
 
 #include <cstring>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -52,28 +53,56 @@ constexpr int DeleteTreeCode = 421;
 constexpr int GrowIndexCode = 442;
 constexpr int WriteIndexCode = 464;
 
-// Camera values in the order they are written, with their fatal codes.
-enum CameraWriteCode : int {
-    DescriptionCode = 475,
-    IpAddrCode = 478,
-    PortCode = 481,
-    UsernameCode = 484,
-    PasswordCode = 487,
-    FlipHCode = 490,
-    FlipVCode = 493,
-    SpeedCode = 496,
-    ActiveCode = 499,
-    EmbedStatisticsCode = 502,
-    StatisticsFormatCode = 505,
-    StatisticsTransparentCode = 508,
-    StatisticsBgColorCode = 511,
-    StatisticsTextColorCode = 514,
-    XCode = 517,
-    YCode = 520,
-    CxCode = 523,
-    CyCode = 526,
-    MaximizedCode = 529,
+// A text that goes to the registry protected (below): the password.
+struct Sealed {
+    std::string CameraRecord::*Text;
 };
+
+// A missing value's stand-in: a number for the numbers, a text for the texts.
+struct Missing {
+    constexpr Missing(int number) : Number(number) {}
+    constexpr Missing(const char* text) : Text(text) {}
+    int Number = 0;
+    const char* Text = "";
+};
+
+// Each number is stored as a DWORD, read back at the field's width: a port keeps the low 16
+// bits of what was stored.
+using CameraField = std::variant<std::string CameraRecord::*, Sealed, int16_t CameraRecord::*,
+                                 int32_t CameraRecord::*, uint32_t CameraRecord::*>;
+
+// A camera's values in the order they are written; each write has its own fatal code.
+struct CameraValue {
+    const char* Name;
+    CameraField Field;
+    Missing Default;
+    int WriteCode;
+};
+
+const CameraValue CameraValues[] = {
+    {"Description", &CameraRecord::Description, "", 475},
+    {"IpAddr", &CameraRecord::IpAddr, "", 478},
+    {"Port", &CameraRecord::Port, 0, 481},
+    {"Username", &CameraRecord::Username, "", 484},
+    {"Password", Sealed{&CameraRecord::Password}, "", 487},
+    {"FlipH", &CameraRecord::FlipH, 0, 490},
+    {"FlipV", &CameraRecord::FlipV, 0, 493},
+    {"Speed", &CameraRecord::Speed, 0, 496},
+    {"Active", &CameraRecord::Active, 0, 499},
+    {"EmbedStatistics", &CameraRecord::EmbedStatistics, 0, 502},
+    {"StatisticsFormat", &CameraRecord::StatisticsFormat, DefaultStatisticsFormat, 505},
+    {"StatisticsTransparent", &CameraRecord::StatisticsTransparent, 0, 508},
+    {"StatisticsBgColor", &CameraRecord::StatisticsBgColor, 0xB2B2B2, 511},
+    {"StatisticsTextColor", &CameraRecord::StatisticsTextColor, 0, 514},
+    {"X", &CameraRecord::X, 0, 517},
+    {"Y", &CameraRecord::Y, 0, 520},
+    {"Cx", &CameraRecord::Cx, 640, 523},
+    {"Cy", &CameraRecord::Cy, 480, 526},
+    {"Maximized", &CameraRecord::Maximized, 0, 529},
+};
+
+// The ways of one std::visit, a lambda for each kind of field.
+template <class... Ways> struct Overloaded : Ways... { using Ways::operator()...; };
 
 // Passwords are kept for the current Windows user only: the system's per-user protection.
 bool ProtectPassword(const std::string& password, std::vector<BYTE>* blob) {
@@ -107,6 +136,54 @@ std::string UnprotectPassword(std::vector<BYTE>& blob) {
 void Require(BOOL written, int code) {
     if (!written)
         CLumoApp::FatalError(code, RegistryError, TRUE);
+}
+
+// The value in the camera's section into the record; a missing one (or one of another type or
+// size) gives its default.
+void ReadCameraValue(const CWinApp& app, const char* section, const CameraValue& value,
+                     CameraRecord& record) {
+    auto text = [&] { return app.GetProfileString(section, value.Name, value.Default.Text); };
+    std::visit(Overloaded{
+                   [&](std::string CameraRecord::*field) { record.*field = text(); },
+                   [&](Sealed sealed) {
+                       std::vector<BYTE> blob;
+                       // A plain text is a password stored before protection.
+                       record.*sealed.Text = app.GetProfileBinary(section, value.Name, &blob)
+                                                 ? UnprotectPassword(blob)
+                                                 : text();
+                   },
+                   [&]<class Number>(Number CameraRecord::*field) {
+                       record.*field = static_cast<Number>(
+                           app.GetProfileInt(section, value.Name, value.Default.Number));
+                   },
+               },
+               value.Field);
+}
+
+// FALSE when the registry refused the write.
+BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& value,
+                      const CameraRecord& record) {
+    return std::visit(
+        Overloaded{
+            [&](std::string CameraRecord::*field) {
+                return app.WriteProfileString(section, value.Name, (record.*field).c_str());
+            },
+            // The password never goes to the registry in the clear; if it cannot be protected
+            // it is not written at all.
+            [&](Sealed sealed) {
+                std::vector<BYTE> blob;
+                if (!ProtectPassword(record.*sealed.Text, &blob))
+                    return FALSE;
+                return app.WriteProfileBinary(section, value.Name, blob.data(),
+                                              static_cast<UINT>(blob.size()));
+            },
+            // Sign-extended: a port above 32767 is stored negative and comes back by its low
+            // 16 bits.
+            [&]<class Number>(Number CameraRecord::*field) {
+                return app.WriteProfileInt(section, value.Name, static_cast<int>(record.*field));
+            },
+        },
+        value.Field);
 }
 
 constexpr size_t KeyPathChars = 520;
@@ -280,31 +357,8 @@ void CLumoApp::LoadCameras() {
         record->Name = name;
 
         std::string section = CamerasSection + name;
-        const char* s = section.c_str();
-        record->Description = GetProfileString(s, "Description", "");
-        record->IpAddr = GetProfileString(s, "IpAddr", "");
-        record->Port = static_cast<int16_t>(GetProfileInt(s, "Port", 0) & 0xFFFF);
-        record->Username = GetProfileString(s, "Username", "");
-        std::vector<BYTE> blob;
-        if (GetProfileBinary(s, "Password", &blob))
-            record->Password = UnprotectPassword(blob);
-        else
-            record->Password = GetProfileString(s, "Password", ""); // stored before protection
-        record->FlipH = static_cast<int32_t>(GetProfileInt(s, "FlipH", 0));
-        record->FlipV = static_cast<int32_t>(GetProfileInt(s, "FlipV", 0));
-        record->Speed = static_cast<int32_t>(GetProfileInt(s, "Speed", 0));
-        record->Active = static_cast<int32_t>(GetProfileInt(s, "Active", 0));
-        record->EmbedStatistics = static_cast<int32_t>(GetProfileInt(s, "EmbedStatistics", 0));
-        record->StatisticsTransparent =
-            static_cast<int32_t>(GetProfileInt(s, "StatisticsTransparent", 0));
-        record->StatisticsFormat = GetProfileString(s, "StatisticsFormat", DefaultStatisticsFormat);
-        record->StatisticsBgColor = GetProfileInt(s, "StatisticsBgColor", 0xB2B2B2);
-        record->StatisticsTextColor = GetProfileInt(s, "StatisticsTextColor", 0);
-        record->X = static_cast<int32_t>(GetProfileInt(s, "X", 0));
-        record->Y = static_cast<int32_t>(GetProfileInt(s, "Y", 0));
-        record->Cx = static_cast<int32_t>(GetProfileInt(s, "Cx", 640));
-        record->Cy = static_cast<int32_t>(GetProfileInt(s, "Cy", 480));
-        record->Maximized = static_cast<int32_t>(GetProfileInt(s, "Maximized", 0));
+        for (const CameraValue& value : CameraValues)
+            ReadCameraValue(*this, section.c_str(), value, *record);
     }
 }
 
@@ -371,36 +425,8 @@ void CLumoApp::SaveCameras() {
 
 void CLumoApp::WriteCamera(const CameraRecord& record) {
     std::string section = CamerasSection + record.Name;
-    const char* s = section.c_str();
-    Require(WriteProfileString(s, "Description", record.Description.c_str()), DescriptionCode);
-    Require(WriteProfileString(s, "IpAddr", record.IpAddr.c_str()), IpAddrCode);
-    // Sign-extended: a port above 32767 is stored negative and comes back by its low 16 bits.
-    Require(WriteProfileInt(s, "Port", record.Port), PortCode);
-    Require(WriteProfileString(s, "Username", record.Username.c_str()), UsernameCode);
-    // The password never goes to the registry in the clear; if it cannot be protected it is
-    // not written at all.
-    std::vector<BYTE> blob;
-    Require(ProtectPassword(record.Password, &blob) &&
-                WriteProfileBinary(s, "Password", blob.data(), static_cast<UINT>(blob.size())),
-            PasswordCode);
-    Require(WriteProfileInt(s, "FlipH", record.FlipH), FlipHCode);
-    Require(WriteProfileInt(s, "FlipV", record.FlipV), FlipVCode);
-    Require(WriteProfileInt(s, "Speed", record.Speed), SpeedCode);
-    Require(WriteProfileInt(s, "Active", record.Active), ActiveCode);
-    Require(WriteProfileInt(s, "EmbedStatistics", record.EmbedStatistics), EmbedStatisticsCode);
-    Require(WriteProfileString(s, "StatisticsFormat", record.StatisticsFormat.c_str()),
-            StatisticsFormatCode);
-    Require(WriteProfileInt(s, "StatisticsTransparent", record.StatisticsTransparent),
-            StatisticsTransparentCode);
-    Require(WriteProfileInt(s, "StatisticsBgColor", static_cast<int>(record.StatisticsBgColor)),
-            StatisticsBgColorCode);
-    Require(WriteProfileInt(s, "StatisticsTextColor", static_cast<int>(record.StatisticsTextColor)),
-            StatisticsTextColorCode);
-    Require(WriteProfileInt(s, "X", record.X), XCode);
-    Require(WriteProfileInt(s, "Y", record.Y), YCode);
-    Require(WriteProfileInt(s, "Cx", record.Cx), CxCode);
-    Require(WriteProfileInt(s, "Cy", record.Cy), CyCode);
-    Require(WriteProfileInt(s, "Maximized", record.Maximized), MaximizedCode);
+    for (const CameraValue& value : CameraValues)
+        Require(WriteCameraValue(*this, section.c_str(), value, record), value.WriteCode);
 }
 
 BOOL CLumoApp::DeleteKeyTree(HKEY root, LPCSTR path) {

@@ -89,3 +89,20 @@ private:
     std::atomic<HWND> Target{nullptr};
     std::atomic<int> Posting{0};
 };
+
+// The GUI side's hold on a camera's pool: it makes the pool and lets go of it when it ends.
+// The worker keeps a bare reference that it lets go explicitly, since its thread may end
+// without unwinding.
+class PoolOwner {
+public:
+    PoolOwner() : Pool(new CLumoBufMgr) {}
+    ~PoolOwner() { Pool->Release(); }
+    PoolOwner(const PoolOwner&) = delete;
+    PoolOwner& operator=(const PoolOwner&) = delete;
+
+    CLumoBufMgr& operator*() const { return *Pool; }
+    CLumoBufMgr* operator->() const { return Pool; }
+
+private:
+    CLumoBufMgr* const Pool;
+};

@@ -61,16 +61,15 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
     record->StopRequest = 0;
     record->Connecting = 0;
     record->Suspended = 0;
-    record->WorkerPool = pool;
-    pool->AddRef(); // the worker's own, let go at its very end
+    record->WorkerPool = nullptr;
     record->MainWindowHidden = mainWindowHidden;
     HANDLE thread = ::CreateThread(nullptr, 0, CameraThreadProc, record, CREATE_SUSPENDED, nullptr);
     record->Thread = thread;
-    if (!thread) {
-        pool->Release();
-        record->WorkerPool = nullptr;
+    if (!thread)
         return false;
-    }
+    // The worker's own reference, let go at its very end; it cannot start before the resume.
+    pool->AddRef();
+    record->WorkerPool = pool;
     ::SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
     record->Running = 1;
     ::ResumeThread(thread);

@@ -15,15 +15,18 @@ class CLumoView;
 // in the list and belongs to the worker, which frees it when it finally ends.
 constexpr int32_t RUNNING_ABANDONED = 2;
 
-struct CameraRecord {
-    CameraRecord* Next = nullptr;
+// A camera's settings as the setup dialog edits them, shared by the record and the dialog's
+// working copy, so that copies between the two are assignments. The frame-rate limit (the
+// record's Speed) stays out: the dialog holds it as the choice of its buttons, and a stored limit
+// they do not offer comes back as another. No setting changes while a worker runs, so the fields
+// the worker reads need no atomics.
+struct CameraSettings {
     std::string Name;
     std::string Description;
     std::string IpAddr;
     std::string Username;
     std::string Password;
     int16_t Port = 0;
-    int32_t Number = 0;
     int32_t FlipV = 0;
     int32_t FlipH = 0;
     int32_t Active = 0;
@@ -32,7 +35,12 @@ struct CameraRecord {
     std::string StatisticsFormat;
     uint32_t StatisticsBgColor = 0;
     uint32_t StatisticsTextColor = 0;
-    int32_t Speed = 0;
+};
+
+struct CameraRecord : CameraSettings {
+    CameraRecord* Next = nullptr;
+    int32_t Number = 0;
+    int32_t Speed = 0; // frames per second at most; 0 for no limit
 
     // Run-time state. Fields both threads touch are atomics; each has one writer at a time.
     void* Thread = nullptr; // the worker's thread handle while one exists

@@ -42,6 +42,8 @@ public:
     // The main window's status bar line.
     virtual void SetStatusText(LPCSTR text) = 0;
     virtual void ArrangeWindows(Arrangement arrangement) = 0;
+    // The camera list, in its order.
+    virtual CameraRecord* Cameras() const { return nullptr; }
 };
 
 CDisplayHost* DisplayHost();

@@ -2,25 +2,11 @@
 // dragged, and bringing a window back into reach. No OS types, so it is tested natively.
 #pragma once
 
+#include "framework/box.h"
+
 #include <cstdint>
 
 namespace lumo {
-
-struct Box {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    bool operator==(const Box&) const = default;
-};
-
-// The frame's thickness on each side (the caption is part of Top).
-struct FrameBorders {
-    int32_t Left = 0;
-    int32_t Right = 0;
-    int32_t Top = 0;
-    int32_t Bottom = 0;
-};
 
 // The edges of a sizing drag, numbered as the system numbers them.
 enum SizingEdge : int {

@@ -5,6 +5,7 @@
 #include "camlink/status_text.h"
 #include "display/display_host.h"
 #include "display/frame_counters.h"
+#include "display/full_screen.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
 #include "res/resource.h"
@@ -51,6 +52,17 @@ int ShownExtent(int32_t size, int border) {
     return static_cast<int>(std::min<int64_t>(extent < 0 ? -extent : extent, INT_MAX));
 }
 
+// The camera's picture at 4:3 in the middle of a whole screen.
+RECT LetterboxIn(HWND window) {
+    RECT client;
+    ::GetClientRect(window, &client);
+    lumo::Box box = lumo::Letterbox(client.right, client.bottom);
+    return {box.Left, box.Top, box.Right, box.Bottom};
+}
+
+// The once-a-second look at how old the picture is.
+constexpr UINT_PTR WatchTimerId = 1;
+
 } // namespace
 
 std::atomic<bool> CLumoView::FailNextBitmap{false};
@@ -65,6 +77,7 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+    dispatch::Msg<&CLumoView::OnTimer>(WM_TIMER),
 
     // The layout of all camera windows; a view has them so that they are there exactly while
     // a camera window is active.
@@ -76,7 +89,7 @@ const MessageEntry CLumoView::Entries[] = {
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
-CLumoView::CLumoView() : Pool(*new CLumoBufMgr) {
+CLumoView::CLumoView() {
     StatisticsLine.reserve(256);
 }
 
@@ -87,23 +100,25 @@ CLumoView::~CLumoView() {
     DestroyWindowInDestructor();
     FreeStatusText(OwnedStatus);
     DestroyBitmap();
-    Pool.SetTargetWindow(nullptr);
-    Pool.Release();
+    Pool->SetTargetWindow(nullptr);
 }
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
     if (result != -1) {
-        Pool.SetTargetWindow(m_hWnd);
+        Pool->SetTargetWindow(m_hWnd);
         CountUp(ViewFrameCounters().ViewsCreated);
+        ::SetTimer(m_hWnd, WatchTimerId, 1000, nullptr);
     }
     return result;
 }
 
 // The window's last message: from here on posts fail, and what was queued is taken back.
 LRESULT CLumoView::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
-    Pool.SetTargetWindow(nullptr);
+    Pool->SetTargetWindow(nullptr);
     ReclaimQueuedMessages();
+    if (FullScreen)
+        EndFullScreen();
     return Default(WM_NCDESTROY, wParam, lParam);
 }
 
@@ -177,17 +192,19 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     const DisplaySettings* settings = Settings();
     if (camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
-        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(camera->Cx, border),
-                         ShownExtent(camera->Cy, border))) {
+        RECT area = ShownArea(*camera);
+        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(area.right - area.left, border),
+                         ShownExtent(area.bottom - area.top, border))) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
-            // Into the view's own DC, without the round of an invalidation and a WM_PAINT, which
-            // stays for what the system uncovers.
-            CClientDC dc(m_hWnd);
-            Paint(dc.m_hDC, *camera);
+            Watch.PictureShown(static_cast<int64_t>(::GetTickCount64()));
+            Marker = {};
+            // Into the window's own DC, without the round of an invalidation and a WM_PAINT,
+            // which stays for what the system uncovers.
+            Redraw(*camera);
         }
     }
-    Pool.Put(buffer);
+    Pool->Put(buffer);
     return 1;
 }
 
@@ -199,8 +216,11 @@ LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
         FreeStatusText(OwnedStatus);
         OwnedStatus = IsReportText(text) ? text : nullptr;
     }
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    for (HWND window : {m_hWnd, FullScreen})
+        if (window) {
+            ::InvalidateRect(window, nullptr, FALSE);
+            ::UpdateWindow(window);
+        }
     return 1;
 }
 
@@ -240,15 +260,15 @@ void CLumoView::PaintStatusPanel(HDC dc, const CameraRecord& camera, int border,
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, background);
     DrawBorder(dc, border, area);
-    area.top = camera.Cy / 2 - 20;
+    area.top += (area.bottom - area.top) / 2 - 20;
     if (camera.StatusText)
         ::DrawTextA(dc, camera.StatusText, -1, &area, DT_CENTER | DT_WORDBREAK);
 }
 
-void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border) {
+void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border, RECT area) {
     StatisticsLine.clear();
     FormatStatistics(camera, camera.StatisticsFormat.c_str(), StatisticsLine);
-    RECT area = {0, border, camera.Cx, camera.Cy};
+    area.top += border;
     if (camera.StatisticsTransparent) {
         ::SetBkMode(dc, TRANSPARENT);
     } else {
@@ -260,46 +280,111 @@ void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border) {
                 DT_CENTER | DT_WORDBREAK);
 }
 
+// In the statistics colours, in the picture's bottom-left corner, clear of the statistics line
+// at the top.
+void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area) {
+    if (Marker.Kind == lumo::StaleKind::None)
+        return;
+    ::InflateRect(&area, -border, -border);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, camera.StatisticsBgColor);
+    ::SetTextColor(dc, camera.StatisticsTextColor);
+    ::DrawTextA(dc, MarkerText, -1, &area, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     CPaintDC paint(this);
     if (CameraRecord* camera = CameraOfWindow(m_hWnd))
-        Paint(paint.m_hDC, *camera);
+        Paint(paint.m_hDC, *camera, {0, 0, camera->Cx, camera->Cy}, !FullScreen);
     return 0;
 }
 
-void CLumoView::Paint(HDC dc, CameraRecord& camera) {
+void CLumoView::PaintFullScreen(HDC dc) {
+    const DisplaySettings* settings = Settings();
+    if (!settings || !FullScreen)
+        return;
+    // The bars and, until a picture has come, the picture area too.
+    RECT client;
+    ::GetClientRect(FullScreen, &client);
+    ::FillRect(dc, &client,
+               SolidBrush(PanelBrush, PanelBrushColor, static_cast<COLORREF>(settings->BgColor)));
+    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+        Paint(dc, *camera, LetterboxIn(FullScreen), true);
+}
+
+RECT CLumoView::ShownArea(const CameraRecord& camera) const {
+    return FullScreen ? LetterboxIn(FullScreen) : RECT{0, 0, camera.Cx, camera.Cy};
+}
+
+void CLumoView::Redraw(CameraRecord& camera) {
+    CClientDC dc(FullScreen ? FullScreen : m_hWnd);
+    Paint(dc.m_hDC, camera, ShownArea(camera), true);
+}
+
+void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     const DisplaySettings* settings = Settings();
     if (!settings)
         return;
     int border = BorderWidth(*settings);
-    RECT area = {0, 0, camera.Cx, camera.Cy};
     if (!camera.Running || (camera.Connecting && camera.StatusText)) {
         PaintStatusPanel(dc, camera, border, area);
         return;
     }
-    if (!BitmapCreated)
-        return;
     RECT clip;
-    if (::GetClipBox(dc, &clip) == NULLREGION) {
-        camera.Suspended = 1;
+    bool covered = ::GetClipBox(dc, &clip) == NULLREGION;
+    if (!BitmapCreated) {
+        // A camera that gives no picture after its login is not left looking as if starting.
+        if (!covered)
+            DrawMarker(dc, camera, border, area);
         return;
     }
-    camera.Suspended = 0;
+    if (covered) {
+        if (shown)
+            camera.Suspended = 1;
+        return;
+    }
+    if (shown)
+        camera.Suspended = 0;
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
     DrawBorder(dc, border, area);
     // A negative extent mirrors; starting it one pixel inside the far edge makes the mirrored
     // picture cover exactly the pixels of the plain one.
-    int x = camera.FlipH ? camera.Cx - border - 1 : border;
-    int width = camera.FlipH ? 2 * border - camera.Cx : camera.Cx - 2 * border;
-    int y = camera.FlipV ? camera.Cy - border - 1 : border;
-    int height = camera.FlipV ? 2 * border - camera.Cy : camera.Cy - 2 * border;
+    int cx = area.right - area.left;
+    int cy = area.bottom - area.top;
+    int x = area.left + (camera.FlipH ? cx - border - 1 : border);
+    int width = camera.FlipH ? 2 * border - cx : cx - 2 * border;
+    int y = area.top + (camera.FlipV ? cy - border - 1 : border);
+    int height = camera.FlipV ? 2 * border - cy : cy - 2 * border;
     ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
                  Bitmap.GetHeight(), SRCCOPY);
     if (camera.EmbedStatistics)
-        DrawStatistics(dc, camera, border);
+        DrawStatistics(dc, camera, border, area);
+    DrawMarker(dc, camera, border, area);
     if (ShownFrame != DecodedFrame)
         CountShown(camera);
+}
+
+LRESULT CLumoView::OnTimer(WPARAM wParam, LPARAM lParam) {
+    if (wParam != WatchTimerId)
+        return Default(WM_TIMER, wParam, lParam);
+    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    if (!camera)
+        return 0;
+    bool mainHidden = camera->MainWindowHidden && camera->MainWindowHidden->load() != 0;
+    lumo::WatchedCamera seen;
+    seen.Running = camera->Running == 1;
+    seen.LoggedIn = camera->Connecting == 0;
+    seen.Visible = !camera->Minimized && !mainHidden && !camera->Suspended;
+    seen.Speed = camera->Speed;
+    lumo::StaleMarker marker = Watch.Tick(static_cast<int64_t>(::GetTickCount64()), seen);
+    if (marker != Marker) {
+        Marker = marker;
+        lumo::FormatStaleMarker(Marker, MarkerText, sizeof MarkerText);
+        if (seen.Visible && seen.Running)
+            Redraw(*camera);
+    }
+    return 0;
 }
 
 // FrameCount counts from the list's load and FramesArrived from the view's creation, so the lag
@@ -341,8 +426,7 @@ LRESULT CLumoView::OnLButtonDblClk(WPARAM, LPARAM) {
 
 LRESULT CLumoView::OnContextMenu(WPARAM, LPARAM lParam) {
     if (CDisplayHost* host = DisplayHost())
-        host->ShowContextMenu(
-            {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        host->ShowContextMenu(PointFromLParam(lParam));
     return 0;
 }
 
@@ -375,7 +459,7 @@ void CLumoView::OnInitialUpdate() {
 void CLumoView::ReclaimQueuedMessages() {
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE))
-        Pool.Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
+        Pool->Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_STATUS, WM_CAMERA_STATUS, PM_REMOVE))
         FreeStatusText(reinterpret_cast<const char*>(msg.wParam));
 }

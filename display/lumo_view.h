@@ -5,6 +5,7 @@
 #include "camlink/buffer_pool.h"
 #include "display/display_host.h"
 #include "display/jpeg_decoder.h"
+#include "display/picture_watch.h"
 #include "framework/gdi.h"
 #include "framework/handles.h"
 #include "framework/view.h"
@@ -19,30 +20,24 @@ public:
     CLumoView();
     ~CLumoView() override;
 
-    // The camera's frame buffers; the worker takes them, this view gives them back. Shared with
-    // the worker, which holds a reference of its own.
-    CLumoBufMgr& Pool;
-
-    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
-    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
-    // leaves the shown picture as it was.
-    JpegDecoder Decoder;
-    CImage Bitmap;
-    void* Bits = nullptr;
-    int BitmapCreated = 0;
-    CImage BackBitmap;
-    void* BackBits = nullptr;
-
-    // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
-    // in; false when the frame was dropped.
-    bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
-                      int areaHeight = JpegDecoder::FULL_SIZE);
+    // The camera's frame buffers: the worker takes them, this view gives them back. The worker
+    // started for this view's camera holds a reference of its own.
+    CLumoBufMgr& FramePool() { return *Pool; }
 
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
 
+    // The window that shows this camera on a whole monitor, or null: pictures are painted
+    // there instead, centred at 4:3, and this view's own coverage no longer holds the camera
+    // back.
+    HWND FullScreen = nullptr;
+    // Paints that window whole: the camera centred at 4:3, on the background.
+    void PaintFullScreen(HDC dc);
+
     // Test seam: the next bitmap creation fails as CreateDIBSection would.
     static std::atomic<bool> FailNextBitmap;
+    // The tests' way to the decoded picture inside (tests/display).
+    friend struct LumoViewInsides;
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }
@@ -52,6 +47,17 @@ protected:
 
 private:
     static const MessageEntry Entries[];
+
+    PoolOwner Pool;
+    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
+    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
+    // leaves the shown picture as it was.
+    JpegDecoder Decoder;
+    CImage Bitmap;
+    void* Bits = nullptr;
+    int BitmapCreated = 0;
+    CImage BackBitmap;
+    void* BackBits = nullptr;
 
     // The last report text received; the record's StatusText may point to it.
     const char* OwnedStatus = nullptr;
@@ -65,6 +71,10 @@ private:
     COLORREF PanelBrushColor = 0;
     // Reused by every paint, so an embedded statistics line allocates nothing per picture.
     std::string StatisticsLine;
+    // Says on the picture when it has stopped changing; looked at once a second.
+    lumo::PictureWatch Watch;
+    lumo::StaleMarker Marker;
+    char MarkerText[48] = {};
     // For the frame counters: frames handled by this view, the one now in the bitmap and the
     // one last painted (numbered from 1 in arrival order; 0 for none).
     int64_t FramesArrived = 0;
@@ -81,13 +91,23 @@ private:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
+    // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
+    // in; false when the frame was dropped.
+    bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
+                      int areaHeight = JpegDecoder::FULL_SIZE);
     uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
-    // The view's whole content, into a paint's DC or the view's own.
-    void Paint(HDC dc, CameraRecord& camera);
+    // The view's whole content into area of a DC: a paint's, the view's own, or the full
+    // screen's. Only the window the camera is shown in tells the worker it is covered.
+    void Paint(HDC dc, CameraRecord& camera, RECT area, bool shown);
+    // The camera's picture area in the window it is shown in, and that window's content anew.
+    RECT ShownArea(const CameraRecord& camera) const;
+    void Redraw(CameraRecord& camera);
     void PaintStatusPanel(HDC dc, const CameraRecord& camera, int border, RECT area);
     void DrawBorder(HDC dc, int border, RECT area);
-    void DrawStatistics(HDC dc, const CameraRecord& camera, int border);
+    void DrawStatistics(HDC dc, const CameraRecord& camera, int border, RECT area);
+    void DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area);
     void DestroyBitmap();
     void CountShown(const CameraRecord& camera);
     void ReclaimQueuedMessages();

@@ -59,6 +59,24 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, CCmdUI* ui) {
     return DispatchCommand(id, ui);
 }
 
+BOOL RelayCommand(std::span<const CommandAlias> aliases, UINT id, CCmdUI* ui, CCmdTarget* target) {
+    for (const CommandAlias& alias : aliases) {
+        if (alias.From != id)
+            continue;
+        if (!target)
+            return FALSE;
+        if (!ui)
+            return target->OnCmdMsg(alias.To, nullptr);
+        // The item's own id comes back for the rest of the pass, which goes on by it.
+        UINT asked = ui->m_nID;
+        ui->m_nID = alias.To;
+        BOOL handled = target->OnCmdMsg(alias.To, ui);
+        ui->m_nID = asked;
+        return handled;
+    }
+    return FALSE;
+}
+
 void CCmdUI::Enable(BOOL on) {
     EnableChanged = TRUE;
     if (Menu) {
@@ -118,7 +136,7 @@ void UpdateMenuPopup(HMENU popup, CCmdTarget* target, BOOL autoDisable) {
         if (id == 0 || id == static_cast<UINT>(-1))
             continue;
         // The system's own items of the MDI window list are not ours to update.
-        if (id >= 0xFF00)
+        if (id >= AFX_IDM_FIRST_MDICHILD)
             continue;
         ui.m_nID = id;
         ui.DoUpdate(target, autoDisable);

@@ -8,10 +8,31 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 class CCmdTarget;
 class CCmdUI;
+
+// The first id of the MDI children in the window menu; the system's own items of that list (and
+// its "More Windows...") lie from here on, so no command of ours may.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+
+// Points and sizes packed into a message's LPARAM. A point's halves are signed: a monitor left of
+// or above the primary one has negative coordinates, and a WM_CONTEXTMENU asked for with the
+// keyboard carries (-1, -1). A size's halves (WM_SIZE's client size) are unsigned. Only the low
+// 32 bits count, however a sender filled the rest.
+constexpr POINT PointFromLParam(LPARAM packed) {
+    return {static_cast<int16_t>(static_cast<uint16_t>(packed)),
+            static_cast<int16_t>(static_cast<uint16_t>(packed >> 16))};
+}
+constexpr LPARAM LParamFromPoint(POINT at) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(at.x)) |
+                               static_cast<uint32_t>(static_cast<uint16_t>(at.y)) << 16);
+}
+constexpr SIZE SizeFromLParam(LPARAM packed) {
+    return {static_cast<uint16_t>(packed), static_cast<uint16_t>(packed >> 16)};
+}
 
 struct MessageArgs {
     UINT Message = 0;
@@ -148,6 +169,18 @@ public:
     // handles as a command is greyed, as a frame does for its menus and bars.
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 };
+
+// A command of one menu that stands for another's, such as a popup that repeats the main menu
+// under numbers of its own.
+struct CommandAlias {
+    UINT From;
+    UINT To;
+};
+
+// Routes the command From, or its update, through target as To; FALSE when no alias has From.
+// The update reaches To's handler with m_nID To and keeps the menu and position of the item that
+// asked, so the marks land on that item; this is for menus: a toolbar button is found by its id.
+BOOL RelayCommand(std::span<const CommandAlias> aliases, UINT id, CCmdUI* ui, CCmdTarget* target);
 
 // The update pass over one popup: items without an update handler keep their state unless
 // autoDisable greys those that nobody handles. Submenu items update through their first item.

@@ -17,8 +17,6 @@ constexpr DWORD FWS_OPTIONS = 0x0000FFFF;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
-// The first id of the MDI children in the window menu.
-constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 // The standard window-menu commands, by which the MDI window menu is found.
 constexpr UINT ID_WINDOW_ARRANGE_STD = 0xE131;
 constexpr UINT ID_WINDOW_TILE_HORZ_STD = 0xE133;

@@ -302,7 +302,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 }
 
 void StartCaptionDrag(HWND source, HWND target, LPARAM clientPoint) {
-    POINT at = {static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
+    POINT at = PointFromLParam(clientPoint);
     ::ClientToScreen(source, &at);
-    ::SendMessageA(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(target, WM_NCLBUTTONDOWN, HTCAPTION, LParamFromPoint(at));
 }

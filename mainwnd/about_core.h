@@ -3,7 +3,7 @@
 // text. No OS types, so they are checked natively too.
 #pragma once
 
-#include "display/frame_geometry.h"
+#include "framework/box.h"
 
 #include <cstdint>
 #include <string>

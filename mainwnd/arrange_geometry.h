@@ -3,23 +3,12 @@
 // No OS types, so it is checked natively too.
 #pragma once
 
-#include "display/frame_geometry.h"
+#include "framework/box.h"
 
 #include <cstdint>
 #include <span>
 
 namespace lumo {
-
-struct Size {
-    int32_t Width = 0;
-    int32_t Height = 0;
-};
-
-struct Point {
-    int32_t X = 0;
-    int32_t Y = 0;
-    bool operator==(const Point&) const = default;
-};
 
 // How much closer neighbours are placed: the frame width when frameless camera windows overlap
 // their frames, else 0.

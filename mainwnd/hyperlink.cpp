@@ -181,8 +181,7 @@ LRESULT CHyperLink::OnMouseMove(WPARAM, LPARAM point) {
     }
     RECT client;
     GetClientRect(&client);
-    POINT at = {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
-    if (!::PtInRect(&client, at)) {
+    if (!::PtInRect(&client, PointFromLParam(point))) {
         Hovering = 0;
         ::ReleaseCapture();
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

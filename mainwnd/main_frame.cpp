@@ -5,6 +5,8 @@
 #include "app/lumo_app.h"
 #include "app/preferences.h"
 #include "camlink/camera_messages.h"
+#include "display/full_screen.h"
+#include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "framework/framework_ids.h"
 #include "framework/gdi.h"
@@ -31,15 +33,6 @@ namespace {
 
 int32_t Flipped(int32_t flag) {
     return flag == 0 ? 1 : 0;
-}
-
-void ApplyCameraState(CCmdUI* ui, unsigned startAll, unsigned stopAll) {
-    lumo::CommandState state = lumo::CameraCommandState(theApp.CameraList, ui->m_nID, startAll,
-                                                        stopAll, theApp.TimerId != 0);
-    if (state.Check >= 0)
-        ui->SetCheck(state.Check);
-    if (state.Enable >= 0)
-        ui->Enable(state.Enable);
 }
 
 // The work areas of every monitor now attached.
@@ -107,6 +100,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::ToggleCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
+    dispatch::Command<&CMainFrame::OnFullScreen>(ID_WINDOW_FULL_SCREEN),
 
     dispatch::Update<&CMainFrame::OnUpdateViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Update<&CMainFrame::OnUpdateViewStatusBar>(ID_VIEW_STATUS_BAR),
@@ -189,6 +183,8 @@ BOOL CMainFrame::CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) {
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
+    Accelerators =
+        ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RECT noBorders = {0, 0, 0, 0};
     if (!ToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
@@ -476,15 +472,8 @@ void CMainFrame::OnPreferences() {
     CPreferences dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
-    theApp.TextColor = static_cast<int32_t>(dialog.TextColor);
-    theApp.BorderColor = static_cast<int32_t>(dialog.BorderColor);
-    theApp.CameraFrameLess = dialog.CameraFrameLess;
-    theApp.BgColor = static_cast<int32_t>(dialog.BgColor);
-    theApp.CameraFrameWidth = dialog.CameraFrameWidth;
-    theApp.OverlapFrames = dialog.OverlapFrames;
-    theApp.Minimize = dialog.Minimize;
+    dialog.CopyTo(theApp);
     theApp.FollowMinimizeChoice();
-    theApp.StatusbarFormat = dialog.StatusbarFormat;
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (dialog.MainFrameLess != theApp.MainFrameLess) {
         theApp.MainFrameLess = dialog.MainFrameLess;
@@ -538,6 +527,24 @@ void CMainFrame::OnWindowFrameless() {
     MdiClient.ApplyMainFrameMode(FALSE);
 }
 
+void CMainFrame::OnFullScreen() {
+    if (FullScreenView()) {
+        EndFullScreen();
+        return;
+    }
+    CMDIChildWnd* child = MDIGetActive();
+    if (auto* view = dynamic_cast<CLumoView*>(child ? child->GetActiveView() : nullptr))
+        BeginFullScreen(*view);
+}
+
+// The full screen, owned by this window, has its keys translated here too.
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (Accelerators && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+        ::TranslateAcceleratorA(m_hWnd, Accelerators, msg))
+        return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {
     ui->SetCheck(theApp.ShowToolBar);
 }
@@ -547,7 +554,12 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
-    ApplyCameraState(ui, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL);
+    lumo::CommandState state = lumo::CameraCommandState(
+        theApp.CameraList, ui->m_nID, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, theApp.TimerId != 0);
+    if (state.Check >= 0)
+        ui->SetCheck(state.Check);
+    if (state.Enable >= 0)
+        ui->Enable(state.Enable);
 }
 
 void CMainFrame::OnUpdateAutostart(CCmdUI* ui) {

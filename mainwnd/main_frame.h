@@ -33,7 +33,24 @@ public:
 
     BOOL CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) override;
 
-    // The shared command actions, also reached from the camera-area popup.
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    std::string WindowClassName(UINT idResource) const override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    int OnCreate(LPCREATESTRUCTA cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+private:
+    static const MessageEntry Entries[];
+    // Set by a minimise, cleared by the restore or maximise that follows.
+    bool Minimised = false;
+    // The menu's keys (F11); a resource's table, never destroyed.
+    HACCEL Accelerators = nullptr;
+
+    // The commands, also reached from the camera-area popup through its relay.
     void OnSaveAll();
     // Setup...: every camera stopped while the camera setup dialog is open, and started again
     // after it with AutoStart.
@@ -53,6 +70,8 @@ public:
     void OnAutostart();
     void OnAlwaysOnTop();
     void OnWindowFrameless();
+    // The active camera alone on its monitor, or back from there.
+    void OnFullScreen();
 
     void OnUpdateViewToolbar(CCmdUI* ui);
     void OnUpdateViewStatusBar(CCmdUI* ui);
@@ -61,20 +80,6 @@ public:
     void OnUpdateCameraFrameless(CCmdUI* ui);
     void OnUpdateAlwaysOnTop(CCmdUI* ui);
     void OnUpdateWindowFrameless(CCmdUI* ui);
-
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-
-protected:
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
-    std::string WindowClassName(UINT idResource) const override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    int OnCreate(LPCREATESTRUCTA cs) override;
-
-private:
-    static const MessageEntry Entries[];
-    // Set by a minimise, cleared by the restore or maximise that follows.
-    bool Minimised = false;
 
     void StorePlacement();
     // The bars as a screen of dpi wants them: the toolbar's art drawn for it, the status font.

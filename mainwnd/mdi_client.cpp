@@ -1,6 +1,5 @@
 #include "mainwnd/mdi_client.h"
 
-#include "app/camera_menu_state.h"
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
@@ -11,9 +10,34 @@
 
 namespace {
 
-int32_t Flipped(int32_t flag) {
-    return flag == 0 ? 1 : 0;
-}
+// The popup repeats the main menu under numbers of its own, and each of its items is the main
+// menu's item in its place. The per-camera items, Help and About carry the main menu's numbers
+// and need no row; the arrangements have a leg of their own (OnPopupArrange). A new item of the
+// popup for a main window command is its resource line and a row here.
+constexpr CommandAlias PopupCommands[] = {
+    {ID_POPUP_PREFERENCES, ID_FILE_PREFERENCES},
+    {ID_POPUP_SAVE_ALL, ID_FILE_SAVE_ALL},
+    {ID_POPUP_QUIT, ID_FILE_QUIT},
+    {ID_POPUP_EXIT_SAVE, ID_APP_EXIT},
+    {ID_POPUP_TOOLBAR, ID_VIEW_TOOLBAR},
+    {ID_POPUP_STATUS_BAR, ID_VIEW_STATUS_BAR},
+    {ID_POPUP_START_ALL, ID_CAMERA_START_ALL},
+    {ID_POPUP_STOP_ALL, ID_CAMERA_STOP_ALL},
+    {ID_POPUP_AUTOSTART, ID_CAMERA_AUTOSTART},
+    {ID_POPUP_CAMERA_FRAMELESS, ID_CAMERA_FRAMELESS},
+    {ID_POPUP_SETUP, ID_CAMERA_SETUP},
+    {ID_POPUP_SIZE_640, ID_WINDOW_SIZE_640},
+    {ID_POPUP_SIZE_320, ID_WINDOW_SIZE_320},
+    {ID_POPUP_SIZE_160, ID_WINDOW_SIZE_160},
+    {ID_POPUP_SIZE_CUSTOM, ID_WINDOW_SIZE_CUSTOM},
+    {ID_POPUP_POS_TOP_LEFT, ID_WINDOW_POS_TOP_LEFT},
+    {ID_POPUP_POS_TOP_RIGHT, ID_WINDOW_POS_TOP_RIGHT},
+    {ID_POPUP_POS_BOTTOM_LEFT, ID_WINDOW_POS_BOTTOM_LEFT},
+    {ID_POPUP_POS_BOTTOM_RIGHT, ID_WINDOW_POS_BOTTOM_RIGHT},
+    {ID_POPUP_ALWAYS_ON_TOP, ID_WINDOW_ALWAYS_ON_TOP},
+    {ID_POPUP_WINDOW_FRAMELESS, ID_WINDOW_FRAMELESS},
+    {ID_POPUP_FULL_SCREEN, ID_WINDOW_FULL_SCREEN},
+};
 
 } // namespace
 
@@ -23,50 +47,17 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
-
-    dispatch::Command<&CMDIClientWnd::OnPopupPreferences>(ID_POPUP_PREFERENCES),
-    dispatch::Command<&CMDIClientWnd::OnPopupSetup>(ID_POPUP_SETUP),
-    dispatch::Command<&CMDIClientWnd::OnPopupSaveAll>(ID_POPUP_SAVE_ALL),
-    dispatch::Command<&CMDIClientWnd::OnPopupQuit>(ID_POPUP_QUIT),
-    dispatch::Command<&CMDIClientWnd::OnPopupExitSave>(ID_POPUP_EXIT_SAVE),
-    dispatch::Command<&CMDIClientWnd::OnPopupToolbar>(ID_POPUP_TOOLBAR),
-    dispatch::Command<&CMDIClientWnd::OnPopupStatusBar>(ID_POPUP_STATUS_BAR),
-    dispatch::Command<&CMDIClientWnd::OnPopupStartAll>(ID_POPUP_START_ALL),
-    dispatch::Command<&CMDIClientWnd::OnPopupStopAll>(ID_POPUP_STOP_ALL),
-    dispatch::CommandRange<&CMDIClientWnd::OnCameraCommand>(ID_CAMERA_START_BASE,
-                                                            ID_CAMERA_STOP_LAST),
-    dispatch::Command<&CMDIClientWnd::OnPopupAutostart>(ID_POPUP_AUTOSTART),
-    dispatch::Command<&CMDIClientWnd::OnPopupCameraFrameless>(ID_POPUP_CAMERA_FRAMELESS),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
-    dispatch::CommandRange<&CMDIClientWnd::OnPopupFixSize>(ID_POPUP_SIZE_640, ID_POPUP_SIZE_160),
-    dispatch::Command<&CMDIClientWnd::OnPopupFixSizeCustom>(ID_POPUP_SIZE_CUSTOM),
-    // Not one range: the numbers between the four belong to no command.
-    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_LEFT,
-                                                          ID_POPUP_POS_TOP_LEFT),
-    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_TOP_RIGHT,
-                                                          ID_POPUP_POS_TOP_RIGHT),
-    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_LEFT,
-                                                          ID_POPUP_POS_BOTTOM_LEFT),
-    dispatch::CommandRange<&CMDIClientWnd::OnPopupCorner>(ID_POPUP_POS_BOTTOM_RIGHT,
-                                                          ID_POPUP_POS_BOTTOM_RIGHT),
-    dispatch::Command<&CMDIClientWnd::OnPopupAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
-    dispatch::Command<&CMDIClientWnd::OnPopupWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
-
-    dispatch::Update<&CMDIClientWnd::OnUpdateToolbar>(ID_POPUP_TOOLBAR),
-    dispatch::Update<&CMDIClientWnd::OnUpdateStatusBar>(ID_POPUP_STATUS_BAR),
-    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_POPUP_START_ALL),
-    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_POPUP_STOP_ALL),
-    dispatch::Update<&CMDIClientWnd::OnUpdateCamera>(ID_CAMERA_START_BASE, ID_CAMERA_STOP_LAST),
-    dispatch::Update<&CMDIClientWnd::OnUpdateAutostart>(ID_POPUP_AUTOSTART),
-    dispatch::Update<&CMDIClientWnd::OnUpdateCameraFrameless>(ID_POPUP_CAMERA_FRAMELESS),
-    dispatch::Update<&CMDIClientWnd::OnUpdateAlwaysOnTop>(ID_POPUP_ALWAYS_ON_TOP),
-    dispatch::Update<&CMDIClientWnd::OnUpdateWindowFrameless>(ID_POPUP_WINDOW_FRAMELESS),
 };
 const MessageMap CMDIClientWnd::Map = {&CWnd::Map, Entries};
 
+CWnd* CMDIClientWnd::Parent() const {
+    return FromHandlePermanent(::GetParent(m_hWnd));
+}
+
 CMainFrame* CMDIClientWnd::Frame() const {
-    return dynamic_cast<CMainFrame*>(FromHandlePermanent(::GetParent(m_hWnd)));
+    return dynamic_cast<CMainFrame*>(Parent());
 }
 
 void CMDIClientWnd::PreSubclassWindow() {
@@ -87,10 +78,11 @@ BOOL CMDIClientWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 BOOL CMDIClientWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
     if (DispatchCommand(id, ui))
         return TRUE;
-    // Commands the popup shares with the main menu (Help, About) take the frame's route.
-    if (CMainFrame* frame = Frame())
-        return frame->OnCmdMsg(id, ui);
-    return FALSE;
+    CWnd* frame = Parent();
+    if (RelayCommand(PopupCommands, id, ui, frame))
+        return TRUE;
+    // The numbers the popup shares with the main menu take the frame's route as they are.
+    return frame ? frame->OnCmdMsg(id, ui) : FALSE;
 }
 
 void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
@@ -189,13 +181,13 @@ LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CMDIClientWnd::OnLButtonDblClk(WPARAM, LPARAM) {
-    OnPopupWindowFrameless();
+    // The popup's Frameless, and so the main menu's.
+    OnCmdMsg(ID_POPUP_WINDOW_FRAMELESS, nullptr);
     return 0;
 }
 
 LRESULT CMDIClientWnd::OnContextMenu(WPARAM, LPARAM lParam) {
-    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ShowContextMenu(at);
+    ShowContextMenu(PointFromLParam(lParam));
     return 0;
 }
 
@@ -211,131 +203,8 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void CMDIClientWnd::OnPopupPreferences() {
-    if (CMainFrame* frame = Frame())
-        frame->OnPreferences();
-}
-
-void CMDIClientWnd::OnPopupSetup() {
-    if (CMainFrame* frame = Frame())
-        frame->OnSetup();
-}
-
-void CMDIClientWnd::OnPopupSaveAll() {
-    theApp.SaveAll();
-}
-
-void CMDIClientWnd::OnPopupQuit() {
-    theApp.Quit();
-}
-
-void CMDIClientWnd::OnPopupExitSave() {
-    theApp.ExitAndSave();
-}
-
-void CMDIClientWnd::OnPopupToolbar() {
-    if (CMainFrame* frame = Frame())
-        frame->OnViewToolbar();
-}
-
-void CMDIClientWnd::OnPopupStatusBar() {
-    if (CMainFrame* frame = Frame())
-        frame->OnViewStatusBar();
-}
-
-void CMDIClientWnd::OnPopupStartAll() {
-    theApp.StartCameras(0);
-}
-
-void CMDIClientWnd::OnPopupStopAll() {
-    theApp.StopCameras(0);
-}
-
-void CMDIClientWnd::OnCameraCommand(UINT id) {
-    if (CMainFrame* frame = Frame())
-        frame->OnCameraCommand(id);
-}
-
-void CMDIClientWnd::OnPopupAutostart() {
-    theApp.AutoStart = Flipped(theApp.AutoStart);
-}
-
-void CMDIClientWnd::OnPopupCameraFrameless() {
-    if (CMainFrame* frame = Frame())
-        frame->ToggleCameraFrameless();
-}
-
 void CMDIClientWnd::OnPopupArrange(UINT id) {
     // The arrangements are the camera view's commands; without a camera window nothing happens.
     if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
         camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
-}
-
-void CMDIClientWnd::OnPopupFixSize(UINT id) {
-    if (CMainFrame* frame = Frame())
-        frame->OnFixSize(id - ID_POPUP_SIZE_640 + ID_WINDOW_SIZE_640);
-}
-
-void CMDIClientWnd::OnPopupFixSizeCustom() {
-    if (CMainFrame* frame = Frame())
-        frame->OnFixSizeCustom();
-}
-
-void CMDIClientWnd::OnPopupCorner(UINT id) {
-    struct Pair {
-        UINT Popup, Menu;
-    };
-    static constexpr Pair Corners[] = {
-        {ID_POPUP_POS_TOP_LEFT, ID_WINDOW_POS_TOP_LEFT},
-        {ID_POPUP_POS_TOP_RIGHT, ID_WINDOW_POS_TOP_RIGHT},
-        {ID_POPUP_POS_BOTTOM_LEFT, ID_WINDOW_POS_BOTTOM_LEFT},
-        {ID_POPUP_POS_BOTTOM_RIGHT, ID_WINDOW_POS_BOTTOM_RIGHT},
-    };
-    CMainFrame* frame = Frame();
-    for (const Pair& pair : Corners)
-        if (frame && pair.Popup == id)
-            frame->OnCorner(pair.Menu);
-}
-
-void CMDIClientWnd::OnPopupAlwaysOnTop() {
-    if (CMainFrame* frame = Frame())
-        frame->OnAlwaysOnTop();
-}
-
-void CMDIClientWnd::OnPopupWindowFrameless() {
-    theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
-    ApplyMainFrameMode(FALSE);
-}
-
-void CMDIClientWnd::OnUpdateToolbar(CCmdUI* ui) {
-    ui->SetCheck(theApp.ShowToolBar);
-}
-
-void CMDIClientWnd::OnUpdateStatusBar(CCmdUI* ui) {
-    ui->SetCheck(theApp.ShowStatusBar);
-}
-
-void CMDIClientWnd::OnUpdateCamera(CCmdUI* ui) {
-    lumo::CommandState state = lumo::CameraCommandState(
-        theApp.CameraList, ui->m_nID, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, theApp.TimerId != 0);
-    if (state.Check >= 0)
-        ui->SetCheck(state.Check);
-    if (state.Enable >= 0)
-        ui->Enable(state.Enable);
-}
-
-void CMDIClientWnd::OnUpdateAutostart(CCmdUI* ui) {
-    ui->SetCheck(theApp.AutoStart);
-}
-
-void CMDIClientWnd::OnUpdateCameraFrameless(CCmdUI* ui) {
-    ui->SetCheck(theApp.CameraFrameLess);
-}
-
-void CMDIClientWnd::OnUpdateAlwaysOnTop(CCmdUI* ui) {
-    ui->SetCheck(theApp.AlwaysOnTop);
-}
-
-void CMDIClientWnd::OnUpdateWindowFrameless(CCmdUI* ui) {
-    ui->SetCheck(theApp.MainFrameLess);
 }

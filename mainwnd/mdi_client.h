@@ -44,6 +44,8 @@ protected:
 
 private:
     static const MessageEntry Entries[];
+    // The main window, where the popup's commands go; as the main frame for its bars and menu.
+    CWnd* Parent() const;
     CMainFrame* Frame() const;
 
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
@@ -52,30 +54,5 @@ private:
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
-    void OnPopupPreferences();
-    void OnPopupSetup();
-    void OnPopupSaveAll();
-    void OnPopupQuit();
-    void OnPopupExitSave();
-    void OnPopupToolbar();
-    void OnPopupStatusBar();
-    void OnPopupStartAll();
-    void OnPopupStopAll();
-    void OnCameraCommand(UINT id);
-    void OnPopupAutostart();
-    void OnPopupCameraFrameless();
     void OnPopupArrange(UINT id);
-    void OnPopupFixSize(UINT id);
-    void OnPopupFixSizeCustom();
-    void OnPopupCorner(UINT id);
-    void OnPopupAlwaysOnTop();
-    void OnPopupWindowFrameless();
-
-    void OnUpdateToolbar(CCmdUI* ui);
-    void OnUpdateStatusBar(CCmdUI* ui);
-    void OnUpdateCamera(CCmdUI* ui);
-    void OnUpdateAutostart(CCmdUI* ui);
-    void OnUpdateCameraFrameless(CCmdUI* ui);
-    void OnUpdateAlwaysOnTop(CCmdUI* ui);
-    void OnUpdateWindowFrameless(CCmdUI* ui);
 };

@@ -1,5 +1,7 @@
 #include "mainwnd/placement.h"
 
+#include "display/frame_geometry.h"
+
 namespace lumo {
 
 Placement ClampMainPlacement(Placement p, const ScreenMetrics& s, bool frameless) {

@@ -3,7 +3,7 @@
 // checked natively too.
 #pragma once
 
-#include "display/frame_geometry.h"
+#include "framework/box.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -129,6 +129,9 @@
 #define ID_WINDOW_POS_BOTTOM_RIGHT 32890
 #define ID_WINDOW_ALWAYS_ON_TOP 32805
 #define ID_WINDOW_FRAMELESS 32807
+// The active camera alone on its whole monitor (F11, Alt+Enter), and back; the accelerator table
+// of the main frame carries the keys.
+#define ID_WINDOW_FULL_SCREEN 32920
 
 // Help menu; the camera-area popup and the tray popup use the same numbers.
 #define ID_HELP_HELP 32902
@@ -161,6 +164,7 @@
 #define ID_POPUP_POS_BOTTOM_RIGHT 32899
 #define ID_POPUP_ALWAYS_ON_TOP 32809
 #define ID_POPUP_WINDOW_FRAMELESS 32810
+#define ID_POPUP_FULL_SCREEN 32921
 
 // Version resource: product and file version 1.0.0.LUMO_BUILD_NUMBER.
 #define LUMO_VERSION_MAJOR 1

@@ -106,7 +106,7 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         ASSERT_FALSE(rig.Statuses.empty());
         EXPECT_EQ(rig.Statuses.front(), "Starting...");
         // Whatever was taken for a picture is back in the pool.
-        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+        EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
         if (sims[i] && !c.LoginSeen) {
             EXPECT_EQ(sims[i]->Count("login"), 0);
         }
@@ -191,13 +191,13 @@ TEST(CameraWorker, FailedCheckReturnsItsBufferForTheNextPicture) {
     ASSERT_TRUE(rig.WaitEnd());
     EXPECT_EQ(rig.StatusText(), Report("cam", "Jpeg image end != FFD9"));
     EXPECT_TRUE(rig.FrameBuffers.empty());
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
-    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().FreeCount(), 1);
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // The camera starts again: its picture goes into the same buffer.
     rig.Start();
     ASSERT_TRUE(rig.WaitEnd());
-    EXPECT_EQ(rig.View.Pool.FreeCount(), 1);
+    EXPECT_EQ(rig.View.FramePool().FreeCount(), 1);
     EXPECT_EQ(alloc_counter::LiveFrameBuffers() - before, 1);
     // Failed pictures are not counted.
     EXPECT_EQ(rig.Record.FrameCount, 0);
@@ -220,7 +220,7 @@ TEST(CameraWorker, TwoWorkersOfOneRecordAddToItsTotals) {
         if (event.name == "picture" && event.args.size() >= 2 && event.args[0] == "1")
             good += std::stoi(event.args[1]);
     EXPECT_EQ(rig.Record.BytesReceived, good);
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
@@ -240,7 +240,7 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         EXPECT_EQ(posted, MAX_FRAMES_IN_FLIGHT);
         rig.Pump();
         EXPECT_EQ(rig.FrameBuffers.size(), static_cast<size_t>(posted));
-        EXPECT_EQ(rig.View.Pool.FreeCount(), posted);
+        EXPECT_EQ(rig.View.FramePool().FreeCount(), posted);
         EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before + posted);
     }
     EXPECT_EQ(alloc_counter::LiveFrameBuffers(), before);
@@ -279,11 +279,11 @@ TEST(CameraWorker, AtMostTwoPicturesInFlight) {
         << rig.StatusText();
     ::Sleep(1000);
     EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
-    EXPECT_EQ(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), MAX_FRAMES_IN_FLIGHT);
     EXPECT_FALSE(rig.Ended());
     // ...and goes on as the view catches up.
     ASSERT_TRUE(WaitFrames(rig, 50));
-    EXPECT_LE(rig.View.Pool.Outstanding(), MAX_FRAMES_IN_FLIGHT);
+    EXPECT_LE(rig.View.FramePool().Outstanding(), MAX_FRAMES_IN_FLIGHT);
     rig.Stop();
 }
 
@@ -332,7 +332,7 @@ TEST(CameraWorker, HiddenAtTheBoundIdlesInsteadOfFetching) {
     ReachTheBound(rig, sim);
     rig.Record.Minimized = 1;
     rig.PumpFor(1500);
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
     EXPECT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
     rig.Record.Minimized = 0;
     EXPECT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > MAX_FRAMES_IN_FLIGHT; }))
@@ -350,16 +350,16 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
     ::DestroyWindow(rig.View.m_hWnd);
     const int destroyedAt = rig.Record.FrameCount;
     ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > destroyedAt + 1; }));
-    int outstanding = rig.View.Pool.Outstanding();
+    int outstanding = rig.View.FramePool().Outstanding();
     int frames = rig.Record.FrameCount;
     // Without the buffers coming back the worker would stop at the bound.
     EXPECT_TRUE(WaitUntil([&] { return rig.Record.FrameCount > frames + MAX_FRAMES_IN_FLIGHT; }))
         << rig.Record.FrameCount - frames << " pictures";
-    EXPECT_LE(rig.View.Pool.Outstanding(), outstanding + 1);
+    EXPECT_LE(rig.View.FramePool().Outstanding(), outstanding + 1);
     rig.Record.StopRequest = 1;
     ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
     // Every buffer came back, also those posted while the window went.
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 // A camera that keeps its connection alive with a byte now and then never trips the receive
@@ -386,7 +386,7 @@ TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
         EXPECT_LT(NowMs() - stopAt, 5000);
         EXPECT_EQ(rig.Record.Running, 0);
         EXPECT_EQ(rig.StatusText(), "Starting...");
-        EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+        EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
     }
 }
 
@@ -437,7 +437,7 @@ TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
     ::UnhookWindowsHookEx(hook);
     EXPECT_EQ(rig.Stop(), 0u);
     CLumoBufMgr::BeforePost = nullptr;
-    EXPECT_EQ(rig.View.Pool.Outstanding(), 0);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
 }
 
 TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {

@@ -66,6 +66,84 @@ TEST(CameraList, AppendFindRemoveFree) {
     FreeCameras(list);
 }
 
+// The copy that takes a hung worker's place keeps everything the user set and the window's
+// place and counts; the run-time links stay with the original, which leaves the list.
+TEST(CameraList, ReplaceKeepsSettingsPlaceAndCountsNotRunTimeLinks) {
+    CameraRecord* list = nullptr;
+    AppendCamera(list, Make("a", 1));
+    CameraRecord* hung = Make("Gate", 2);
+    AppendCamera(list, hung);
+    AppendCamera(list, Make("c", 3));
+    hung->Description = "back door";
+    hung->IpAddr = "10.0.0.7";
+    hung->Username = "admin";
+    hung->Password = "secret";
+    hung->Port = -1;
+    hung->FlipV = 1;
+    hung->FlipH = 1;
+    hung->Active = 1;
+    hung->EmbedStatistics = 1;
+    hung->StatisticsTransparent = 1;
+    hung->StatisticsFormat = "%n %f";
+    hung->StatisticsBgColor = 0x123456;
+    hung->StatisticsTextColor = 0xFEDCBA;
+    hung->Speed = 5;
+    hung->X = 10;
+    hung->Y = 20;
+    hung->Cx = 320;
+    hung->Cy = 240;
+    hung->BorderLeft = 4;
+    hung->BorderRight = 4;
+    hung->BorderTop = 23;
+    hung->BorderBottom = 4;
+    hung->Maximized = 1;
+    hung->FrameCount = 77;
+    hung->PrevFrameCount = 70;
+    hung->BytesReceived = int64_t{1} << 40;
+    hung->PrevBytesReceived = 99;
+    hung->Running = 1;
+    hung->WindowOpen = 1;
+    hung->StatusText = "Stopping...";
+
+    CameraRecord* copy = ReplaceCamera(list, hung);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, hung);
+    EXPECT_EQ(list->Next, copy);
+    EXPECT_EQ(copy->Next->Name, "c");
+    EXPECT_EQ(hung->Next, nullptr);
+    const CameraSettings& kept = *copy;
+    const CameraSettings& set = *hung;
+    EXPECT_EQ(kept.Name, "Gate");
+    EXPECT_EQ(kept.Description, set.Description);
+    EXPECT_EQ(kept.IpAddr, set.IpAddr);
+    EXPECT_EQ(kept.Username, set.Username);
+    EXPECT_EQ(kept.Password, set.Password);
+    EXPECT_EQ(kept.Port, -1);
+    EXPECT_EQ(kept.FlipV + kept.FlipH + kept.Active + kept.EmbedStatistics +
+                  kept.StatisticsTransparent,
+              5);
+    EXPECT_EQ(kept.StatisticsFormat, "%n %f");
+    EXPECT_EQ(kept.StatisticsBgColor, 0x123456u);
+    EXPECT_EQ(kept.StatisticsTextColor, 0xFEDCBAu);
+    EXPECT_EQ(copy->Number, 2);
+    EXPECT_EQ(copy->Speed, 5);
+    EXPECT_EQ(copy->X + copy->Y + copy->Cx + copy->Cy + copy->Maximized, 10 + 20 + 320 + 240 + 1);
+    EXPECT_EQ(copy->BorderLeft + copy->BorderRight + copy->BorderTop + copy->BorderBottom, 35);
+    EXPECT_EQ(copy->FrameCount, 77);
+    EXPECT_EQ(copy->PrevFrameCount, 70);
+    EXPECT_EQ(copy->BytesReceived, int64_t{1} << 40);
+    EXPECT_EQ(copy->PrevBytesReceived, 99);
+    EXPECT_EQ(copy->Running, 0);
+    EXPECT_EQ(copy->WindowOpen, 0);
+    EXPECT_EQ(copy->StatusText, nullptr);
+
+    CameraRecord* stranger = Make("x", 9);
+    EXPECT_EQ(ReplaceCamera(list, stranger), nullptr);
+    delete stranger;
+    delete hung;
+    FreeCameras(list);
+}
+
 TEST(StatusText, ReportsAreOwnedConstantsAreNot) {
     int live = LiveReportTexts();
     char* report = NewReportText("Gate", "Jpeg image end != FFD9");

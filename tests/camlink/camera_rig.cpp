@@ -74,7 +74,7 @@ void CameraRig::Start(bool windowOpen) {
         ::CloseHandle(Thread);
     Record.View = &View;
     Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
-    Thread = StartCameraWorker(&Record, &View.Pool, &MainWindowHidden)
+    Thread = StartCameraWorker(&Record, &View.FramePool(), &MainWindowHidden)
                  ? static_cast<HANDLE>(Record.Thread)
                  : nullptr;
     ASSERT_NE(Thread, nullptr) << "no worker thread";

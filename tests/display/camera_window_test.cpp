@@ -8,12 +8,14 @@
 #include "display/child_frame.h"
 #include "display/display_host.h"
 #include "display/frame_counters.h"
+#include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/winapp.h"
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/lumo_view_insides.h"
 #include "tests/support/message_pump.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +43,11 @@ public:
     void StopCameras(int number) override { Stops.push_back(number); }
     HWND MainWindow() const override { return Main; }
     void ToggleCameraFrameless() override { ++Toggles; }
-    void ShowContextMenu(POINT) override {}
+    std::vector<POINT> MenuPoints;
+    void ShowContextMenu(POINT at) override { MenuPoints.push_back(at); }
     void SetStatusText(LPCSTR text) override { Status = text; }
     void ArrangeWindows(Arrangement) override {}
+    CameraRecord* Cameras() const override { return List; }
 };
 
 using testsupport::Pump;
@@ -111,6 +115,7 @@ protected:
         AfxGetApp()->m_pMainWnd = &Frame;
     }
     void TearDown() override {
+        EndFullScreen();
         for (Open& open : Windows)
             if (open.Camera->WindowOpen)
                 Close(open);
@@ -164,7 +169,7 @@ protected:
 
     // Hands a picture to the view as the worker would, and lets it paint.
     void Show(Open& open, const std::vector<uint8_t>& jpeg) {
-        FrameBuffer* buffer = open.View->Pool.Get();
+        FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
         open.View->SendMessage(WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(buffer),
@@ -223,6 +228,16 @@ protected:
                           2);
         return r;
     }
+    // A window of the camera area over the whole camera window.
+    static HWND Cover(const Open& open) {
+        RECT outer = WindowRectInClient(open);
+        HWND cover = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                       outer.left - 5, outer.top - 5, outer.right - outer.left + 10,
+                                       outer.bottom - outer.top + 10,
+                                       ::GetParent(open.Child->m_hWnd), nullptr, nullptr, nullptr);
+        ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return cover;
+    }
     static SIZE ClientSize(const Open& open) {
         RECT r;
         ::GetClientRect(open.Child->m_hWnd, &r);
@@ -274,8 +289,8 @@ TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
             camera->FlipH = c.FlipH;
             Smear(open);
             Show(open, jpeg);
-            EXPECT_EQ(open.View->Bitmap.GetWidth(), size.Decoded);
-            EXPECT_EQ(open.View->Bitmap.GetHeight(), size.Decoded * 3 / 4);
+            EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), size.Decoded);
+            EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetHeight(), size.Decoded * 3 / 4);
             ExpectQuadrants(open, c);
         }
     }
@@ -284,7 +299,7 @@ TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
     Host.Settings.CameraFrameWidth = 20;
     Resize(open, 120);
     Show(open, jpeg);
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 80);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 80);
     EXPECT_TRUE(Near(Pixel(open, 20 + 20, 20 + 12), Red));
     EXPECT_TRUE(Near(Pixel(open, 120 - 20 - 20, 90 - 20 - 12), White));
 }
@@ -298,17 +313,17 @@ TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
     Open& open = OpenWindow(camera);
     const std::vector<uint8_t> large = Quadrants(640, 480);
     Show(open, large);
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
     for (int cx : {640, 160, 320}) {
         SCOPED_TRACE(testing::Message() << "resized to " << cx);
-        int before = open.View->Bitmap.GetWidth();
+        int before = LumoViewInsides::Bitmap(*open.View).GetWidth();
         Resize(open, cx);
         Smear(open);
         Repaint(open);
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), before);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), before);
         ExpectQuadrants(open, upright);
         Show(open, large);
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), cx);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), cx);
         ExpectQuadrants(open, upright);
     }
     struct Picture {
@@ -318,7 +333,7 @@ TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
         SCOPED_TRACE(testing::Message() << "picture " << picture.Width);
         Smear(open);
         Show(open, Quadrants(picture.Width, picture.Width * 3 / 4));
-        EXPECT_EQ(open.View->Bitmap.GetWidth(), picture.Decoded);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), picture.Decoded);
         ExpectQuadrants(open, upright);
     }
 }
@@ -395,10 +410,10 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     Show(open, FlatJpeg(641, 480, 0, 255, 0));
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
     // A camera that changes to 320 x 240 shows its whole picture.
     Show(open, Quadrants(320, 240));
-    EXPECT_EQ(open.View->Bitmap.GetWidth(), 320);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
     EXPECT_TRUE(Near(Pixel(open, 240, 180), White));
     // A frame while the window is not open is not decoded, but its buffer comes back.
@@ -407,7 +422,7 @@ TEST_F(CameraWindow, DroppedFramesKeepThePictureAndAnotherSizeShowsWhole) {
     camera->WindowOpen = 1;
     Repaint(open);
     EXPECT_TRUE(Near(Pixel(open, 80, 60), Red));
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
 }
 
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
@@ -416,7 +431,7 @@ TEST_F(CameraWindow, EveryQueuedFrameIsDecodedAndPaintedAtOnce) {
     CameraRecord* camera = AddCamera();
     Open& open = OpenWindow(camera);
     auto post = [&](const std::vector<uint8_t>& jpeg) {
-        FrameBuffer* buffer = open.View->Pool.Get();
+        FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
         ASSERT_TRUE(::PostMessageA(open.View->m_hWnd, WM_CAMERA_FRAME,
@@ -440,7 +455,7 @@ TEST_F(CameraWindow, EveryQueuedFrameIsDecodedAndPaintedAtOnce) {
     }
     EXPECT_EQ(counters.Arrived - arrived, 2);
     EXPECT_EQ(counters.Decoded - decoded, 2);
-    EXPECT_EQ(open.View->Pool.Outstanding(), 0);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
     Pump();
 }
 
@@ -449,11 +464,11 @@ TEST_F(CameraWindow, FailedBitmapCreationCopiesNothing) {
     Open& open = OpenWindow(camera);
     CLumoView::FailNextBitmap = true;
     std::vector<uint8_t> jpeg = FlatJpeg(320, 240, 0, 255, 0);
-    EXPECT_FALSE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
-    EXPECT_EQ(open.View->BitmapCreated, 0);
-    EXPECT_EQ(open.View->Bits, nullptr);
-    EXPECT_TRUE(open.View->UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size())));
-    EXPECT_EQ(open.View->BitmapCreated, 1);
+    EXPECT_FALSE(LumoViewInsides::UpdateBitmap(*open.View, jpeg));
+    EXPECT_EQ(LumoViewInsides::BitmapCreated(*open.View), 0);
+    EXPECT_EQ(LumoViewInsides::Bits(*open.View), nullptr);
+    EXPECT_TRUE(LumoViewInsides::UpdateBitmap(*open.View, jpeg));
+    EXPECT_EQ(LumoViewInsides::BitmapCreated(*open.View), 1);
 }
 
 TEST_F(CameraWindow, StatisticsLineOpaqueAndTransparent) {
@@ -581,6 +596,54 @@ TEST_F(CameraWindow, CloseBoxStopsOnlyThatCameraAndMouseActionsReachTheHost) {
     EXPECT_EQ(Host.Toggles, 1);
 }
 
+// Notes the caption drag a view starts in it, and starts none.
+struct DragWatch : CWnd {
+    std::vector<LPARAM> Drags;
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+        if (wParam == HTCAPTION)
+            Drags.push_back(lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry DragWatch::Entries[] = {
+    dispatch::Msg<&DragWatch::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+};
+const MessageMap DragWatch::Map = {&CWnd::Map, Entries};
+
+// Monitors left of and above the primary one have negative coordinates, and the keyboard's
+// context menu comes at (-1, -1): every point reaches its handler with its sign.
+TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
+    Open& open = OpenWindow(AddCamera());
+    const POINT menus[] = {{-1, -1}, {-1700, 300}, {200, -1080}, {1900, 1000}};
+    for (POINT at : menus)
+        open.View->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(open.View->m_hWnd),
+                               MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(Host.MenuPoints.size(), std::size(menus));
+    for (size_t i = 0; i < std::size(menus); ++i) {
+        EXPECT_EQ(Host.MenuPoints[i].x, menus[i].x) << i;
+        EXPECT_EQ(Host.MenuPoints[i].y, menus[i].y) << i;
+    }
+
+    // A frameless main window is dragged from the view by its screen point.
+    DragWatch main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    Host.Main = main.m_hWnd;
+    Host.Settings.MainFrameLess = 1;
+    ::SetWindowPos(Frame.m_hWnd, nullptr, -1500, -900, 1100, 900, SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT screen = {10, 12};
+    ::ClientToScreen(open.View->m_hWnd, &screen);
+    ASSERT_LT(screen.x, 0);
+    ASSERT_LT(screen.y, 0);
+    open.View->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12));
+    ASSERT_EQ(main.Drags.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(main.Drags[0])), screen.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(main.Drags[0])), screen.y);
+    main.DestroyWindow();
+}
+
 // A covered view holds its worker back; uncovered, the worker fetches again.
 TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     camsim::Session sim;
@@ -594,18 +657,13 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     camera->Running = 0;
     Open& open = OpenWindow(camera);
     std::atomic<int32_t> hidden{0};
-    ASSERT_TRUE(StartCameraWorker(camera, &open.View->Pool, &hidden));
+    ASSERT_TRUE(StartCameraWorker(camera, &open.View->FramePool(), &hidden));
     HANDLE thread = static_cast<HANDLE>(camera->Thread);
     auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 3; })) << status();
     EXPECT_EQ(camera->Suspended, 0);
 
-    RECT outer = WindowRectInClient(open);
-    HWND cover = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                   outer.left - 5, outer.top - 5, outer.right - outer.left + 10,
-                                   outer.bottom - outer.top + 10, ::GetParent(open.Child->m_hWnd),
-                                   nullptr, nullptr, nullptr);
-    ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND cover = Cover(open);
     // The next picture's paint finds nothing to draw into.
     EXPECT_TRUE(PumpUntil([&] { return camera->Suspended == 1; }));
     int frames = camera->FrameCount;
@@ -623,6 +681,276 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     ::CloseHandle(thread);
     camera->Thread = nullptr;
     Pump();
+}
+
+// The full screen's pixels, as the screen has them.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+    HDC dc = ::GetDC(window);
+    COLORREF color = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return color;
+}
+
+// Keys as the full screen gets them from the message loop.
+void Key(HWND window, UINT key, bool alt = false) {
+    ::PostMessageA(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? (1 << 29) : 0);
+    Pump();
+}
+
+TEST_F(CameraWindow, FullScreenShowsTheCameraAloneOnItsMonitorMirroredAndLetterboxed) {
+    Host.Settings.BgColor = 0x403020;
+    CameraRecord* camera = AddCamera(320, 240, 30, 40);
+    Open& open = OpenWindow(camera);
+    const std::vector<uint8_t> jpeg = Quadrants(320, 240);
+    Show(open, jpeg);
+    ASSERT_TRUE(BeginFullScreen(*open.View));
+    HWND full = open.View->FullScreen;
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(FullScreenView(), open.View);
+    // A top-level window without frame or caption, as large as the monitor.
+    EXPECT_EQ(::GetAncestor(full, GA_PARENT), ::GetDesktopWindow());
+    EXPECT_EQ(::GetWindowLongPtrA(full, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_CHILD), 0);
+    EXPECT_TRUE(::GetWindowLongPtrA(full, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromWindow(open.Child->m_hWnd, 0), &monitor));
+    RECT r;
+    ::GetWindowRect(full, &r);
+    EXPECT_TRUE(::EqualRect(&r, &monitor.rcMonitor))
+        << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+
+    // The rig's monitor is 4:3; a wide one is made by widening the window, whose client area the
+    // picture is centred in.
+    ::SetWindowPos(full, nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = (1200 - 800) / 2; // 800 x 600 in the middle
+    for (const FlipCase& c : FlipCases) {
+        SCOPED_TRACE(testing::Message() << "FlipV " << c.FlipV << " FlipH " << c.FlipH);
+        camera->FlipV = c.FlipV;
+        camera->FlipH = c.FlipH;
+        Show(open, jpeg);
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 200, 150), c.TopLeft));
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 600, 150), c.TopRight));
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 200, 450), c.BottomLeft));
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 600, 450), c.BottomRight));
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 2, 2), c.TopLeft, 60));
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 797, 597), c.BottomRight, 60));
+        // The bars, also after the system repaints the window.
+        ::InvalidateRect(full, nullptr, FALSE);
+        ::UpdateWindow(full);
+        for (int x : {0, left - 1, left + 800, 1199})
+            EXPECT_EQ(ScreenPixel(full, x, 300), static_cast<COLORREF>(Host.Settings.BgColor)) << x;
+        EXPECT_TRUE(Near(ScreenPixel(full, left + 200, 150), c.TopLeft));
+    }
+    // The picture is decoded for the area it is shown in, not for the camera window's.
+    Show(open, Quadrants(640, 480));
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 640);
+
+    // The status texts too, on the background.
+    camera->Running = 0;
+    static const char text[] = "Camera offline";
+    open.View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(text),
+                           reinterpret_cast<LPARAM>(camera));
+    int dark = 0;
+    for (int y = 260; y < 320; ++y)
+        for (int x = left + 300; x < left + 500; ++x)
+            dark += ScreenPixel(full, x, y) == RGB(0, 0, 0);
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(ScreenPixel(full, left + 20, 20), static_cast<COLORREF>(Host.Settings.BgColor));
+}
+
+// The camera window stays where it was, maximised or not, and its view paints there again.
+TEST_F(CameraWindow, EscapeF11AndAltEnterBringBackTheCameraWindowAsItWas) {
+    CameraRecord* plain = AddCamera(320, 240, 30, 40);
+    Open& open = OpenWindow(plain);
+    Show(open, FlatJpeg(320, 240, 255, 0, 0));
+    const RECT before = WindowRectInClient(open);
+    struct Way {
+        const char* Name;
+        UINT Key;
+        bool Alt;
+    };
+    for (const Way& way : {Way{"Escape", VK_ESCAPE, false}, Way{"F11", VK_F11, false},
+                           Way{"Alt+Enter", VK_RETURN, true}}) {
+        SCOPED_TRACE(way.Name);
+        ASSERT_TRUE(BeginFullScreen(*open.View));
+        HWND full = open.View->FullScreen;
+        Show(open, FlatJpeg(320, 240, 0, 0, 255));
+        Key(full, way.Key, way.Alt);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(full); }));
+        EXPECT_EQ(open.View->FullScreen, nullptr);
+        EXPECT_EQ(FullScreenView(), nullptr);
+        RECT after = WindowRectInClient(open);
+        EXPECT_TRUE(::EqualRect(&after, &before));
+        EXPECT_EQ(plain->X, 30);
+        EXPECT_EQ(plain->Y, 40);
+        EXPECT_EQ(plain->Cx, 320);
+        EXPECT_EQ(plain->Cy, 240);
+        // What came meanwhile is in the camera window now.
+        ::UpdateWindow(open.View->m_hWnd);
+        EXPECT_TRUE(Near(Pixel(open, 160, 120), Blue));
+        Show(open, FlatJpeg(320, 240, 255, 0, 0));
+        EXPECT_TRUE(Near(Pixel(open, 160, 120), Red));
+    }
+
+    CameraRecord* maximised = AddCamera(320, 240, 50, 60);
+    maximised->Maximized = 1;
+    Open big = OpenWindow(maximised);
+    ASSERT_TRUE(::IsZoomed(big.Child->m_hWnd));
+    ASSERT_TRUE(BeginFullScreen(*big.View));
+    HWND full = big.View->FullScreen;
+    Key(full, VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(full); }));
+    EXPECT_TRUE(::IsZoomed(big.Child->m_hWnd));
+    EXPECT_EQ(maximised->Maximized, 1);
+    EXPECT_EQ(maximised->X, 50);
+    EXPECT_EQ(maximised->Y, 60);
+}
+
+TEST_F(CameraWindow, ArrowsStepThroughTheRunningCamerasOnly) {
+    CameraRecord* first = AddCamera(320, 240, 0, 0);
+    CameraRecord* stopped = AddCamera(320, 240, 340, 0);
+    CameraRecord* third = AddCamera(320, 240, 0, 300);
+    // Copies: the list of open windows grows.
+    Open a = OpenWindow(first);
+    Open b = OpenWindow(stopped);
+    Open c = OpenWindow(third);
+    Show(a, FlatJpeg(320, 240, 255, 0, 0));
+    Show(b, FlatJpeg(320, 240, 0, 255, 0));
+    Show(c, FlatJpeg(320, 240, 0, 0, 255));
+    stopped->Running = 0;
+    ASSERT_TRUE(BeginFullScreen(*a.View));
+    HWND full = a.View->FullScreen;
+    struct Step {
+        UINT Key;
+        CLumoView* Shown;
+        COLORREF Color;
+    };
+    const Step steps[] = {{VK_RIGHT, c.View, Blue},
+                          {VK_RIGHT, a.View, Red},
+                          {VK_LEFT, c.View, Blue},
+                          {VK_LEFT, a.View, Red}};
+    for (const Step& step : steps) {
+        Key(full, step.Key);
+        ASSERT_EQ(FullScreenView(), step.Shown);
+        EXPECT_EQ(step.Shown->FullScreen, full);
+        EXPECT_TRUE(Near(ScreenPixel(full, 800, 600), step.Color))
+            << std::hex << ScreenPixel(full, 800, 600);
+    }
+    // The views left behind paint in their own windows again.
+    EXPECT_EQ(c.View->FullScreen, nullptr);
+    EXPECT_EQ(b.View->FullScreen, nullptr);
+    // A camera window that closes takes its full screen with it.
+    Close(a);
+    EXPECT_FALSE(::IsWindow(full));
+    EXPECT_EQ(FullScreenView(), nullptr);
+}
+
+// The camera window left behind may be covered or minimised: the camera is seen full screen.
+TEST_F(CameraWindow, TheWindowBehindTheFullScreenDoesNotHoldItsCameraBack) {
+    CameraRecord* camera = AddCamera(320, 240, 30, 40);
+    Open& open = OpenWindow(camera);
+    Show(open, FlatJpeg(320, 240, 255, 0, 0));
+    HWND cover = Cover(open);
+    Show(open, FlatJpeg(320, 240, 0, 255, 0));
+    ASSERT_EQ(camera->Suspended, 1); // as a covered window does
+
+    ASSERT_TRUE(BeginFullScreen(*open.View));
+    EXPECT_EQ(camera->Suspended, 0);
+    Show(open, FlatJpeg(320, 240, 0, 0, 255));
+    Repaint(open); // the covered window's own paint
+    EXPECT_EQ(camera->Suspended, 0);
+    EXPECT_TRUE(Near(ScreenPixel(open.View->FullScreen, 800, 600), Blue));
+
+    ::ShowWindow(open.Child->m_hWnd, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(::IsIconic(open.Child->m_hWnd));
+    ASSERT_TRUE(BeginFullScreen(*open.View));
+    EXPECT_EQ(camera->Minimized, 0);
+    EndFullScreen();
+    EXPECT_EQ(camera->Minimized, 1);
+    ::DestroyWindow(cover);
+}
+
+// Pixels of the stale-picture marker in the picture area's bottom-left corner, drawn in the
+// camera's statistics background.
+int MarkerPixels(HWND view, const CameraRecord& camera) {
+    int n = 0;
+    for (int y = camera.Cy - 16; y < camera.Cy; ++y)
+        for (int x = 0; x < 160; ++x)
+            n += ScreenPixel(view, x, y) == camera.StatisticsBgColor;
+    return n;
+}
+
+class StaleMarker : public CameraWindow {
+protected:
+    // A camera of camsim with its worker, its statistics background a colour no picture has.
+    CameraRecord* StartSim(const std::string& args, int speed) {
+        std::string error;
+        EXPECT_TRUE(Sim.Start(args, &error)) << error;
+        CameraRecord* camera = AddCamera();
+        camera->IpAddr = "127.0.0.1";
+        camera->Port = static_cast<int16_t>(Sim.Port(0));
+        camera->Username = camera->Password = "admin";
+        camera->Speed = speed;
+        camera->Running = 0;
+        camera->StatisticsBgColor = RGB(255, 0, 255);
+        camera->StatisticsTextColor = RGB(0, 0, 0);
+        View = OpenWindow(camera).View;
+        EXPECT_TRUE(StartCameraWorker(camera, &View->FramePool(), &Hidden));
+        return camera;
+    }
+    void TearDown() override {
+        for (Open& open : Windows)
+            if (open.Camera->Thread) {
+                open.Camera->StopRequest = 1;
+                HANDLE thread = static_cast<HANDLE>(open.Camera->Thread);
+                EXPECT_EQ(::WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+                ::CloseHandle(thread);
+                open.Camera->Thread = nullptr;
+            }
+        Pump();
+        CameraWindow::TearDown();
+    }
+
+    camsim::Session Sim;
+    std::atomic<int32_t> Hidden{0};
+    CLumoView* View = nullptr;
+};
+
+// camsim answers every request 6 s late: the marker says so before each answer comes, and each
+// picture clears it.
+TEST_F(StaleMarker, APausedCameraIsMarkedUntilItsNextPicture) {
+    CameraRecord* camera = StartSim("--size 320x240 --delay 6000", 0);
+    auto marked = [&] { return MarkerPixels(View->m_hWnd, *camera) > 100; };
+    // Logged in, no picture yet.
+    ASSERT_TRUE(PumpUntil([&] { return camera->Connecting == 0 && camera->Running == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return marked() || camera->FrameCount > 0; }, 30000));
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(camera->FrameCount, 0);
+    for (int picture = 1; picture <= 2; ++picture) {
+        SCOPED_TRACE(testing::Message() << "picture " << picture);
+        ASSERT_TRUE(PumpUntil([&] { return !marked() && camera->FrameCount >= picture; }, 30000));
+        EXPECT_EQ(camera->FrameCount, picture);
+        ASSERT_TRUE(PumpUntil([&] { return marked() || camera->FrameCount > picture; }, 30000));
+        EXPECT_TRUE(marked());
+        EXPECT_EQ(camera->FrameCount, picture);
+    }
+}
+
+// At one picture a second the newest is never three seconds old.
+TEST_F(StaleMarker, ACameraAtSpeedOneIsNeverMarked) {
+    CameraRecord* camera = StartSim("--size 320x240", 1);
+    ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount >= 1; }, 30000));
+    int marked = 0;
+    // Until seven more pictures have come, each second or so.
+    PumpUntil(
+        [&] {
+            marked += MarkerPixels(View->m_hWnd, *camera) > 100;
+            return camera->FrameCount >= 8;
+        },
+        30000);
+    EXPECT_GE(camera->FrameCount, 8);
+    EXPECT_EQ(marked, 0);
 }
 
 } // namespace

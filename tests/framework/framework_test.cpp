@@ -147,6 +147,35 @@ TEST_F(Framework, TablesOverrideAndFallBackToTheirBase) {
                                                "base user 7"}));
 }
 
+// Points unpack signed (other monitors, the keyboard's context menu) from the low 32 bits only,
+// and pack as the system does; sizes unpack unsigned.
+TEST(PackedParams, PointsKeepTheirSignSizesDoNot) {
+    struct Case {
+        LPARAM Packed;
+        POINT Point;
+    } points[] = {
+        {MAKELPARAM(-1, -1), {-1, -1}},
+        {MAKELPARAM(-1700, 300), {-1700, 300}},
+        {MAKELPARAM(200, -1080), {200, -1080}},
+        {MAKELPARAM(32767, -32768), {32767, -32768}},
+        {MAKELPARAM(0, 0), {0, 0}},
+    };
+    for (const Case& c : points) {
+        SCOPED_TRACE(std::to_string(c.Point.x) + ", " + std::to_string(c.Point.y));
+        POINT at = PointFromLParam(c.Packed);
+        EXPECT_EQ(at.x, c.Point.x);
+        EXPECT_EQ(at.y, c.Point.y);
+        EXPECT_EQ(LParamFromPoint(c.Point), c.Packed);
+        // A sender that sign-extended the 32 bits gives the same point.
+        POINT extended = PointFromLParam(static_cast<LPARAM>(static_cast<int32_t>(c.Packed)));
+        EXPECT_EQ(extended.x, c.Point.x);
+        EXPECT_EQ(extended.y, c.Point.y);
+    }
+    SIZE wide = SizeFromLParam(MAKELPARAM(40000, 65535));
+    EXPECT_EQ(wide.cx, 40000);
+    EXPECT_EQ(wide.cy, 65535);
+}
+
 TEST_F(Framework, CommandsRouteFrameThenChildViewDocumentThenApplication) {
     ChildFrame child;
     ASSERT_TRUE(

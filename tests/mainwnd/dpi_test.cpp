@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/lumo_view_insides.h"
 #include "tests/support/screen_pixels.h"
 
 #include <commctrl.h>
@@ -267,7 +268,7 @@ TEST_F(HighDpi, ACameraPictureKeepsItsPixelsInsideALargerFrame) {
     EXPECT_EQ(outer.bottom - outer.top, framed.bottom - framed.top);
 
     // Nothing is pumped from the picture's paint to here, so screen and bitmap hold one frame.
-    CImage& bitmap = camera->View->Bitmap;
+    CImage& bitmap = LumoViewInsides::Bitmap(*camera->View);
     ASSERT_EQ(bitmap.GetWidth(), 640);
     ASSERT_EQ(bitmap.GetHeight(), 480);
     std::vector<uint32_t> decoded = BitmapPixels(bitmap, 640, 480);

@@ -87,7 +87,9 @@ const std::vector<Item> MainMenu = {
         {"Bottom Right", 32890, {}}}},
       {nullptr, 0, {}},
       {"Always on &top", 32805, {}},
-      {"&Frameless", 32807, {}}}},
+      {"&Frameless", 32807, {}},
+      {nullptr, 0, {}},
+      {"Full screen\tF11", 32920, {}}}},
     {"&Help", 0, {{"&Help...", 32902, {}}, {"&About Lumo...", 57664, {}}}},
 };
 

@@ -93,7 +93,8 @@ TEST(Menus, MainMenu) {
                                Cmd("160 X 120", 32834), Cmd("Custom...", 32835)}),
              Sub("&Position", {Cmd("Top Left", 32887), Cmd("Top Right", 32889),
                                Cmd("Bottom Left", 32888), Cmd("Bottom Right", 32890)}),
-             Sep(), Cmd("Always on &top", 32805), Cmd("&Frameless", 32807)}),
+             Sep(), Cmd("Always on &top", 32805), Cmd("&Frameless", 32807), Sep(),
+             Cmd("Full screen\tF11", 32920)}),
         Sub("&Help", {Cmd("&Help...", 32902), Cmd("&About Lumo...", 57664)}),
     };
     Menu menu(128);
@@ -116,7 +117,8 @@ TEST(Menus, CameraAreaPopup) {
                                    Cmd("160 X 120", 32876), Cmd("Custom...", 32877)}),
                   Sub("Position", {Cmd("Top Left", 32893), Cmd("Top Right", 32895),
                                    Cmd("Bottom Left", 32897), Cmd("Bottom Right", 32899)}),
-                  Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810)}),
+                  Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810), Sep(),
+                  Cmd("Full screen\tF11", 32921)}),
              Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)})})};
     Menu menu(138);
     ASSERT_NE(menu.Handle, nullptr);
@@ -129,6 +131,21 @@ TEST(Menus, TrayPopup) {
     Menu menu(141);
     ASSERT_NE(menu.Handle, nullptr);
     ExpectMenu(menu.Handle, expected, "menu 141");
+}
+
+// The keys the menus name: F11 and Alt+Enter, both for full screen.
+TEST(Menus, Accelerators) {
+    HACCEL table = ::LoadAcceleratorsA(Module(), MAKEINTRESOURCEA(128));
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[8] = {};
+    ASSERT_EQ(::CopyAcceleratorTableA(table, entries, 8), 2);
+    std::set<std::pair<int, int>> keys;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(entries[i].cmd, 32920) << i;
+        keys.insert({entries[i].fVirt & ~FNOINVERT, entries[i].key});
+    }
+    EXPECT_EQ(keys,
+              (std::set<std::pair<int, int>>{{FVIRTKEY, VK_F11}, {FVIRTKEY | FALT, VK_RETURN}}));
 }
 
 const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
@@ -295,6 +312,7 @@ TEST(Strings, CommandPromptsAndTooltips) {
         {57665, "Exit the application and save settings", "Exit and save"},
         {59392, "Show or hide the toolbar", "Toggle ToolBar"},
         {59393, "Show or hide the status bar", "Toggle StatusBar"},
+        {32920, "Show the active camera alone on the whole screen", "Full screen"},
     };
     for (const Prompt& p : prompts)
         EXPECT_EQ(LoadText(p.Id), std::string(p.Prompt) + "\n" + p.Tooltip) << p.Id;

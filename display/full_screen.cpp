@@ -1,0 +1,187 @@
+#include "display/full_screen.h"
+
+#include "camlink/camera_record.h"
+#include "display/display_host.h"
+#include "display/lumo_view.h"
+#include "display/picture_watch.h"
+#include "framework/frame.h"
+#include "framework/gdi.h"
+
+namespace {
+
+class CFullScreenWnd : public CWnd {
+public:
+    CLumoView* View = nullptr;
+
+    void Show(CLumoView& view);
+    void Unshow();
+
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+
+protected:
+    void PostNcDestroy() override;
+
+private:
+    static const MessageEntry Entries[];
+
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysChar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnClose(WPARAM, LPARAM);
+};
+
+CFullScreenWnd* Shown = nullptr;
+
+const MessageEntry CFullScreenWnd::Entries[] = {
+    dispatch::Msg<&CFullScreenWnd::OnPaint>(WM_PAINT),
+    dispatch::Msg<&CFullScreenWnd::OnEraseBkgnd>(WM_ERASEBKGND),
+    dispatch::Msg<&CFullScreenWnd::OnKeyDown>(WM_KEYDOWN),
+    dispatch::Msg<&CFullScreenWnd::OnSysKeyDown>(WM_SYSKEYDOWN),
+    dispatch::Msg<&CFullScreenWnd::OnSysChar>(WM_SYSCHAR),
+    dispatch::Msg<&CFullScreenWnd::OnClose>(WM_CLOSE),
+};
+const MessageMap CFullScreenWnd::Map = {&CWnd::Map, Entries};
+
+// The camera window's own state for the worker: a camera shown full screen is seen even when
+// its window is minimised or covered.
+void CFullScreenWnd::Show(CLumoView& view) {
+    View = &view;
+    view.FullScreen = m_hWnd;
+    if (CameraRecord* camera = CameraOfWindow(view.m_hWnd)) {
+        camera->Minimized = 0;
+        camera->Suspended = 0;
+        SetWindowText(camera->Name.c_str());
+    }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CFullScreenWnd::Unshow() {
+    CLumoView* view = View;
+    if (!view)
+        return;
+    View = nullptr;
+    view->FullScreen = nullptr;
+    if (CameraRecord* camera = CameraOfWindow(view->m_hWnd)) {
+        CFrameWnd* frame = view->GetParentFrame();
+        camera->Minimized = frame && ::IsIconic(frame->m_hWnd) ? 1 : 0;
+    }
+    // Its last paint may be long ago.
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+}
+
+// Also when the main window ends and takes this window, which it owns, with it.
+void CFullScreenWnd::PostNcDestroy() {
+    Unshow();
+    if (Shown == this)
+        Shown = nullptr;
+    delete this;
+}
+
+LRESULT CFullScreenWnd::OnPaint(WPARAM, LPARAM) {
+    CPaintDC paint(this);
+    if (View)
+        View->PaintFullScreen(paint.m_hDC);
+    return 0;
+}
+
+LRESULT CFullScreenWnd::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+    switch (wParam) {
+    case VK_ESCAPE:
+    case VK_F11:
+        EndFullScreen();
+        return 0;
+    case VK_LEFT:
+        StepFullScreen(-1);
+        return 0;
+    case VK_RIGHT:
+        StepFullScreen(+1);
+        return 0;
+    default:
+        return Default(WM_KEYDOWN, wParam, lParam);
+    }
+}
+
+LRESULT CFullScreenWnd::OnSysKeyDown(WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_RETURN) {
+        EndFullScreen();
+        return 0;
+    }
+    return Default(WM_SYSKEYDOWN, wParam, lParam);
+}
+
+// Alt+Enter has been handled; the system would beep for it.
+LRESULT CFullScreenWnd::OnSysChar(WPARAM wParam, LPARAM lParam) {
+    return wParam == '\r' ? 0 : Default(WM_SYSCHAR, wParam, lParam);
+}
+
+// Alt+F4 ends the full screen, not the program.
+LRESULT CFullScreenWnd::OnClose(WPARAM, LPARAM) {
+    EndFullScreen();
+    return 0;
+}
+
+} // namespace
+
+bool BeginFullScreen(CLumoView& view) {
+    EndFullScreen();
+    CDisplayHost* host = DisplayHost();
+    if (!host || !view.m_hWnd || !CameraOfWindow(view.m_hWnd))
+        return false;
+    CFrameWnd* frame = view.GetParentFrame();
+    HMONITOR monitor =
+        ::MonitorFromWindow(frame ? frame->m_hWnd : view.m_hWnd, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoA(monitor, &info))
+        return false;
+    const RECT& r = info.rcMonitor;
+    auto* window = new CFullScreenWnd;
+    // Owned by the main window, so it goes and comes with it; topmost, so it lies over the
+    // taskbar.
+    if (!window->CreateEx(WS_EX_TOPMOST, nullptr, "", WS_POPUP, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, host->MainWindow(), nullptr)) {
+        delete window;
+        return false;
+    }
+    Shown = window;
+    window->Show(view);
+    window->ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(window->m_hWnd);
+    ::SetFocus(window->m_hWnd);
+    ::UpdateWindow(window->m_hWnd);
+    return true;
+}
+
+void EndFullScreen() {
+    CFullScreenWnd* window = Shown;
+    if (!window)
+        return;
+    Shown = nullptr;
+    window->Unshow();
+    HWND main = nullptr;
+    if (CDisplayHost* host = DisplayHost())
+        main = host->MainWindow();
+    window->DestroyWindow();
+    if (main && ::IsWindowVisible(main))
+        ::SetForegroundWindow(main);
+}
+
+CLumoView* FullScreenView() {
+    return Shown ? Shown->View : nullptr;
+}
+
+void StepFullScreen(int step) {
+    CDisplayHost* host = DisplayHost();
+    if (!Shown || !Shown->View || !host)
+        return;
+    CameraRecord* camera = CameraOfWindow(Shown->View->m_hWnd);
+    CameraRecord* next = lumo::StepRunningCamera(host->Cameras(), camera, step);
+    if (!next || next == camera || !next->View || !next->View->m_hWnd)
+        return;
+    Shown->Unshow();
+    Shown->Show(*next->View);
+    ::UpdateWindow(Shown->m_hWnd);
+}

@@ -1,0 +1,60 @@
+// The rules of a camera window beyond its stored picture area, with no OS types so they are
+// tested natively: where the picture goes on a whole monitor, which camera an arrow key steps
+// to there, and when a picture has stopped changing for long enough to say so on it.
+#pragma once
+
+#include "display/frame_geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct CameraRecord;
+
+namespace lumo {
+
+// The largest 4:3 area centred in a width x height screen; the rest is left to the background.
+Box Letterbox(int32_t width, int32_t height);
+
+// The running camera with a window step places (+1 next, -1 previous) from the given one in list
+// order, wrapping round; the given one itself when no other runs, null when it is not in the list.
+CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, int step);
+
+// What a camera's view sees at a tick, once a second.
+struct WatchedCamera {
+    bool Running = false;  // the worker runs
+    bool LoggedIn = false; // past the login: pictures are being asked for
+    bool Visible = false;  // neither its window nor the main window is minimised or covered
+    int32_t Speed = 0;     // the rate limit, frames a second; 0 or less for none
+};
+
+enum class StaleKind { None, NoNewPicture, NoPictureYet };
+
+struct StaleMarker {
+    StaleKind Kind = StaleKind::None;
+    int64_t Seconds = 0;
+    bool operator==(const StaleMarker&) const = default;
+};
+
+// Tells when a camera's newest picture is too old to pass for live. Times are milliseconds of
+// one steady clock.
+class PictureWatch {
+public:
+    // A picture has been shown.
+    void PictureShown(int64_t now) { LastPicture = now; }
+    // The marker to show now. A camera is stale once its newest picture (or its login, before
+    // the first) is older than 3 s and than three intervals of its rate limit. A window that
+    // comes back into sight, or a camera that has just logged in again, gives the camera a rate
+    // interval and a second first: the worker asks slowly while nothing can be seen.
+    StaleMarker Tick(int64_t now, const WatchedCamera& camera);
+
+private:
+    static constexpr int64_t None = INT64_MIN;
+    int64_t LastPicture = None;
+    int64_t LoggedInSince = None;
+    int64_t VisibleSince = None;
+};
+
+// The marker's words ("no new picture for 7 s"), truncated to size; an empty text for none.
+void FormatStaleMarker(const StaleMarker& marker, char* text, size_t size);
+
+} // namespace lumo

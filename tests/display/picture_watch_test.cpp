@@ -1,0 +1,190 @@
+// Where a camera's picture goes on a whole monitor, which camera the arrow keys step to, and
+// when a picture is old enough to be marked as not live.
+#include "camlink/camera_record.h"
+#include "display/picture_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumo::Box;
+using lumo::StaleKind;
+using lumo::StaleMarker;
+using lumo::WatchedCamera;
+
+TEST(Letterbox, CentresTheLargest43Area) {
+    struct Case {
+        int32_t Width, Height;
+        Box Expected;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},     // 4:3 already
+        {1920, 1080, {240, 0, 1680, 1080}}, // wide: bars left and right
+        {1280, 1024, {0, 32, 1280, 992}},   // tall: bars above and below
+        {1366, 768, {171, 0, 1195, 768}},   // odd bar widths split with the extra pixel right
+        {0, 0, {0, 0, 0, 0}},
+        {-5, 100, {0, 50, 0, 50}}, // nothing to show in
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lumo::Letterbox(c.Width, c.Height), c.Expected) << c.Width << "x" << c.Height;
+}
+
+class StepCameras : public ::testing::Test {
+protected:
+    // One record per letter: R runs with a window, S is stopped, W runs but has no window yet.
+    void Make(const std::string& kinds) {
+        for (char kind : kinds) {
+            auto* c = new CameraRecord;
+            c->Number = static_cast<int32_t>(Records.size()) + 1;
+            c->Running = kind != 'S';
+            c->WindowOpen = kind != 'W';
+            c->View = kind != 'W' ? reinterpret_cast<CLumoView*>(c) : nullptr;
+            AppendCamera(List, c);
+            Records.push_back(c);
+        }
+    }
+    void TearDown() override { FreeCameras(List); }
+    CameraRecord* List = nullptr;
+    std::vector<CameraRecord*> Records;
+};
+
+TEST_F(StepCameras, SkipsCamerasThatDoNotRunAndWraps) {
+    Make("RSRWR");
+    struct Case {
+        int From, Step, To;
+    };
+    const Case cases[] = {
+        {0, +1, 2}, {2, +1, 4}, {4, +1, 0}, // forward past the stopped and the windowless
+        {0, -1, 4}, {4, -1, 2}, {2, -1, 0}, // backward
+        {1, +1, 2},                         // from a camera that stopped meanwhile
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lumo::StepRunningCamera(List, Records[c.From], c.Step), Records[c.To])
+            << c.From << " step " << c.Step;
+}
+
+TEST_F(StepCameras, StaysWithTheOnlyRunningOneAndNeedsAListedOne) {
+    Make("SRS");
+    EXPECT_EQ(lumo::StepRunningCamera(List, Records[1], +1), Records[1]);
+    EXPECT_EQ(lumo::StepRunningCamera(List, Records[1], -1), Records[1]);
+    CameraRecord stranger;
+    EXPECT_EQ(lumo::StepRunningCamera(List, &stranger, +1), nullptr);
+    EXPECT_EQ(lumo::StepRunningCamera(nullptr, &stranger, +1), nullptr);
+}
+
+constexpr WatchedCamera Live(int32_t speed = 0) {
+    return {true, true, true, speed};
+}
+
+// Ticks once a second from 0 to the given second; the picture times are when pictures came.
+StaleMarker TickThrough(lumo::PictureWatch& watch, const WatchedCamera& camera, int64_t seconds,
+                        const std::vector<int64_t>& pictures = {}) {
+    StaleMarker marker;
+    size_t next = 0;
+    for (int64_t t = 0; t <= seconds * 1000; t += 1000) {
+        while (next < pictures.size() && pictures[next] <= t)
+            watch.PictureShown(pictures[next++]);
+        marker = watch.Tick(t, camera);
+    }
+    return marker;
+}
+
+TEST(PictureWatch, MarksAPictureOlderThanThreeSecondsAndThreeIntervals) {
+    struct Case {
+        int32_t Speed;
+        int64_t LastPicture; // ms
+        int64_t Now;         // s
+        StaleMarker Expected;
+    };
+    const Case cases[] = {
+        {0, 0, 3, {}},                            // 3 s is not older than 3 s
+        {0, 0, 4, {StaleKind::NoNewPicture, 4}},  // unlimited: 3 s is the bound
+        {1, 0, 4, {StaleKind::NoNewPicture, 4}},  // 1 a second: three intervals are 3 s too
+        {10, 0, 7, {StaleKind::NoNewPicture, 7}}, // fast cameras: still 3 s
+        {10, 500, 7, {StaleKind::NoNewPicture, 6}},
+        {-3, 0, 4, {StaleKind::NoNewPicture, 4}}, // a rate limit from the registry that is none
+        {5, 3000, 6, {}},                         // young again after a new picture
+    };
+    for (const Case& c : cases) {
+        lumo::PictureWatch watch;
+        EXPECT_EQ(TickThrough(watch, Live(c.Speed), c.Now, {c.LastPicture}), c.Expected)
+            << "speed " << c.Speed << " at " << c.Now << " s";
+    }
+}
+
+TEST(PictureWatch, ASlowRateLimitGetsThreeOfItsIntervals) {
+    // A rate limit slower than one a second (set outside the dialog) is given its intervals.
+    lumo::PictureWatch watch;
+    WatchedCamera slow = Live(1);
+    watch.PictureShown(0);
+    EXPECT_EQ(watch.Tick(0, slow), StaleMarker{});
+    EXPECT_EQ(watch.Tick(3000, slow), StaleMarker{});
+    EXPECT_EQ(watch.Tick(3001, slow), (StaleMarker{StaleKind::NoNewPicture, 3}));
+}
+
+TEST(PictureWatch, ACameraThatLoggedInWithoutPicturesIsMarkedFromItsLogin) {
+    lumo::PictureWatch watch;
+    WatchedCamera connecting = {true, false, true, 0};
+    EXPECT_EQ(TickThrough(watch, connecting, 10),
+              StaleMarker{});                            // the status panel says Starting...
+    EXPECT_EQ(watch.Tick(11000, Live()), StaleMarker{}); // logged in now
+    EXPECT_EQ(watch.Tick(14000, Live()), StaleMarker{});
+    EXPECT_EQ(watch.Tick(18000, Live()), (StaleMarker{StaleKind::NoPictureYet, 7}));
+    watch.PictureShown(18500);
+    EXPECT_EQ(watch.Tick(19000, Live()), StaleMarker{}); // cleared by the picture
+}
+
+TEST(PictureWatch, NothingForACameraThatDoesNotRunOrCannotBeSeen) {
+    lumo::PictureWatch watch;
+    watch.PictureShown(0);
+    EXPECT_EQ(TickThrough(watch, {false, false, true, 0}, 20), StaleMarker{});
+    EXPECT_EQ(TickThrough(watch, {true, true, false, 0}, 20), StaleMarker{});
+}
+
+TEST(PictureWatch, AWindowBackInSightGivesItsCameraAFairChance) {
+    struct Case {
+        int32_t Speed;
+        int64_t Quiet; // ms after coming back during which nothing shows
+    };
+    // The rate interval and a second.
+    const Case cases[] = {{0, 1000}, {1, 2000}, {2, 1500}, {10, 1100}};
+    for (const Case& c : cases) {
+        lumo::PictureWatch watch;
+        WatchedCamera hidden = {true, true, false, c.Speed};
+        watch.PictureShown(0);
+        EXPECT_EQ(TickThrough(watch, hidden, 60), StaleMarker{});
+        EXPECT_EQ(watch.Tick(61000, Live(c.Speed)), StaleMarker{});
+        EXPECT_EQ(watch.Tick(61000 + c.Quiet - 1, Live(c.Speed)), StaleMarker{}) << c.Speed;
+        EXPECT_EQ(watch.Tick(61000 + c.Quiet, Live(c.Speed)),
+                  (StaleMarker{StaleKind::NoNewPicture, (61000 + c.Quiet) / 1000}))
+            << c.Speed;
+    }
+}
+
+TEST(PictureWatch, ACameraLoggedInAgainGetsAFairChanceBeforeItsOldPictureIsMarked) {
+    lumo::PictureWatch watch;
+    watch.PictureShown(0);
+    EXPECT_EQ(TickThrough(watch, {false, false, true, 0}, 30),
+              StaleMarker{}); // failed, then restarted
+    EXPECT_EQ(watch.Tick(31000, Live()), StaleMarker{});
+    EXPECT_EQ(watch.Tick(32000, Live()), (StaleMarker{StaleKind::NoNewPicture, 32}));
+}
+
+TEST(FormatStaleMarker, WordsSecondsAndTruncation) {
+    char text[64];
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, text, sizeof text);
+    EXPECT_STREQ(text, "no new picture for 7 s");
+    lumo::FormatStaleMarker({StaleKind::NoPictureYet, 12}, text, sizeof text);
+    EXPECT_STREQ(text, "no picture yet for 12 s");
+    lumo::FormatStaleMarker({}, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    char small[8];
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, small, sizeof small);
+    EXPECT_STREQ(small, "no new ");
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, small, 0); // nothing written
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Full screen in the whole program: the keys through the program's own loop (accelerators), the
+// Window menu and the camera-area popup, and a round trip that leaves every saved place as it was.
+#include "mainwnd_test_support.h"
+
+#include "app/lumo_app.h"
+#include "display/full_screen.h"
+#include "display/lumo_view.h"
+#include "mainwnd/main_frame.h"
+#include "res/resource.h"
+#include "tests/support/camsim_client.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace mainwndtest {
+namespace {
+
+using apptest::GetRawDword;
+using apptest::RemoveOrvantaKey;
+
+class FullScreen : public StartedApp {
+protected:
+    void SetUp() override {
+        StartedApp::SetUp();
+        std::string error;
+        ASSERT_TRUE(Sim.Start("--count 2 --size 160x120 --fps-cap 10", &error)) << error;
+        ASSERT_NE(Start(), nullptr);
+    }
+    void TearDown() override {
+        EndFullScreen();
+        theApp.StopCameras(0);
+        FreeCameras(theApp.CameraList);
+        StartedApp::TearDown();
+    }
+
+    // Every place the settings keep, as saved.
+    static std::map<std::string, DWORD> SavedPlaces() {
+        std::map<std::string, DWORD> places;
+        for (const char* name :
+             {"MainX", "MainY", "MainCx", "MainCy", "MainMaximized", "MainFrameLess"})
+            places[name] = GetRawDword("Settings", name);
+        for (const char* camera : {"cam1", "cam2"})
+            for (const char* name : {"X", "Y", "Cx", "Cy", "Maximized"})
+                places[std::string(camera) + "." + name] =
+                    GetRawDword(std::string("Settings\\Cameras\\") + camera, name);
+        return places;
+    }
+
+    camsim::Session Sim;
+};
+
+// A key as the program's message loop gets it, for the window that has the focus.
+void Press(HWND window, UINT message, UINT key, LPARAM lParam = 0) {
+    ::PostMessageA(window, message, key, lParam);
+}
+
+// Alt held, as the accelerators read it from the keyboard state; released with the object.
+class HoldAlt {
+public:
+    HoldAlt() { SetAlt(0x80); }
+    ~HoldAlt() { SetAlt(0); }
+
+private:
+    static void SetAlt(BYTE state) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_MENU] = keys[VK_LMENU] = state;
+        ::SetKeyboardState(keys);
+    }
+};
+
+TEST_F(FullScreen, KeysAndMenusRoundTripAndTheSavedPlacesStayTheSame) {
+    CameraRecord* first = AddSimCamera(1, Sim.Port(0));
+    CameraRecord* second = AddSimCamera(2, Sim.Port(1));
+    second->Maximized = 1;
+    theApp.BuildCameraMenus();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
+    CMainFrame* frame = theApp.MainFrame;
+    theApp.SaveSettings(TRUE);
+    const std::map<std::string, DWORD> before = SavedPlaces();
+    RECT mainBefore;
+    frame->GetWindowRect(&mainBefore);
+    const DWORD styleBefore = frame->GetStyle();
+
+    CMDIChildWnd* active = frame->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    auto* view = dynamic_cast<CLumoView*>(active->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto shown = [] { return FullScreenView() != nullptr; };
+    auto gone = [] { return FullScreenView() == nullptr; };
+    struct Way {
+        const char* Name;
+        std::function<void()> Enter, Leave;
+        bool Alt = false;
+    };
+    const Way ways[] = {
+        {"F11", [&] { Press(view->m_hWnd, WM_KEYDOWN, VK_F11); },
+         [&] { Press(view->FullScreen, WM_KEYDOWN, VK_F11); }},
+        {"Alt+Enter", [&] { Press(view->m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); },
+         [&] { Press(view->FullScreen, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); }, true},
+        {"Window menu, then Escape", [&] { frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN); },
+         [&] { Press(view->FullScreen, WM_KEYDOWN, VK_ESCAPE); }},
+        {"camera-area popup, both ways",
+         [&] { ::PostMessageA(frame->m_hWndMDIClient, WM_COMMAND, ID_POPUP_FULL_SCREEN, 0); },
+         [&] { ::PostMessageA(frame->m_hWndMDIClient, WM_COMMAND, ID_POPUP_FULL_SCREEN, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        std::optional<HoldAlt> alt;
+        if (way.Alt)
+            alt.emplace();
+        way.Enter();
+        ASSERT_TRUE(PumpUntil(shown, 20000, AsTheProgram));
+        EXPECT_EQ(FullScreenView(), view);
+        // The pictures keep coming there.
+        int frames = view == first->View ? first->FrameCount : second->FrameCount;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return (view == first->View ? first->FrameCount : second->FrameCount) > frames + 3;
+            },
+            20000, AsTheProgram));
+        way.Leave();
+        ASSERT_TRUE(PumpUntil(gone, 20000, AsTheProgram));
+    }
+    RECT mainAfter;
+    frame->GetWindowRect(&mainAfter);
+    EXPECT_TRUE(::EqualRect(&mainAfter, &mainBefore));
+    EXPECT_EQ(frame->GetStyle(), styleBefore);
+    EXPECT_TRUE(::IsZoomed(second->View->GetParentFrame()->m_hWnd));
+
+    RemoveOrvantaKey();
+    theApp.SaveSettings(FALSE); // the save of Exit and save
+    EXPECT_EQ(SavedPlaces(), before);
+}
+
+// The full screen's arrows reach only cameras that run; a stopped camera's full screen ends with
+// its window.
+TEST_F(FullScreen, ArrowsSkipStoppedCamerasAndStoppingTheShownOneEndsIt) {
+    CameraRecord* first = AddSimCamera(1, Sim.Port(0));
+    CameraRecord* second = AddSimCamera(2, Sim.Port(1));
+    CameraRecord* off = AddSimCamera(3, 1); // inactive: never runs
+    off->Active = 0;
+    theApp.BuildCameraMenus();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
+    ASSERT_TRUE(BeginFullScreen(*first->View));
+    HWND full = first->View->FullScreen;
+    for (CameraRecord* next : {second, first, second}) {
+        Press(full, WM_KEYDOWN, VK_RIGHT);
+        ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == next->View; }, 20000, AsTheProgram))
+            << next->Name;
+    }
+    theApp.StopCameras(second->Number);
+    EXPECT_EQ(FullScreenView(), nullptr);
+    EXPECT_FALSE(::IsWindow(full));
+}
+
+} // namespace
+} // namespace mainwndtest
