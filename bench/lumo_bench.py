@@ -13,7 +13,8 @@
 Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
 counters into a file (LUMO_FRAME_COUNTERS); CPU and memory come from /proc; fetched pictures
-from camsim's event log.
+from camsim's event log. LUMO_EXE names another lumo.exe to measure, such as a copy built
+from an earlier commit, for figures before and after a change.
 """
 import argparse
 import os
