@@ -321,6 +321,7 @@ bool DeleteUnlistedCameraKeys(CLumoApp& app, const CameraRecord* list,
 } // namespace
 
 void CLumoApp::LoadSettings() {
+    ReadBatch batch(*this);
     for (const GlobalValue& value : GlobalValues)
         this->*value.Member =
             static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
@@ -334,6 +335,8 @@ void CLumoApp::LoadSettings() {
 }
 
 void CLumoApp::LoadCameras() {
+    // About twenty values a camera: each camera's key is opened once for all of them.
+    ReadBatch batch(*this);
     FreeCameras(CameraList);
     std::vector<BYTE> index;
     if (!GetProfileBinary(CamerasSection, "CameraIndex", &index))

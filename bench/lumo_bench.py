@@ -13,7 +13,8 @@
 Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
 counters into a file (LUMO_FRAME_COUNTERS); CPU and memory come from /proc; fetched pictures
-from camsim's event log.
+from camsim's event log. LUMO_EXE names another lumo.exe to measure, such as a copy built
+from an earlier commit, for figures before and after a change.
 """
 import argparse
 import os
@@ -386,12 +387,15 @@ def run_scale(counts, size, seconds):
           f"{quality}, frameless {CELL[0]} x {CELL[1]} windows side by side; steady state over "
           f"{seconds:.0f} s. Reference: one camera the same way, same run.")
     print("ready: s from lumo.exe's start until every window was created / showed a picture; "
+          "fetch/s, arriv/s, decod/s, shown/s: pictures a second camsim sent, the views got, "
+          "decoded and painted; "
           "memory: resident MB of lumo.exe and wineserver; cpu: ms of lumo.exe + wineserver per "
           "shown picture, and x one against one camera; lumo%, gui%, srv%, sim%: CPU of "
           "lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL round trip ms (median / "
           "90% / max); ticks: changes per second of the status bar line, which carries the time "
           "of its timer tick")
-    print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'shown/s':>7} "
+    print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'arriv/s':>7} "
+          f"{'decod/s':>7} {'shown/s':>7} "
           f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
           f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5}", flush=True)
     one = None
@@ -409,7 +413,8 @@ def run_scale(counts, size, seconds):
             ping += f" ({p['timeouts']} timeouts)"
         fmt = lambda v: f"{v:7.1f}" if v is not None else "   none"
         print(f"{count:>7} {fmt(d['created'])} {fmt(d['showing'])} "
-              f"{d['fetched'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
+              f"{d['fetched'] / d['seconds']:7.1f} {d['arrived'] / d['seconds']:7.1f} "
+              f"{d['decoded'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
               f"{d['rss']:7.0f} {per_camera:6.2f} {d['server_rss']:6.0f} {cpu_ms:6.2f} "
               f"{cpu_ms / one['cpu_ms']:6.2f} {d['lumo_cpu'] * 100 / d['seconds']:6.0f} "
               f"{d['gui_cpu'] * 100 / d['seconds']:5.0f} "

@@ -187,16 +187,13 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     FrameCounters& counters = ViewFrameCounters();
     CountUp(counters.Arrived);
     ++FramesArrived;
-    // A paint comes only once no posted message is queued: a frame with a newer one queued behind
-    // it could never be seen, and under a steady stream of frames no paint would come at all. So
-    // only the newest frame is decoded, and it is painted at once. Every queued frame holds a
-    // buffer of the pool, so with this one the only buffer out the queue need not be asked.
-    MSG newer;
-    bool superseded =
-        Pool->Outstanding() > 1 && ::PeekMessageA(&newer, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME,
-                                                  PM_NOREMOVE | PM_NOYIELD) != 0;
+    // A paint comes only once no posted message is queued, which a steady stream of frames never
+    // leaves: so each frame is painted as it is decoded. Every frame is decoded, none skipped for
+    // a newer one behind it: the worker fetches a picture only while fewer than two are out, so
+    // the one shown is at most one behind, and under a long queue of many cameras' frames a
+    // skipped one would only have been replaced by the next one skipped.
     const DisplaySettings* settings = Settings();
-    if (!superseded && camera && settings && camera->WindowOpen) {
+    if (camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
         RECT area = ShownArea(*camera);
         if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(area.right - area.left, border),

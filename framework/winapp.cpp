@@ -8,6 +8,7 @@
 #include <winsock2.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -131,18 +132,43 @@ bool CWinApp::SectionPath(LPCSTR section, std::string* path) const {
     return true;
 }
 
-UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
+CWinApp::ReadBatch::ReadBatch(const CWinApp& app) : App(app) {
+    ++App.ReadBatches;
+}
+
+CWinApp::ReadBatch::~ReadBatch() {
+    if (--App.ReadBatches == 0) {
+        App.BatchKey.Reset();
+        App.BatchPath.clear();
+    }
+}
+
+HKEY CWinApp::ReadKey(LPCSTR section, RegKey* own) const {
     std::string path;
-    RegKey key;
-    if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
-            ERROR_SUCCESS)
+    if (!SectionPath(section, &path))
+        return nullptr;
+    if (ReadBatches > 0 && BatchKey && SameRegistryName(path, BatchPath))
+        return BatchKey.Get();
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, own->Receive()) !=
+        ERROR_SUCCESS)
+        return nullptr;
+    if (ReadBatches == 0)
+        return own->Get();
+    BatchKey.Reset(own->Release());
+    BatchPath = std::move(path);
+    return BatchKey.Get();
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
+    RegKey own;
+    HKEY key = entry ? ReadKey(section, &own) : nullptr;
+    if (!key)
         return static_cast<UINT>(defaultValue);
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    LONG status = ::RegQueryValueExA(key.Get(), entry, nullptr, &type,
-                                     reinterpret_cast<BYTE*>(&value), &size);
+    LONG status =
+        ::RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
         return static_cast<UINT>(defaultValue);
     return value;
@@ -150,14 +176,12 @@ UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) cons
 
 std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) const {
     std::string fallback = defaultValue ? defaultValue : "";
-    std::string path;
-    RegKey key;
-    if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
-            ERROR_SUCCESS)
+    RegKey own;
+    HKEY key = entry ? ReadKey(section, &own) : nullptr;
+    if (!key)
         return fallback;
     std::vector<BYTE> data;
-    if (!QueryValue(key.Get(), entry, REG_SZ, &data))
+    if (!QueryValue(key, entry, REG_SZ, &data))
         return fallback;
     // The stored bytes need not end in a zero byte.
     size_t length = 0;
@@ -168,13 +192,11 @@ std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defau
 
 BOOL CWinApp::GetProfileBinary(LPCSTR section, LPCSTR entry, std::vector<BYTE>* data) const {
     data->clear();
-    std::string path;
-    RegKey key;
-    if (!entry || !SectionPath(section, &path) ||
-        ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
-            ERROR_SUCCESS)
+    RegKey own;
+    HKEY key = entry ? ReadKey(section, &own) : nullptr;
+    if (!key)
         return FALSE;
-    return QueryValue(key.Get(), entry, REG_BINARY, data) ? TRUE : FALSE;
+    return QueryValue(key, entry, REG_BINARY, data) ? TRUE : FALSE;
 }
 
 bool CWinApp::WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* data, DWORD bytes) {

@@ -3,6 +3,7 @@
 // The profile functions report failure by their result, never by an exception.
 #pragma once
 
+#include "framework/handles.h"
 #include "framework/wnd.h"
 
 #include <memory>
@@ -70,6 +71,21 @@ public:
     BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
     BOOL WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data, UINT bytes);
 
+    // While one lives, the profile reads keep the key of the section they read open for the next
+    // read of the same section, so a loader that reads many values of one section after another
+    // opens its key once. For loading only: a key deleted meanwhile would still be read through
+    // the key kept open.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(const CWinApp& app);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        const CWinApp& App;
+    };
+
     // Test seam: the count-th profile write from now on fails, as a write the registry refuses
     // would (count 0 cancels).
     void FailProfileWrite(int count) { WritesBeforeFailure = count; }
@@ -80,8 +96,16 @@ private:
     std::string RegistryKey;
     int WritesBeforeFailure = 0;
 
+    mutable int ReadBatches = 0;
+    // The last section a batch read, and its key.
+    mutable std::string BatchPath;
+    mutable RegKey BatchKey;
+
     // The key path below HKEY_CURRENT_USER; false when there is no profile.
     bool SectionPath(LPCSTR section, std::string* path) const;
+    // The section's key for reading, the batch's or one opened into own; null when there is
+    // none.
+    HKEY ReadKey(LPCSTR section, RegKey* own) const;
     bool WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const void* data, DWORD bytes);
 };
 

@@ -296,6 +296,29 @@ TEST_F(Settings, NineHundredNinetyEightCamerasLoad) {
     EXPECT_TRUE(Boxes.empty());
 }
 
+// A read batch keeps the key of the section read last for the reads after it: each section
+// still reads its own values, whatever it is called, and a key made again after the batch is
+// read afresh.
+TEST_F(Settings, ReadBatchReadsEachSectionsOwnValues) {
+    SetRawDword("Settings\\Cameras\\A", "X", 1);
+    SetRawDword("Settings\\Cameras\\B", "X", 2);
+    {
+        CWinApp::ReadBatch batch(theApp);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\A", "X", 0), 1u);
+            EXPECT_EQ(theApp.GetProfileInt("Settings\\cameras\\a\\", "X", 0), 1u);
+            EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\B", "X", 0), 2u);
+            EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\C", "X", 9), 9u);
+            EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\B", "Y", 7), 7u);
+        }
+    }
+    ASSERT_TRUE(
+        theApp.DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings\\Cameras\\B"));
+    SetRawDword("Settings\\Cameras\\B", "X", 3);
+    CWinApp::ReadBatch batch(theApp);
+    EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\B", "X", 0), 3u);
+}
+
 TEST_F(Settings, TheNineHundredNinetyNinthCameraEndsTheProgram) {
     std::string index;
     for (int i = 1; i <= 999; ++i)

@@ -447,8 +447,8 @@ TEST_F(CameraWindow, KeepingTheShownPictureAllocatesOnlyForALargerOne) {
 }
 
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
-// so a frame is painted as it is decoded, and one with a newer frame queued behind it is skipped.
-TEST_F(CameraWindow, NewestQueuedFrameIsDecodedAndPaintedAtOnce) {
+// so each frame is painted as it is decoded, also one with a newer frame queued behind it.
+TEST_F(CameraWindow, EveryQueuedFrameIsDecodedAndPaintedAtOnce) {
     CameraRecord* camera = AddCamera();
     Open& open = OpenWindow(camera);
     auto post = [&](const std::vector<uint8_t>& jpeg) {
@@ -461,21 +461,21 @@ TEST_F(CameraWindow, NewestQueuedFrameIsDecodedAndPaintedAtOnce) {
     };
     const FrameCounters& counters = ViewFrameCounters();
     int64_t arrived = counters.Arrived, decoded = counters.Decoded;
+    const COLORREF colours[] = {Red, Green};
     post(FlatJpeg(320, 240, 255, 0, 0));
     post(FlatJpeg(320, 240, 0, 255, 0));
-    post(FlatJpeg(320, 240, 0, 0, 255));
     for (int i = 0; i < 20; ++i) // messages that keep the queue from running empty
         ::PostMessageA(open.View->m_hWnd, WM_NULL, 0, 0);
     // Only the frames, one by one: the rest of the queue stays.
     MSG msg;
-    for (int i = 0; i < 3; ++i) {
+    for (COLORREF colour : colours) {
         ASSERT_TRUE(
             ::PeekMessageA(&msg, open.View->m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE));
         ::DispatchMessageA(&msg);
+        EXPECT_TRUE(Near(Pixel(open, 160, 120), colour));
     }
-    EXPECT_EQ(counters.Arrived - arrived, 3);
-    EXPECT_EQ(counters.Decoded - decoded, 1);
-    EXPECT_TRUE(Near(Pixel(open, 160, 120), Blue));
+    EXPECT_EQ(counters.Arrived - arrived, 2);
+    EXPECT_EQ(counters.Decoded - decoded, 2);
     EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
     Pump();
 }

@@ -152,7 +152,7 @@ protected:
         camera->Y = 10;
         camera->Cx = width;
         camera->Cy = height;
-        // At full speed each picture finds a newer one queued behind it and is not decoded.
+        // Ten a second: pictures at full speed would only load the machine.
         camera->Speed = 10;
         int64_t decoded = ViewFrameCounters().Decoded.load();
         theApp.StartCameras(0);
