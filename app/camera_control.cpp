@@ -168,6 +168,8 @@ void CLumoApp::TimerTick() {
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active)
             continue;
+        if (camera->WindowOpen && camera->View)
+            camera->View->WatchPicture();
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
             int32_t frames = camera->FrameCount;

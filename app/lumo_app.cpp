@@ -55,8 +55,8 @@ CWnd* CLumoApp::MainFrameWindow() const {
 }
 
 BOOL CLumoApp::IsIdleMessage(const MSG* msg) {
-    // Pictures, and the views' once-a-second look at their age, change nothing the bars show.
-    if ((msg->message == WM_CAMERA_FRAME || msg->message == WM_TIMER) &&
+    // Pictures change nothing the bars show.
+    if (msg->message == WM_CAMERA_FRAME &&
         dynamic_cast<CLumoView*>(CWnd::FromHandlePermanent(msg->hwnd)))
         return FALSE;
     return CWinApp::IsIdleMessage(msg);

@@ -61,9 +61,6 @@ RECT LetterboxIn(HWND window) {
     return {box.Left, box.Top, box.Right, box.Bottom};
 }
 
-// The once-a-second look at how old the picture is.
-constexpr UINT_PTR WatchTimerId = 1;
-
 } // namespace
 
 std::atomic<bool> CLumoView::FailNextBitmap{false};
@@ -78,7 +75,6 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
-    dispatch::Msg<&CLumoView::OnTimer>(WM_TIMER),
 
     // The layout of all camera windows; a view has them so that they are there exactly while
     // a camera window is active.
@@ -111,7 +107,6 @@ int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     if (result != -1) {
         Pool->SetTargetWindow(m_hWnd);
         CountUp(ViewFrameCounters().ViewsCreated);
-        ::SetTimer(m_hWnd, WatchTimerId, 1000, nullptr);
     }
     return result;
 }
@@ -379,12 +374,10 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
         CountShown(camera);
 }
 
-LRESULT CLumoView::OnTimer(WPARAM wParam, LPARAM lParam) {
-    if (wParam != WatchTimerId)
-        return Default(WM_TIMER, wParam, lParam);
+void CLumoView::WatchPicture() {
     CameraRecord* camera = CameraOfWindow(m_hWnd);
     if (!camera)
-        return 0;
+        return;
     bool mainHidden = camera->MainWindowHidden && camera->MainWindowHidden->load() != 0;
     lumo::WatchedCamera seen;
     seen.Running = camera->Running == 1;
@@ -398,7 +391,6 @@ LRESULT CLumoView::OnTimer(WPARAM wParam, LPARAM lParam) {
         if (seen.Visible && seen.Running)
             Redraw(*camera);
     }
-    return 0;
 }
 
 // FrameCount counts from the list's load and FramesArrived from the view's creation, so the lag

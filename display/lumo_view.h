@@ -24,6 +24,10 @@ public:
     // The camera's frame buffers: the worker takes them, this view gives them back. The worker
     // started for this view's camera holds a reference of its own.
     CLumoBufMgr& FramePool() { return *Pool; }
+    // Once a second, from the application's own tick: marks a picture too old to pass for live,
+    // or clears the mark. One tick for all cameras: a timer for each of many windows would
+    // cost the message loop more than their pictures do.
+    void WatchPicture();
 
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
@@ -95,7 +99,6 @@ private:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
     void OnSnapshot();
 
     // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown

@@ -920,6 +920,12 @@ protected:
         EXPECT_TRUE(StartCameraWorker(camera, &View->FramePool(), &Hidden));
         return camera;
     }
+    // The application's once-a-second tick looks at the picture; here every look at the screen
+    // comes right after one, so the marker's rule alone decides what is seen.
+    bool Marked(const CameraRecord& camera) {
+        View->WatchPicture();
+        return MarkerPixels(View->m_hWnd, camera) > 100;
+    }
     void TearDown() override {
         for (Open& open : Windows)
             if (open.Camera->Thread) {
@@ -942,7 +948,7 @@ protected:
 // picture clears it.
 TEST_F(StaleMarker, APausedCameraIsMarkedUntilItsNextPicture) {
     CameraRecord* camera = StartSim("--size 320x240 --delay 6000", 0);
-    auto marked = [&] { return MarkerPixels(View->m_hWnd, *camera) > 100; };
+    auto marked = [&] { return Marked(*camera); };
     // Logged in, no picture yet.
     ASSERT_TRUE(PumpUntil([&] { return camera->Connecting == 0 && camera->Running == 1; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return marked() || camera->FrameCount > 0; }, 30000));
@@ -966,7 +972,7 @@ TEST_F(StaleMarker, ACameraAtSpeedOneIsNeverMarked) {
     // Until seven more pictures have come, each second or so.
     PumpUntil(
         [&] {
-            marked += MarkerPixels(View->m_hWnd, *camera) > 100;
+            marked += Marked(*camera);
             return camera->FrameCount >= 8;
         },
         30000);
