@@ -12,6 +12,9 @@ namespace {
 class CFullScreenWnd : public CWnd {
 public:
     CLumoView* View = nullptr;
+    // Set once the window exists: a window that came and went during a failed creation leaves
+    // the object to its creator.
+    bool AutoDelete = false;
 
     void Show(CLumoView& view);
     void Unshow();
@@ -77,7 +80,8 @@ void CFullScreenWnd::PostNcDestroy() {
     Unshow();
     if (Shown == this)
         Shown = nullptr;
-    delete this;
+    if (AutoDelete)
+        delete this;
 }
 
 LRESULT CFullScreenWnd::OnPaint(WPARAM, LPARAM) {
@@ -146,6 +150,7 @@ bool BeginFullScreen(CLumoView& view) {
         delete window;
         return false;
     }
+    window->AutoDelete = true;
     Shown = window;
     window->Show(view);
     window->ShowWindow(SW_SHOW);
