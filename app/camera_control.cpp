@@ -169,7 +169,7 @@ void CLumoApp::TimerTick() {
         if (!camera->Active)
             continue;
         if (camera->WindowOpen && camera->View)
-            camera->View->WatchPicture();
+            camera->View->WatchPicture(*camera);
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
             int32_t frames = camera->FrameCount;

@@ -18,7 +18,7 @@ bool CameraHealth::Update(const CameraRecord* list) {
         bool failed = !camera->Running;
         bool restarting = known != Stopped.end() && frames == known->FrameCount;
         if (failed || restarting)
-            Scratch.push_back({camera->Number, frames});
+            Scratch.push_back({camera->Number, frames, camera});
     }
     bool changed = !std::equal(Scratch.begin(), Scratch.end(), Stopped.begin(), Stopped.end(),
                                [](const Entry& a, const Entry& b) { return a.Number == b.Number; });
@@ -27,8 +27,7 @@ bool CameraHealth::Update(const CameraRecord* list) {
         return false;
     Names.clear();
     for (const Entry& entry : Stopped)
-        if (const CameraRecord* camera = FindCamera(const_cast<CameraRecord*>(list), entry.Number))
-            Names.push_back(camera->Name);
+        Names.push_back(entry.Camera->Name);
     return true;
 }
 

@@ -29,6 +29,8 @@ private:
         int32_t Number = 0;
         // The camera's picture count when it was seen stopped: a newer picture means it runs.
         int32_t FrameCount = 0;
+        // Only for the look that found it: the record may be gone by the next one.
+        const CameraRecord* Camera = nullptr;
     };
     std::vector<Entry> Stopped;
     std::vector<Entry> Scratch;

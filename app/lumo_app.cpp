@@ -55,9 +55,9 @@ CWnd* CLumoApp::MainFrameWindow() const {
 }
 
 BOOL CLumoApp::IsIdleMessage(const MSG* msg) {
-    // Pictures change nothing the bars show.
-    if (msg->message == WM_CAMERA_FRAME &&
-        dynamic_cast<CLumoView*>(CWnd::FromHandlePermanent(msg->hwnd)))
+    // Pictures change nothing the bars show. Only the workers post this number, and only to
+    // their views: asking the window for its object once more per picture would buy nothing.
+    if (msg->message == WM_CAMERA_FRAME && msg->hwnd)
         return FALSE;
     return CWinApp::IsIdleMessage(msg);
 }

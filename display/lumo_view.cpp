@@ -374,22 +374,19 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
         CountShown(camera);
 }
 
-void CLumoView::WatchPicture() {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
-    if (!camera)
-        return;
-    bool mainHidden = camera->MainWindowHidden && camera->MainWindowHidden->load() != 0;
+void CLumoView::WatchPicture(CameraRecord& camera) {
+    bool mainHidden = camera.MainWindowHidden && camera.MainWindowHidden->load() != 0;
     lumo::WatchedCamera seen;
-    seen.Running = camera->Running == 1;
-    seen.LoggedIn = camera->Connecting == 0;
-    seen.Visible = !camera->Minimized && !mainHidden && !camera->Suspended;
-    seen.Speed = camera->Speed;
+    seen.Running = camera.Running == 1;
+    seen.LoggedIn = camera.Connecting == 0;
+    seen.Visible = !camera.Minimized && !mainHidden && !camera.Suspended;
+    seen.Speed = camera.Speed;
     lumo::StaleMarker marker = Watch.Tick(static_cast<int64_t>(::GetTickCount64()), seen);
     if (marker != Marker) {
         Marker = marker;
         lumo::FormatStaleMarker(Marker, MarkerText, sizeof MarkerText);
         if (seen.Visible && seen.Running)
-            Redraw(*camera);
+            Redraw(camera);
     }
 }
 

@@ -27,7 +27,7 @@ public:
     // Once a second, from the application's own tick: marks a picture too old to pass for live,
     // or clears the mark. One tick for all cameras: a timer for each of many windows would
     // cost the message loop more than their pictures do.
-    void WatchPicture();
+    void WatchPicture(CameraRecord& camera);
 
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}

@@ -922,8 +922,8 @@ protected:
     }
     // The application's once-a-second tick looks at the picture; here every look at the screen
     // comes right after one, so the marker's rule alone decides what is seen.
-    bool Marked(const CameraRecord& camera) {
-        View->WatchPicture();
+    bool Marked(CameraRecord& camera) {
+        View->WatchPicture(camera);
         return MarkerPixels(View->m_hWnd, camera) > 100;
     }
     void TearDown() override {
