@@ -2,6 +2,7 @@
 
 #include "display/snapshot_name.h"
 #include "framework/system_error.h"
+#include "framework/winapp.h"
 
 #include <windows.h>
 
@@ -16,33 +17,12 @@ namespace {
 // Snapshots in one second beyond this many are refused rather than searched for a free name.
 constexpr int MaxCopies = 1000;
 
-// Camera names come in the program's code page; the Pictures folder may hold any character.
-std::wstring Widened(const std::string& text) {
-    int length =
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
-    if (length > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                              length);
-    return wide;
-}
-
 // A path component in the program's code page; a byte the code page has no character for comes
 // back as a question mark, which no file name may hold.
 std::wstring WideComponent(const std::string& name) {
-    std::wstring wide = Widened(name);
+    std::wstring wide = WideFromAnsi(name);
     std::replace(wide.begin(), wide.end(), L'?', L'_');
     return wide;
-}
-
-std::string Narrowed(const std::wstring& wide) {
-    int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
-    if (length > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                              length, nullptr, nullptr);
-    return text;
 }
 
 bool Failed(std::string& message, const std::string& what, DWORD error) {
@@ -89,7 +69,7 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
         folder += L'\\';
         folder += part;
         if (DWORD error = MakeFolder(folder))
-            return Failed(message, "cannot make the folder " + Narrowed(folder), error);
+            return Failed(message, "cannot make the folder " + AnsiFromWide(folder), error);
     }
 
     SYSTEMTIME now;
@@ -104,7 +84,7 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
             DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
                 continue;
-            return Failed(message, Narrowed(path), error);
+            return Failed(message, AnsiFromWide(path), error);
         }
         DWORD written = 0;
         DWORD error = 0;
@@ -116,12 +96,12 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
             error = ::GetLastError();
         if (error != 0) {
             ::DeleteFileW(path.c_str());
-            return Failed(message, Narrowed(path), error);
+            return Failed(message, AnsiFromWide(path), error);
         }
-        message = "Snapshot saved: " + Narrowed(path);
+        message = "Snapshot saved: " + AnsiFromWide(path);
         return true;
     }
     return Failed(message,
-                  Narrowed(folder + L'\\' + WideComponent(SnapshotFileName(safeName, time, 1))),
+                  AnsiFromWide(folder + L'\\' + WideComponent(SnapshotFileName(safeName, time, 1))),
                   ERROR_FILE_EXISTS);
 }

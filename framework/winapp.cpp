@@ -76,25 +76,31 @@ CWinApp::CWinApp(LPCSTR appName) {
     TheApp = this;
 }
 
-namespace {
-
-std::wstring WideName(const std::string& name) {
-    if (name.empty())
-        return std::wstring();
-    int size = static_cast<int>(name.size());
-    int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
+std::wstring WideFromAnsi(const std::string& text) {
+    int size = static_cast<int>(text.size());
+    int length = size ? ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0) : 0;
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
     return wide;
 }
 
-} // namespace
+std::string AnsiFromWide(const std::wstring& wide) {
+    int size = static_cast<int>(wide.size());
+    int length =
+        size ? ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)
+             : 0;
+    std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
 
 bool SameRegistryName(const std::string& a, const std::string& b) {
     if (a == b)
         return true;
-    std::wstring wideA = WideName(a);
-    std::wstring wideB = WideName(b);
+    std::wstring wideA = WideFromAnsi(a);
+    std::wstring wideB = WideFromAnsi(b);
     return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
                                   static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }

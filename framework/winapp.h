@@ -117,6 +117,11 @@ CWinApp* AfxGetApp();
 // milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
 BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
 
+// Text of the system ANSI code page as UTF-16 and back; a character the code page lacks comes
+// back as a question mark.
+std::wstring WideFromAnsi(const std::string& text);
+std::string AnsiFromWide(const std::wstring& wide);
+
 // Whether the registry takes the two key names (system ANSI code page) for one: it compares
 // them letter by letter ignoring case, on their UTF-16 form, whatever the user's language.
 bool SameRegistryName(const std::string& a, const std::string& b);
