@@ -445,12 +445,12 @@ def count_requests(trace_path, start, end, unix_tids):
     """Requests between two offsets of the trace, by Windows thread of lumo.exe and by name."""
     windows_tids = {}
     with open(trace_path, "rb") as f:
-        for line in f.read(end).split(b"\n"):
-            m = INIT_THREAD.match(line)
-            if m and int(m.group(2)) in unix_tids:
-                windows_tids[m.group(1)] = int(m.group(2))
-        f.seek(start)
-        lines = f.read(end - start).split(b"\n")
+        data = f.read(end)
+    for line in data.split(b"\n"):
+        m = INIT_THREAD.match(line)
+        if m and int(m.group(2)) in unix_tids:
+            windows_tids[m.group(1)] = int(m.group(2))
+    lines = data[start:].split(b"\n")
     counts = {}
     for line in lines[1:-1]:  # the first and last may be cut
         m = REQUEST.match(line)

@@ -71,7 +71,8 @@ for ((i = 0; i < desks; i++)); do
   # Four slots: tests that share a desk take one, a test that needs it alone takes all four.
   entries+="${entries:+,}{\"id\":\"$i\",\"slots\":4}"
 done
-wait "${starting[@]}" # not the Xvfbs
+# Each desk's start on its own, so that any one failing stops the rig (not the Xvfbs).
+for pid in "${starting[@]}"; do wait "$pid"; done
 printf '{"version":{"major":1,"minor":0},"local":[{"desk":[%s]}]}\n' "$entries" >"$resources"
 unset DISPLAY
 # ctest deals out the desks from this file of resources (its option is named so).
