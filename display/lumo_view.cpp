@@ -454,8 +454,8 @@ void CLumoView::OnInitialUpdate() {
     int width = r.right - r.left;
     int height = r.bottom - r.top;
     // Two moves make the frame lay the view out again without the edge just removed.
-    ::MoveWindow(frame->m_hWnd, r.left - 2, r.top - 2, width + 4, height + 4, FALSE);
-    ::MoveWindow(frame->m_hWnd, r.left, r.top, width, height, FALSE);
+    frame->MoveForLayout(r.left - 2, r.top - 2, width + 4, height + 4);
+    frame->MoveForLayout(r.left, r.top, width, height);
 }
 
 // Messages still queued for a window are dropped with it; their buffers and texts are not.

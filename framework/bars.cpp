@@ -1,5 +1,7 @@
 #include "framework/bars.h"
 
+#include "framework/frame.h"
+
 #include <string>
 #include <vector>
 
@@ -33,8 +35,12 @@ HIMAGELIST CImageList::Detach() {
 BOOL CControlBar::CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd* parent, UINT id) {
     BarStyle = style & CBRS_OPTIONS;
     DWORD windowStyle = (style & ~CBRS_OPTIONS) | ctrlStyle;
-    return CWnd::CreateEx(0, className, nullptr, windowStyle, 0, 0, 0, 0, parent->GetSafeHwnd(),
-                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
+    if (!CWnd::CreateEx(0, className, nullptr, windowStyle, 0, 0, 0, 0, parent->GetSafeHwnd(),
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
+        return FALSE;
+    if (CFrameWnd* frame = parent->AsFrame())
+        frame->AddedBar();
+    return TRUE;
 }
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id) {

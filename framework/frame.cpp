@@ -45,6 +45,7 @@ const MessageEntry CFrameWnd::Entries[] = {
     dispatch::Msg<&CFrameWnd::OnExitMenuLoop>(WM_EXITMENULOOP),
     dispatch::Msg<&CFrameWnd::OnNotify>(WM_NOTIFY),
     dispatch::Msg<&CFrameWnd::OnIdleUpdateCmdUIMsg>(WM_IDLEUPDATECMDUI),
+    dispatch::Msg<&CFrameWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
 };
 const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 
@@ -111,6 +112,8 @@ CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
         return nullptr;
     }
     view->AutoDelete = TRUE;
+    if (id == AFX_IDW_PANE_FIRST)
+        Pane = view->m_hWnd;
     return view;
 }
 
@@ -135,14 +138,32 @@ void CFrameWnd::PostNcDestroy() {
 }
 
 HWND CFrameWnd::GetClientWindow() const {
+    // Asked on every layout; looking among the children is a round trip under Wine, while these
+    // checks read the window's own data.
+    if (Pane && ::IsWindow(Pane) && ::GetParent(Pane) == m_hWnd &&
+        ::GetDlgCtrlID(Pane) == static_cast<int>(AFX_IDW_PANE_FIRST))
+        return Pane;
     return ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
+}
+
+void CFrameWnd::MoveForLayout(int x, int y, int width, int height) {
+    MovingForLayout = true;
+    ::MoveWindow(m_hWnd, x, y, width, height, FALSE);
+    MovingForLayout = false;
+}
+
+LRESULT CFrameWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
+    return MovingForLayout ? 0 : Default(WM_WINDOWPOSCHANGING, wParam, lParam);
 }
 
 void CFrameWnd::RecalcLayout() {
     RECT area;
     GetClientRect(&area);
     int width = area.right - area.left;
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    // Only our bars take part; in a frame none was made in, each step through its children
+    // would be a round trip to the window server under Wine for nothing.
+    for (HWND child = HasBars ? ::GetTopWindow(m_hWnd) : nullptr; child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(child));
         if (!bar || !::IsWindowVisible(child))
             continue;

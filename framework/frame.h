@@ -46,6 +46,13 @@ public:
 
     // Places the bars at the top and bottom and gives the rest to the content window.
     virtual void RecalcLayout();
+    // Moves the frame without repainting, for a move that only makes it lay its content out
+    // again and is undone by the next: the frame's size limits are not worked out for it (they
+    // held where it began, and under Wine working them out asks the display settings five
+    // times over).
+    void MoveForLayout(int x, int y, int width, int height);
+    // A bar was made in this frame: the layout looks through the children for bars from now on.
+    void AddedBar() { HasBars = true; }
     // The status bar's first pane: a text, or a command's prompt from the string table.
     void SetMessageText(LPCSTR text);
     void SetMessageText(UINT id);
@@ -84,6 +91,7 @@ protected:
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
 
     CView* ActiveView = nullptr;
     HMENU DefaultMenu = nullptr;
@@ -93,6 +101,10 @@ protected:
 
 private:
     static const MessageEntry Entries[];
+    bool MovingForLayout = false;
+    bool HasBars = false;
+    // The content window CreateView made, kept so the layout need not look for it.
+    HWND Pane = nullptr;
 };
 
 class CMDIFrameWnd : public CFrameWnd {

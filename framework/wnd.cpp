@@ -178,18 +178,40 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
     return TRUE;
 }
 
+namespace {
+
+struct DescendantMessage {
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    BOOL OnlyPermanent;
+};
+
+} // namespace
+
 void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     BOOL deep, BOOL onlyPermanent) {
-    for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    DescendantMessage m = {message, wParam, lParam, onlyPermanent};
+    auto send = [](HWND child, LPARAM context) -> BOOL {
+        const auto& sent = *reinterpret_cast<const DescendantMessage*>(context);
         // A control of a system class keeps its own procedure behind ours, and the program's
         // WM_USER messages mean something else to it (SB_SETTEXT to a status bar): it is
         // bound, but not one of the windows the program talks to.
         CWnd* wnd = FromHandlePermanent(child);
-        if (!onlyPermanent || (wnd && !wnd->SuperWndProc))
-            ::SendMessageA(child, message, wParam, lParam);
-        if (deep && ::GetTopWindow(child))
-            SendMessageToDescendants(child, message, wParam, lParam, deep, onlyPermanent);
+        if (!sent.OnlyPermanent || (wnd && !wnd->SuperWndProc))
+            ::SendMessageA(child, sent.Message, sent.WParam, sent.LParam);
+        return TRUE;
+    };
+    auto context = reinterpret_cast<LPARAM>(&m);
+    if (deep) {
+        // The system lists a window's children in one round trip to the window server, where
+        // a walk from child to child costs one a step. The order is the walk's: each window
+        // before its children.
+        ::EnumChildWindows(hWnd, send, context);
+        return;
     }
+    for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        send(child, context);
 }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep,

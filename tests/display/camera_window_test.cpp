@@ -542,6 +542,10 @@ TEST_F(CameraWindow, PlacementCaptionAndSizes) {
     open.Child->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, zero->BorderLeft + zero->BorderRight + 120);
     EXPECT_EQ(info.ptMinTrackSize.y, zero->BorderTop + zero->BorderBottom + 90);
+    // The limits hold for a move too, also after the moves that laid the new window out.
+    ::MoveWindow(open.Child->m_hWnd, 10, 20, 30, 20, TRUE);
+    EXPECT_EQ(ClientSize(open).cx, 120);
+    EXPECT_EQ(ClientSize(open).cy, 90);
 
     // Moves and sizes go into the record.
     ::MoveWindow(open.Child->m_hWnd, 50, 60, outer.right - outer.left + 80,
