@@ -3,6 +3,7 @@
 #include "app/lumo_app.h"
 
 #include "app/lumo_doc.h"
+#include "framework/frame.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
@@ -67,6 +68,8 @@ void CLumoApp::StartCameras(int number) {
     if (StopRunning())
         return;
     bool started = false;
+    CFrameWnd* lastOpened = nullptr;
+    OpeningCameras = true;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
@@ -83,6 +86,7 @@ void CLumoApp::StartCameras(int number) {
             ::SetWindowLongPtrA(camera->View->m_hWnd, GWLP_USERDATA, camera->Number);
             camera->WindowOpen = 1;
             started = true;
+            lastOpened = camera->View->GetParentFrame();
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
@@ -90,6 +94,12 @@ void CLumoApp::StartCameras(int number) {
             continue;
         started = true;
     }
+    OpeningCameras = false;
+    // No window is being made any more; and the last one opened is active, as if each had been
+    // activated in turn. (A maximised one was activated when it was made.)
+    CreatingCamera = nullptr;
+    if (lastOpened)
+        lastOpened->ActivateFrame(-1);
     if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
         frame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (started)

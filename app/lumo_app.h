@@ -59,6 +59,8 @@ public:
     CameraRecord* CameraList = nullptr;
     // The record whose camera window is being created, before the window can find it by number.
     CameraRecord* CreatingCamera = nullptr;
+    // While StartCameras opens its windows: it activates the last one it opened itself.
+    bool OpeningCameras = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
     std::atomic<int32_t> MainWindowHidden{0};
     uintptr_t TimerId = 0;
@@ -80,6 +82,7 @@ public:
     const DisplaySettings& Display() const override { return *this; }
     CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
     CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
+    bool ActivatesOpenedWindowsAtTheEnd() const override { return OpeningCameras; }
     CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;
     void ToggleCameraFrameless() override;

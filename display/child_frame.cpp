@@ -92,7 +92,18 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
 void CChildFrame::ActivateFrame(int cmdShow) {
     CDisplayHost* host = DisplayHost();
     CameraRecord* creating = host ? host->CameraBeingCreated() : nullptr;
-    CMDIChildWnd::ActivateFrame(creating && creating->Maximized ? SW_MAXIMIZE : cmdShow);
+    if (creating && creating->Maximized) {
+        CMDIChildWnd::ActivateFrame(SW_MAXIMIZE);
+        return;
+    }
+    // Each activation deactivates the window before, and under Wine it costs about half of
+    // what making an MDI child costs: a start of many cameras activates only its last window,
+    // which ends as it would have after activating each in turn.
+    if (creating && cmdShow == -1 && host->ActivatesOpenedWindowsAtTheEnd()) {
+        ShowWindow(SW_SHOWNA);
+        return;
+    }
+    CMDIChildWnd::ActivateFrame(cmdShow);
 }
 
 int CChildFrame::OnCreate(LPCREATESTRUCTA cs) {

@@ -33,6 +33,9 @@ public:
     virtual CameraRecord* FindCamera(int number) const = 0;
     // The camera whose window is being created.
     virtual CameraRecord* CameraBeingCreated() const = 0;
+    // True while the host opens several camera windows in one go and activates the last of
+    // them itself: each one made is shown without being made the active one.
+    virtual bool ActivatesOpenedWindowsAtTheEnd() const { return false; }
     virtual void StopCameras(int number) = 0;
     // The main window, whose caption a drag in a frameless main window moves.
     virtual HWND MainWindow() const = 0;

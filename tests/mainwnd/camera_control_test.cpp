@@ -340,6 +340,35 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     EXPECT_TRUE(PumpUntil([&] { return camera->FrameCount > frames; }));
 }
 
+// A start of several cameras shows every window and leaves the last one opened active, as if
+// each had been activated in turn: also when a maximised one was opened before it, which hands
+// the maximised state on.
+TEST_F(CameraControl, AStartShowsEveryWindowAndLeavesTheLastOneOpenedActive) {
+    ASSERT_NE(Start(), nullptr);
+    for (int maximised : {0, 1}) {
+        SCOPED_TRACE(maximised ? "second maximised" : "none maximised");
+        std::vector<CameraRecord*> cameras;
+        for (int i = 0; i < 3; ++i)
+            cameras.push_back(AddCamera(""));
+        cameras[1]->Maximized = maximised;
+        theApp.StartCameras(0);
+        auto frame = [](const CameraRecord* camera) { return ::GetParent(camera->View->m_hWnd); };
+        for (const CameraRecord* camera : cameras)
+            EXPECT_TRUE(::IsWindowVisible(frame(camera))) << camera->Name;
+        CMDIChildWnd* active = theApp.MainFrame->MDIGetActive();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->m_hWnd, frame(cameras[2]));
+        EXPECT_EQ(::IsZoomed(frame(cameras[2])) != 0, maximised != 0);
+        EXPECT_FALSE(::IsZoomed(frame(cameras[0])));
+        EXPECT_FALSE(::IsZoomed(frame(cameras[1])));
+        EXPECT_EQ(cameras[1]->Maximized, 0);
+        EXPECT_EQ(cameras[2]->Maximized, maximised);
+        theApp.StopCameras(0);
+        FreeCameras(theApp.CameraList);
+        Sims.clear();
+    }
+}
+
 // A maximised camera window fills the camera area after its start, after a restart in the same
 // window, after the frame style changes and after a new picture size; a restore then puts it
 // where its record says, framed or frameless.
