@@ -44,6 +44,8 @@ FrameBuffer* CLumoBufMgr::Get() {
 }
 
 void CLumoBufMgr::Put(FrameBuffer* buffer) {
+    if (!EverReturned.load(std::memory_order_relaxed))
+        EverReturned.store(1, std::memory_order_release);
     ::InterlockedPushEntrySList(&Head, &buffer->Link);
     OutCount.fetch_sub(1);
     if (WorkerWaiting.load())

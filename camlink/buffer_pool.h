@@ -28,6 +28,11 @@ struct alignas(MEMORY_ALLOCATION_ALIGNMENT) FrameBuffer {
 // while the view decodes one, and no more: a picture fetched beyond that would be superseded
 // in the queue before the view could show it.
 constexpr int MAX_FRAMES_IN_FLIGHT = 2;
+// Until its view has given a first buffer back, a camera has one picture out at most. A start of
+// many cameras queues their pictures behind each other before the GUI thread can handle any:
+// with two each, the last window's first picture would wait behind every other window's second,
+// and those seconds are older than the one fetched once the first is shown.
+constexpr int FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN = 1;
 
 class CLumoBufMgr : public CWnd {
 public:
@@ -41,6 +46,8 @@ public:
 
     // Buffers taken with Get and not yet given back.
     int Outstanding() const { return OutCount.load(std::memory_order_acquire); }
+    // Whether any buffer has been given back since the pool was made.
+    bool AnyReturned() const { return EverReturned.load(std::memory_order_acquire) != 0; }
     // Buffers lying in the free list.
     int FreeCount() { return ::QueryDepthSList(&Head); }
 
@@ -80,6 +87,8 @@ private:
     // sees the buffer given back or Put sees the worker waiting and sets the event.
     std::atomic<int> OutCount{0};
     std::atomic<int> WorkerWaiting{0};
+    // Set before the count goes down, so a worker that sees a buffer come back sees this too.
+    std::atomic<int> EverReturned{0};
     // Auto-reset, made once with the pool; null when it could not be made, and the worker then
     // looks again after short pauses.
     HANDLE Returned = nullptr;

@@ -265,15 +265,18 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
 // while hidden, so a returned buffer usually brings that look sooner. A worker that had to
 // wait fetches nothing while hidden: the pictures it has given the view will do.
 bool CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
-    if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+    // Looked at anew after each wait: the first buffer given back raises the bound.
+    auto bound = [this] {
+        return Pool->AnyReturned() ? MAX_FRAMES_IN_FLIGHT : FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN;
+    };
+    if (Pool->Outstanding() < bound())
         return true;
     for (;;) {
         if (record->StopRequest || Hidden(record))
             return false;
-        if (Pool->Outstanding() < MAX_FRAMES_IN_FLIGHT)
+        if (Pool->Outstanding() < bound())
             return true;
-        Pool->WaitForReturn(MAX_FRAMES_IN_FLIGHT,
-                            static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+        Pool->WaitForReturn(bound(), static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
     }
 }
 

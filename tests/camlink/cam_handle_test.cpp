@@ -232,12 +232,12 @@ TEST(CameraWorker, SlowViewKeepsItsPostedBuffersThenDestructorFreesThem) {
         rig.Start();
         // The view handles nothing until the worker has ended, which waits at the bound.
         ASSERT_TRUE(WaitUntil([&] {
-            return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT || rig.Ended();
+            return rig.Record.FrameCount >= FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN || rig.Ended();
         })) << rig.StatusText();
         RequestCameraStop(&rig.Record);
         ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
         const int posted = rig.Record.FrameCount;
-        EXPECT_EQ(posted, MAX_FRAMES_IN_FLIGHT);
+        EXPECT_EQ(posted, FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN);
         rig.Pump();
         EXPECT_EQ(rig.FrameBuffers.size(), static_cast<size_t>(posted));
         EXPECT_EQ(rig.View.FramePool().FreeCount(), posted);
@@ -268,17 +268,39 @@ TEST(BufferPool, DestroyedWithBuffersOutSaysHowMany) {
     EXPECT_EQ(OutstandingReports, std::vector<int>{1});
 }
 
-TEST(CameraWorker, AtMostTwoPicturesInFlight) {
+// The view handles the first picture alone, while the worker waits with it out.
+void HandleFirstPicture(CameraRig& rig) {
+    MSG msg;
+    ASSERT_TRUE(WaitUntil([&] {
+        return ::PeekMessageA(&msg, rig.View.m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE) !=
+               0;
+    })) << rig.StatusText();
+    rig.Note(msg);
+    ::DispatchMessageA(&msg);
+}
+
+// The first picture handed back, and the two after it held by the view.
+constexpr int PicturesAtTheBound = FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN + MAX_FRAMES_IN_FLIGHT;
+
+TEST(CameraWorker, OnePictureInFlightUntilTheViewGivesOneBackThenTwo) {
     SimCamera sim("");
     CameraRig rig;
     rig.Configure(sim.Port());
     rig.Start();
     // A view that handles nothing: the worker stops at the bound and stays there, where a camera
     // that answers at once would have taken it far past the bound in that time.
-    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT; }))
+    ASSERT_TRUE(WaitUntil([&] {
+        return rig.Record.FrameCount >= FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN;
+    })) << rig.StatusText();
+    ::Sleep(1000);
+    EXPECT_EQ(rig.Record.FrameCount, FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN);
+    EXPECT_EQ(rig.View.FramePool().Outstanding(), FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN);
+    // Once the view has given the first back, the bound is two.
+    HandleFirstPicture(rig);
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= PicturesAtTheBound; }))
         << rig.StatusText();
     ::Sleep(1000);
-    EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
+    EXPECT_EQ(rig.Record.FrameCount, PicturesAtTheBound);
     EXPECT_EQ(rig.View.FramePool().Outstanding(), MAX_FRAMES_IN_FLIGHT);
     EXPECT_FALSE(rig.Ended());
     // ...and goes on as the view catches up.
@@ -297,10 +319,11 @@ struct LongPauses {
 // The worker at the bound once the view holds its pictures and the camera has nothing asked of
 // it: the pictures are there, the next request is not.
 void ReachTheBound(CameraRig& rig, SimCamera& sim) {
-    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= MAX_FRAMES_IN_FLIGHT; }))
+    HandleFirstPicture(rig);
+    ASSERT_TRUE(WaitUntil([&] { return rig.Record.FrameCount >= PicturesAtTheBound; }))
         << rig.StatusText();
-    ASSERT_TRUE(WaitUntil([&] { return sim.Count("picture") >= MAX_FRAMES_IN_FLIGHT; }));
-    ASSERT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Count("picture") >= PicturesAtTheBound; }));
+    ASSERT_EQ(sim.Requests().size(), static_cast<size_t>(PicturesAtTheBound));
 }
 
 // The controller stops its workers without handling their views' messages: a worker waiting
@@ -317,7 +340,7 @@ TEST(CameraWorker, StopRequestEndsTheWaitAtTheBound) {
     DWORD code = 1;
     ::GetExitCodeThread(rig.Thread, &code);
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(rig.Record.FrameCount, MAX_FRAMES_IN_FLIGHT);
+    EXPECT_EQ(rig.Record.FrameCount, PicturesAtTheBound);
 }
 
 // Hidden while at the bound, the worker fetches nothing more when the view catches up: it idles
@@ -333,9 +356,9 @@ TEST(CameraWorker, HiddenAtTheBoundIdlesInsteadOfFetching) {
     rig.Record.Minimized = 1;
     rig.PumpFor(1500);
     EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
-    EXPECT_EQ(sim.Requests().size(), static_cast<size_t>(MAX_FRAMES_IN_FLIGHT));
+    EXPECT_EQ(sim.Requests().size(), static_cast<size_t>(PicturesAtTheBound));
     rig.Record.Minimized = 0;
-    EXPECT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > MAX_FRAMES_IN_FLIGHT; }))
+    EXPECT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > PicturesAtTheBound; }))
         << rig.StatusText();
     EXPECT_EQ(rig.Stop(), 0u);
 }
