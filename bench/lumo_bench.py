@@ -428,7 +428,7 @@ def run_scale(counts, size, seconds):
           "shown picture, and x one against one camera; lumo%, gui%, srv%, sim%: CPU of "
           "lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL round trip ms (median / "
           "90% / max); ticks: changes per second of the status bar line, which carries the time "
-          "of its timer tick); bare: the same number of MDI children made by mdi_bare.exe, a "
+          "of its timer tick; bare: the same number of MDI children made by mdi_bare.exe, a "
           "bare Win32 program in the same desktop right after lumo.exe (no pictures, one "
           "FillRect a window): s from its start to its first child (start), from there until "
           "the last one was made (made) and until every child had lost its frame and moved onto "
