@@ -5,7 +5,9 @@
                           against our decode alone, pictures fetched against displayed, and how
                           far the shown picture lags behind the newest fetched
   lumo_bench.py scale     100 and 998 cameras at 1 picture/s against one: seconds until every
-                          window shows a picture, memory and CPU per camera, WM_NULL round trips
+                          window shows a picture, memory and CPU per camera, WM_NULL round trips;
+                          and the seconds a bare Win32 MDI program (mdi_bare.exe) needs for as
+                          many child windows, the system's own share of making them
   lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
                           picture of lumo.exe's GUI thread and its worker, by request, from a
                           `wineserver -f -d1` trace in a Wine prefix of its own
@@ -31,6 +33,7 @@ BUILD = os.environ.get("LUMO_BUILD", os.path.join(ROOT, "build"))
 LUMO = os.environ.get("LUMO_EXE", os.path.join(BUILD, "win64", "lumo.exe"))
 CAMSIM = os.path.join(BUILD, "native", "tools", "camsim", "camsim")
 GUI_PING = os.path.join(BUILD, "win64", "bench", "gui_ping.exe")
+MDI_BARE = os.path.join(BUILD, "win64", "bench", "mdi_bare.exe")
 DECODE_NATIVE = os.path.join(BUILD, "native", "bench", "decode_bench")
 DECODE_WIN = os.path.join(BUILD, "win64", "bench", "decode_bench.exe")
 WORK = os.path.join(BUILD, "bench", "lumo")
@@ -125,9 +128,10 @@ def registry_file(globals_, cameras, desktop_size):
         return f'"{name}"="' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
     base = "HKEY_CURRENT_USER\\Software\\Orvanta\\Lumo\\Settings"
-    # FindWindow sees only the windows of its own desktop, so the helper joins lumo.exe's.
+    # FindWindow sees only the windows of its own desktop, so the helper joins lumo.exe's; the
+    # bare MDI program is timed on the same desktop as lumo.exe.
     lines = ["REGEDIT4", ""]
-    for program in ("lumo.exe", "gui_ping.exe"):
+    for program in ("lumo.exe", "gui_ping.exe", "mdi_bare.exe"):
         lines += [f"[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{program}\\Explorer]",
                   value("Desktop", DESKTOP), ""]
     lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]",
@@ -347,6 +351,35 @@ COLUMNS = 32
 DESKTOP_SIZE = (COLUMNS * CELL[0] + 40, 32 * CELL[1] + 120)
 
 
+def bare_case(count):
+    """mdi_bare.exe with as many MDI children, in lumo.exe's main window size and desktop:
+    seconds from its start to its first child, to the last child made, and to the end of the
+    styling pass."""
+    # Wine's own notes go to stderr too: a file, so that no full pipe holds the program up.
+    errors_path = os.path.join(WORK, "mdi_bare.err")
+    with open(errors_path, "w") as errors:
+        started = time.monotonic()
+        process = subprocess.Popen(["wine", MDI_BARE, str(count), str(DESKTOP_SIZE[0]),
+                                    str(DESKTOP_SIZE[1] - 30)], stdout=subprocess.PIPE,
+                                   stderr=errors, stdin=subprocess.DEVNULL, text=True)
+        line = process.stdout.readline()
+        printed = time.monotonic() - started
+        try:
+            process.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            sys.exit("lumo_bench: mdi_bare.exe did not end")
+    fields = line.split()
+    if process.returncode != 0 or len(fields) != 4 or fields[0] != "bare":
+        with open(errors_path) as f:
+            message = [e.strip() for e in f if e.startswith("mdi_bare")]
+        sys.exit(f"lumo_bench: mdi_bare.exe {count} failed ({process.returncode}): "
+                 f"{' '.join(message) or line.strip() or 'no output'}")
+    created, styled = float(fields[2]), float(fields[3])
+    return {"start": printed - styled, "created": created, "styled": styled}
+
+
 def scale_case(count, size, quality, seconds):
     cam = Camsim(count, size, quality)
     cameras = [camera(f"cam-{i + 1}", cam.first_port + i, 1, (i % COLUMNS) * CELL[0],
@@ -377,6 +410,8 @@ def scale_case(count, size, quality, seconds):
     finally:
         lumo.stop()
         cam.stop()
+    # Made after lumo.exe has ended, so the two do not share the CPU.
+    d["bare"] = bare_case(count) if count > 1 else None
     return d
 
 
@@ -393,11 +428,17 @@ def run_scale(counts, size, seconds):
           "shown picture, and x one against one camera; lumo%, gui%, srv%, sim%: CPU of "
           "lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL round trip ms (median / "
           "90% / max); ticks: changes per second of the status bar line, which carries the time "
-          "of its timer tick")
+          "of its timer tick; bare: the same number of MDI children made by mdi_bare.exe, a "
+          "bare Win32 program in the same desktop right after lumo.exe (no pictures, one "
+          "FillRect a window): s from its start to its first child (start), from there until "
+          "the last one was made (made) and until every child had lost its frame and moved onto "
+          "its cell (styled); x bare: lumo.exe's created / bare made (lumo.exe's count from its "
+          "own start)")
     print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'arriv/s':>7} "
           f"{'decod/s':>7} {'shown/s':>7} "
           f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
-          f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5}", flush=True)
+          f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5} {'start':>6} {'made':>6} "
+          f"{'styled':>6} {'x bare':>6}", flush=True)
     one = None
     for count in [1] + counts:
         d = scale_case(count, size, quality, seconds)
@@ -412,6 +453,11 @@ def run_scale(counts, size, seconds):
         if p and p["timeouts"]:
             ping += f" ({p['timeouts']} timeouts)"
         fmt = lambda v: f"{v:7.1f}" if v is not None else "   none"
+        b = d["bare"]
+        bare = ""
+        if b:
+            ratio = f"{d['created'] / b['created']:6.2f}" if d["created"] is not None else "  none"
+            bare = f" {b['start']:6.2f} {b['created']:6.2f} {b['styled']:6.2f} {ratio}"
         print(f"{count:>7} {fmt(d['created'])} {fmt(d['showing'])} "
               f"{d['fetched'] / d['seconds']:7.1f} {d['arrived'] / d['seconds']:7.1f} "
               f"{d['decoded'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
@@ -420,7 +466,7 @@ def run_scale(counts, size, seconds):
               f"{d['gui_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
-              f"{p['ticks'] if p else 0:5.2f}", flush=True)
+              f"{p['ticks'] if p else 0:5.2f}{bare}", flush=True)
 
 
 # --- requests -------------------------------------------------------------------------------
@@ -529,7 +575,7 @@ def main():
     requests = sub.add_parser("requests")
     requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
-    for path in (LUMO, CAMSIM, GUI_PING, DECODE_NATIVE, DECODE_WIN):
+    for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, DECODE_NATIVE, DECODE_WIN):
         if not os.path.exists(path):
             sys.exit(f"lumo_bench: {path} is missing: make build")
     if "WINEPREFIX" not in os.environ or "DISPLAY" not in os.environ:
