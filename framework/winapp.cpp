@@ -29,26 +29,26 @@ std::string ProgramBaseName() {
     return name;
 }
 
-// Reads a value of the wanted type whole, whatever its size. The value may change between asking
-// for its size and reading it, so a read that finds it grown asks again.
+// The first read of a value takes this much: a camera's strings fit, so one round trip to the
+// registry reads each (a thousand cameras have thousands of them), and only a longer value
+// takes a second read of its whole size.
+constexpr DWORD FirstReadBytes = 256;
+
+// Reads a value of the wanted type whole, whatever its size. The value may change between one
+// read and the next, so a read that finds it grown asks again.
 bool QueryValue(HKEY key, LPCSTR entry, DWORD wantedType, std::vector<BYTE>* data) {
-    data->clear();
+    DWORD size = FirstReadBytes;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD type = 0;
-        DWORD size = 0;
-        LONG status = ::RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
-        if (status != ERROR_SUCCESS || type != wantedType)
-            return false;
         data->resize(size);
+        DWORD type = 0;
         DWORD got = size;
-        status = ::RegQueryValueExA(key, entry, nullptr, &type,
-                                    data->empty() ? nullptr : data->data(), &got);
-        if (status == ERROR_MORE_DATA)
+        LONG status = ::RegQueryValueExA(key, entry, nullptr, &type, data->data(), &got);
+        if (status == ERROR_MORE_DATA && type == wantedType && got > size) {
+            size = got;
             continue;
-        if (status != ERROR_SUCCESS || type != wantedType || got > size) {
-            data->clear();
-            return false;
         }
+        if (status != ERROR_SUCCESS || type != wantedType || got > size)
+            break;
         data->resize(got);
         return true;
     }

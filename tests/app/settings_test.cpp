@@ -491,14 +491,17 @@ TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     EXPECT_EQ(theApp.CameraList->Cx, 640);
     EXPECT_TRUE(theApp.CameraList->Password.empty());
 
-    // Strings: a missing zero byte loses nothing, a long one comes back whole.
+    // Strings: a missing zero byte loses nothing, a long one comes back whole, and so do those
+    // just around the size of a value's first read.
     SetRaw("Settings", "StatusbarFormat", REG_SZ, "%n %f", 5);
-    const std::string longText(100000, 'w');
-    SetRawString("Settings\\Cameras\\Cam", "Description", longText);
-    theApp.LoadSettings();
-    EXPECT_EQ(theApp.StatusbarFormat, "%n %f");
-    ASSERT_NE(theApp.CameraList, nullptr);
-    EXPECT_EQ(theApp.CameraList->Description, longText);
+    for (size_t length : {100000, 254, 255, 256, 257}) {
+        const std::string text(length, 'w');
+        SetRawString("Settings\\Cameras\\Cam", "Description", text);
+        theApp.LoadSettings();
+        EXPECT_EQ(theApp.StatusbarFormat, "%n %f");
+        ASSERT_NE(theApp.CameraList, nullptr);
+        EXPECT_EQ(theApp.CameraList->Description, text) << length;
+    }
 }
 
 TEST_F(Settings, DeleteKeyTree) {
