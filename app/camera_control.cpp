@@ -3,13 +3,13 @@
 #include "app/lumo_app.h"
 
 #include "app/lumo_doc.h"
-#include "framework/frame.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
+#include "framework/frame.h"
 
 namespace {
 
