@@ -366,11 +366,14 @@ TEST_F(CameraWindow, StatusPanelAndNothingBeforeTheFirstPicture) {
     CameraRecord* camera = AddCamera();
     camera->Running = 0;
     Open& open = OpenWindow(camera);
+    Pump();
+    Smear(open);
     static const char text[] = "Camera offline";
     open.View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(text),
                            reinterpret_cast<LPARAM>(camera));
-    Pump();
+    // Shown at once, before any other message is handled.
     EXPECT_EQ(Pixel(open, 2, 2), static_cast<COLORREF>(Host.Settings.BgColor));
+    Pump();
     int top = -1, left = 320, right = -1;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
