@@ -1,5 +1,7 @@
 #include "tests/support/message_pump.h"
 
+#include "framework/winapp.h"
+
 namespace testsupport {
 
 namespace {
@@ -11,7 +13,10 @@ bool Passed(DWORD end) {
 // Handles what is queued, until the queue is empty or the time is up.
 void HandleQueued(DWORD end, const std::function<BOOL(MSG*)>& preTranslate) {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // In the turns the program's own loop takes: a camera without a rate limit keeps the queue
+    // from running empty, and a plain look would hold its timers and paints back for good.
+    DWORD lastTurn = ::GetTickCount();
+    while (PeekMessageInTurn(&msg, &lastTurn)) {
         if (!preTranslate || !preTranslate(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
