@@ -317,17 +317,13 @@ bool TakeHeldBack(MSG* msg) {
 // Each look at the queue is a round trip to the window server under Wine: a queue that runs
 // empty between messages (a camera's pictures at their rate) costs one look more than
 // GetMessage alone, and no turn of the held-back kinds, which then have come in order anyway.
-BOOL PeekMessageInTurn(MSG* msg, DWORD* lastTurn) {
+BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn) {
     if (::GetTickCount() - *lastTurn >= HeldBackTurnMs) {
         if (TakeHeldBack(msg))
-            return TRUE; // WM_QUIT too: a filtered peek returns it as well
+            return msg->message == WM_QUIT ? FALSE : TRUE; // a filtered peek returns it too
         *lastTurn = ::GetTickCount();
     }
-    return ::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE);
-}
-
-BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn) {
-    if (PeekMessageInTurn(msg, lastTurn))
+    if (::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
         return msg->message == WM_QUIT ? FALSE : TRUE;
     // The queue was empty until this message came: whatever was held back has had its turn.
     BOOL got = ::GetMessageA(msg, nullptr, 0, 0);

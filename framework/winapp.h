@@ -116,9 +116,6 @@ CWinApp* AfxGetApp();
 // stream of posted messages, input, paints and timers still get their turn every few
 // milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
 BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
-// The same without the wait: FALSE when nothing is queued, TRUE for any message taken (WM_QUIT
-// too). For loops that wait in their own way.
-BOOL PeekMessageInTurn(MSG* msg, DWORD* lastTurn);
 
 // Text of the system ANSI code page as UTF-16 and back; a character the code page lacks comes
 // back as a question mark.

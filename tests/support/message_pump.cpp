@@ -1,7 +1,5 @@
 #include "tests/support/message_pump.h"
 
-#include "framework/winapp.h"
-
 namespace testsupport {
 
 namespace {
@@ -13,10 +11,7 @@ bool Passed(DWORD end) {
 // Handles what is queued, until the queue is empty or the time is up.
 void HandleQueued(DWORD end, const std::function<BOOL(MSG*)>& preTranslate) {
     MSG msg;
-    // In the turns the program's own loop takes: a camera without a rate limit keeps the queue
-    // from running empty, and a plain look would hold its timers and paints back for good.
-    DWORD lastTurn = ::GetTickCount();
-    while (PeekMessageInTurn(&msg, &lastTurn)) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!preTranslate || !preTranslate(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
