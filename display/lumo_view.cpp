@@ -215,19 +215,11 @@ LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
         FreeStatusText(OwnedStatus);
         OwnedStatus = IsReportText(text) ? text : nullptr;
     }
-    // At once, and as a picture is painted: into the windows' DCs, without an invalidation and
-    // its WM_PAINT, whose round trips (under Wine) also make the next picture's DC learn the
-    // window's visible region anew.
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd)) {
-        {
-            CClientDC dc(m_hWnd);
-            Paint(dc.m_hDC, *camera, {0, 0, camera->Cx, camera->Cy}, !FullScreen);
+    for (HWND window : {m_hWnd, FullScreen})
+        if (window) {
+            ::InvalidateRect(window, nullptr, FALSE);
+            ::UpdateWindow(window);
         }
-        if (FullScreen) {
-            CClientDC dc(FullScreen);
-            PaintFullScreen(dc.m_hDC);
-        }
-    }
     return 1;
 }
 
