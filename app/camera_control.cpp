@@ -205,6 +205,7 @@ void CLumoApp::TimerTick() {
     else if (!StatusBarText.empty())
         SetStatusText(StatusBarText.c_str());
     UpdateHealth();
+    RefreshTrayTip();
 }
 
 int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,

@@ -166,13 +166,22 @@ void CLumoApp::SetTrayIcon(DWORD message) {
     // The shell-5 layout: the record up to and including the balloon fields, without the
     // later GUID and balloon icon.
     TrayIconData.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    Health.FormatTip(StatusBarText, TrayIconData.szTip, 128);
+    Health.FormatTip(StatusBarText, TrayIconData.szTip, sizeof TrayIconData.szTip);
     TrayIconData.hWnd = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
     TrayIconData.uID = ID_TRAY_ICON;
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
     TrayIconData.hIcon = Health.AllWell() || !TrayStoppedIcon ? TrayIcon : TrayStoppedIcon;
     ::Shell_NotifyIconA(message, &TrayIconData);
+}
+
+void CLumoApp::RefreshTrayTip() {
+    if (!TrayIconAdded)
+        return;
+    char tip[sizeof TrayIconData.szTip];
+    Health.FormatTip(StatusBarText, tip, sizeof tip);
+    if (std::strcmp(tip, TrayIconData.szTip) != 0)
+        SetTrayIcon(NIM_MODIFY);
 }
 
 void CLumoApp::UpdateHealth() {

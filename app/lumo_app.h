@@ -121,6 +121,11 @@ public:
     // Looks at the cameras' health again; on a change the tray icon, its tip and the main
     // window's icon show it.
     void UpdateHealth();
+    // The tip again when the status line it shows has changed. A health change seen outside the
+    // tick (a start or stop) is shown with the line of the tick before, or none before the
+    // first; the tick that makes the new line brings the tip up to date, so a tip read at any
+    // moment is at most one tick old.
+    void RefreshTrayTip();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
 

@@ -81,6 +81,15 @@ protected:
         StartedApp::TearDown();
     }
     static std::string Tip() { return theApp.TrayIconData.szTip; }
+    // Door, which runs, and Yard, whose login is refused; the status line names the running.
+    CameraRecord* AddDoorAndRefusedYard() {
+        AddSimCamera(1, Sim.Port(0))->Name = "Door";
+        CameraRecord* yard = AddSimCamera(2, Sim.Port(1));
+        yard->Name = "Yard";
+        yard->Password = "wrong";
+        theApp.StatusbarFormat = "%n";
+        return yard;
+    }
     // Whether the main window's icons and the tray's are the marked ones (true), the plain ones
     // (false); each must be one or the other.
     void ExpectIcons(bool marked) {
@@ -109,12 +118,7 @@ protected:
 };
 
 TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
-    CameraRecord* door = AddSimCamera(1, Sim.Port(0));
-    door->Name = "Door";
-    CameraRecord* yard = AddSimCamera(2, Sim.Port(1));
-    yard->Name = "Yard";
-    yard->Password = "wrong";
-    theApp.StatusbarFormat = "%n";
+    CameraRecord* yard = AddDoorAndRefusedYard();
     theApp.StartCameras(0);
 
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
@@ -131,6 +135,19 @@ TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "Door\r\nYard"; }, 30000)) << Tip();
     EXPECT_GT(yard->FrameCount, 0);
     ExpectIcons(false);
+}
+
+// A stop that a start of another camera notices before any tick has made the status line: the
+// tip names the stopped camera and, once the line is made, shows it too.
+TEST_F(Health, TheTipShowsTheStatusLineEvenWhenAStopWasNoticedBeforeItWasMade) {
+    CameraRecord* yard = AddDoorAndRefusedYard();
+    theApp.StartCameras(2);
+    // No message is handled meanwhile, so no tick runs before Door's start sees Yard stopped.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return yard->Running == 0; }));
+    theApp.StartCameras(1);
+    EXPECT_EQ(Tip().rfind("1 camera stopped: Yard", 0), 0u) << Tip();
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
+    ExpectIcons(true);
 }
 
 } // namespace
