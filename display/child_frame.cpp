@@ -98,9 +98,13 @@ void CChildFrame::ActivateFrame(int cmdShow) {
     }
     // Each activation deactivates the window before, and under Wine it costs about half of
     // what making an MDI child costs: a start of many cameras activates only its last window,
-    // which ends as it would have after activating each in turn.
+    // which ends as it would have after activating each in turn. An activation also puts the
+    // window on top of its siblings, where a new child window need not be made: so does the
+    // z-order move, or the stack, and with it which cameras are covered and held back, would
+    // differ.
     if (creating && cmdShow == -1 && host->ActivatesOpenedWindowsAtTheEnd()) {
         ShowWindow(SW_SHOWNA);
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
     }
     CMDIChildWnd::ActivateFrame(cmdShow);
