@@ -195,13 +195,6 @@ bool CCamsetup::StoreCamera() {
     bool added = record == nullptr;
     if (added && !CheckNewName())
         return false;
-    // Without one the camera would connect to whatever listens on this computer.
-    if (IpAddr.empty()) {
-        LumoMessageBox(m_hWnd, "Please enter the IP address or host name of the camera.",
-                       "Camera Setup", MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(GetDlgItem(IDC_SETUP_IPADDR));
-        return false;
-    }
     if (added) {
         record = new CameraRecord;
         NameBox.AddString(Name.c_str());

@@ -60,8 +60,9 @@ private:
     // shown: OK and Apply then store nothing the user has not seen.
     bool TypedCameraShown();
     // The working copy into the list, a new record for a new name. False, with its message and
-    // the focus on the box to mend, for a camera without an address, a new name the settings
-    // cannot keep apart or hold, and a camera more than the settings keep.
+    // the focus on the Name box, for a new name the settings cannot keep apart or hold, and a
+    // camera more than the settings keep. A camera without an address is stored: its worker
+    // refuses to connect it and says why in its window.
     bool StoreCamera();
     bool CheckNewName();
     // Saves the list, loads it again (numbering every camera afresh) and rebuilds the menus.

@@ -115,6 +115,7 @@ BOOL CLumoApp::InitInstance() {
         ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMERA_STOPPED));
     if (MainMaximized)
         m_nCmdShow = SW_SHOWMAXIMIZED;
+    MainWindowShown = false;
     BuildCameraMenus();
     if (AutoStart) {
         StartCameras(0);
@@ -124,6 +125,13 @@ BOOL CLumoApp::InitInstance() {
         ApplyMainFrameMode(FALSE);
     frame->ShowWindow(m_nCmdShow);
     ::UpdateWindow(frame->m_hWnd);
+    // The camera windows made above were not measured against the camera area, which only now
+    // has the size it is shown at (a maximised one's, or the restored one's while minimised).
+    MainWindowShown = true;
+    for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
+        if (camera->WindowOpen && camera->View)
+            if (auto* cameraFrame = dynamic_cast<CChildFrame*>(camera->View->GetParentFrame()))
+                cameraFrame->BringIntoReach();
     TrayIconAdded = Minimize > 0;
     if (TrayIconAdded)
         SetTrayIcon(NIM_ADD);

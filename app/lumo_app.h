@@ -61,6 +61,8 @@ public:
     CameraRecord* CreatingCamera = nullptr;
     // While StartCameras opens its windows: it activates the last one it opened itself.
     bool OpeningCameras = false;
+    // Set once the start-up has shown the main window: the camera area then has its size.
+    bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
     std::atomic<int32_t> MainWindowHidden{0};
     uintptr_t TimerId = 0;
@@ -83,6 +85,7 @@ public:
     CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
     CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
     bool ActivatesOpenedWindowsAtTheEnd() const override { return OpeningCameras; }
+    bool CameraAreaHasItsSize() const override { return MainWindowShown; }
     CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;
     void ToggleCameraFrameless() override;

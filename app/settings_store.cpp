@@ -58,6 +58,13 @@ struct Sealed {
     std::string CameraRecord::*Text;
 };
 
+// A window's place: the record's, or the one it was stored at while the window was only
+// brought into reach (the user chose no other).
+struct Place {
+    int32_t CameraRecord::*Shown;
+    int32_t CameraRecord::*Stored;
+};
+
 // A missing value's stand-in: a number for the numbers, a text for the texts.
 struct Missing {
     constexpr Missing(int number) : Number(number) {}
@@ -68,8 +75,9 @@ struct Missing {
 
 // Each number is stored as a DWORD, read back at the field's width: a port keeps the low 16
 // bits of what was stored.
-using CameraField = std::variant<std::string CameraRecord::*, Sealed, int16_t CameraRecord::*,
-                                 int32_t CameraRecord::*, uint32_t CameraRecord::*>;
+using CameraField =
+    std::variant<std::string CameraRecord::*, Sealed, Place, int16_t CameraRecord::*,
+                 int32_t CameraRecord::*, uint32_t CameraRecord::*>;
 
 // A camera's values in the order they are written; each write has its own fatal code.
 struct CameraValue {
@@ -94,8 +102,8 @@ const CameraValue CameraValues[] = {
     {"StatisticsTransparent", &CameraRecord::StatisticsTransparent, 0, 508},
     {"StatisticsBgColor", &CameraRecord::StatisticsBgColor, 0xB2B2B2, 511},
     {"StatisticsTextColor", &CameraRecord::StatisticsTextColor, 0, 514},
-    {"X", &CameraRecord::X, 0, 517},
-    {"Y", &CameraRecord::Y, 0, 520},
+    {"X", Place{&CameraRecord::X, &CameraRecord::StoredX}, 0, 517},
+    {"Y", Place{&CameraRecord::Y, &CameraRecord::StoredY}, 0, 520},
     {"Cx", &CameraRecord::Cx, 640, 523},
     {"Cy", &CameraRecord::Cy, 480, 526},
     {"Maximized", &CameraRecord::Maximized, 0, 529},
@@ -152,6 +160,10 @@ void ReadCameraValue(const CWinApp& app, const char* section, const CameraValue&
                                                  ? UnprotectPassword(blob)
                                                  : text();
                    },
+                   [&](Place place) {
+                       record.*place.Shown = static_cast<int32_t>(
+                           app.GetProfileInt(section, value.Name, value.Default.Number));
+                   },
                    [&]<class Number>(Number CameraRecord::*field) {
                        record.*field = static_cast<Number>(
                            app.GetProfileInt(section, value.Name, value.Default.Number));
@@ -176,6 +188,11 @@ BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& valu
                     return FALSE;
                 return app.WriteProfileBinary(section, value.Name, blob.data(),
                                               static_cast<UINT>(blob.size()));
+            },
+            [&](Place place) {
+                return app.WriteProfileInt(
+                    section, value.Name,
+                    record.*(record.KeepStoredPlace ? place.Stored : place.Shown));
             },
             // Sign-extended: a port above 32767 is stored negative and comes back by its low
             // 16 bits.

@@ -81,6 +81,9 @@ CameraRecord* ReplaceCamera(CameraRecord*& list, CameraRecord* record) {
     copy->BorderTop = record->BorderTop;
     copy->BorderBottom = record->BorderBottom;
     copy->Maximized = record->Maximized;
+    copy->KeepStoredPlace = record->KeepStoredPlace;
+    copy->StoredX = record->StoredX;
+    copy->StoredY = record->StoredY;
     copy->FrameCount = record->FrameCount.load();
     copy->PrevFrameCount = record->PrevFrameCount;
     copy->BytesReceived = record->BytesReceived.load();

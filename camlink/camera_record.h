@@ -66,6 +66,11 @@ struct CameraRecord : CameraSettings {
     int32_t BorderTop = 0;
     int32_t BorderBottom = 0;
     int32_t Maximized = 0;
+    // A window brought into the camera area's reach was not moved by the user: the settings keep
+    // the place it was stored at (StoredX, StoredY) until the user moves it.
+    int32_t KeepStoredPlace = 0;
+    int32_t StoredX = 0;
+    int32_t StoredY = 0;
     std::atomic<int32_t> Minimized{0};
     const char* StatusText = nullptr; // not owned: the camera view keeps the text alive
     int32_t FrameRate = 0;

@@ -29,6 +29,41 @@ lumo::FrameBorders CameraFrameBorders(UINT dpi) {
 
 namespace {
 
+// The part of the camera area (client coordinates) that lies on the screens: a maximised main
+// window may be larger than its monitor, and a window beyond the monitor's edge is out of reach
+// as much as one outside the camera area. A minimised main window lies off the screens; the
+// area keeps the size it is restored to.
+RECT ReachableArea(HWND client) {
+    RECT area = {};
+    ::GetClientRect(client, &area);
+    if (::IsIconic(::GetAncestor(client, GA_ROOT)))
+        return area;
+    int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    RECT screens = {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&screens), 2);
+    RECT reachable;
+    return ::IntersectRect(&reachable, &area, &screens) ? reachable : area;
+}
+
+// A window of that size placed wholly outside the area moves inside it, its size kept. The
+// settings keep the place it had until the user moves the window. False when it stays.
+bool BringInside(CameraRecord& camera, int width, int height, const RECT& area) {
+    lumo::Box inside = lumo::InsideIfWhollyOutside(camera.X, camera.Y, width, height,
+                                                   {area.left, area.top, area.right, area.bottom});
+    if (inside.Left == camera.X && inside.Top == camera.Y)
+        return false;
+    if (!camera.KeepStoredPlace) {
+        camera.StoredX = camera.X;
+        camera.StoredY = camera.Y;
+        camera.KeepStoredPlace = 1;
+    }
+    camera.X = inside.Left;
+    camera.Y = inside.Top;
+    return true;
+}
+
 void StoreBorders(CameraRecord& camera, const lumo::FrameBorders& borders) {
     camera.BorderLeft = borders.Left;
     camera.BorderRight = borders.Right;
@@ -70,13 +105,10 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     int width = camera->Cx + borders.Left + borders.Right;
     int height = camera->Cy + borders.Top + borders.Bottom;
     // A window stored wholly outside the camera area (a smaller main window, other monitors)
-    // would be out of reach: it comes inside, its size kept.
-    if (RECT area; cs.hwndParent && ::GetClientRect(cs.hwndParent, &area)) {
-        lumo::Box inside = lumo::InsideIfWhollyOutside(
-            camera->X, camera->Y, width, height, {area.left, area.top, area.right, area.bottom});
-        camera->X = inside.Left;
-        camera->Y = inside.Top;
-    }
+    // would be out of reach: it comes inside. Before the main window is first shown the area
+    // may not have its size yet (a maximised start): the host brings the windows in then.
+    if (host->CameraAreaHasItsSize() && cs.hwndParent)
+        BringInside(*camera, width, height, ReachableArea(cs.hwndParent));
     cs.x = camera->X;
     cs.y = camera->Y;
     cs.cx = width;
@@ -98,9 +130,13 @@ void CChildFrame::ActivateFrame(int cmdShow) {
     }
     // Each activation deactivates the window before, and under Wine it costs about half of
     // what making an MDI child costs: a start of many cameras activates only its last window,
-    // which ends as it would have after activating each in turn.
+    // which ends as it would have after activating each in turn. An activation also puts the
+    // window on top of its siblings, where a new child window need not be made: so does the
+    // z-order move, or the stack, and with it which cameras are covered and held back, would
+    // differ.
     if (creating && cmdShow == -1 && host->ActivatesOpenedWindowsAtTheEnd()) {
         ShowWindow(SW_SHOWNA);
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
     }
     CMDIChildWnd::ActivateFrame(cmdShow);
@@ -148,12 +184,29 @@ void CChildFrame::KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window) {
         host->SetStatusText(text);
 }
 
+void CChildFrame::BringIntoReach() {
+    CameraRecord* camera = Camera();
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!camera || !::GetWindowPlacement(m_hWnd, &placement))
+        return;
+    RECT r = placement.rcNormalPosition;
+    if (BringInside(*camera, r.right - r.left, r.bottom - r.top,
+                    ReachableArea(::GetParent(m_hWnd)))) {
+        ::OffsetRect(&r, camera->X - r.left, camera->Y - r.top);
+        PlaceWindow(r);
+    }
+}
+
 void CChildFrame::SavePlacement(CameraRecord& camera) {
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     if (!::GetWindowPlacement(m_hWnd, &placement))
         return;
     const RECT& r = placement.rcNormalPosition;
+    // Brought into reach, the window stays at a place the user did not choose until it moves.
+    if (r.left != camera.X || r.top != camera.Y)
+        camera.KeepStoredPlace = 0;
     camera.X = r.left;
     camera.Y = r.top;
     int width = r.right - r.left;

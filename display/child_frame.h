@@ -18,6 +18,9 @@ lumo::FrameBorders CameraFrameBorders(UINT dpi);
 class CChildFrame : public CMDIChildWnd {
 public:
     void ActivateFrame(int cmdShow = -1) override;
+    // A window wholly outside the camera area as it is now moves inside it, its size kept; the
+    // settings keep the place it had until the user moves it.
+    void BringIntoReach();
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }

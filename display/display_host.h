@@ -36,6 +36,9 @@ public:
     // True while the host opens several camera windows in one go and activates the last of
     // them itself: each one made is shown without being made the active one.
     virtual bool ActivatesOpenedWindowsAtTheEnd() const { return false; }
+    // False until the main window is first shown: until then the camera area may not have the
+    // size it is shown at (a start maximised), and no window is measured against it.
+    virtual bool CameraAreaHasItsSize() const { return true; }
     virtual void StopCameras(int number) = 0;
     // The main window, whose caption a drag in a frameless main window moves.
     virtual HWND MainWindow() const = 0;

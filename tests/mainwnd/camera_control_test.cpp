@@ -369,6 +369,64 @@ TEST_F(CameraControl, AStartShowsEveryWindowAndLeavesTheLastOneOpenedActive) {
     }
 }
 
+// Each camera window opened comes on top of the ones before, as when the cameras are started one
+// by one, so that the same windows are covered and their cameras held back: the second camera's
+// window, opened later at the first one's place, covers it.
+TEST_F(CameraControl, AStartStacksItsWindowsAsStartingThemOneByOneDoes) {
+    ASSERT_NE(Start(), nullptr);
+    std::vector<CameraRecord*> cameras;
+    for (int i = 0; i < 4; ++i) {
+        CameraRecord* camera = AddCamera("--size 160x120");
+        camera->Speed = 10;
+        cameras.push_back(camera);
+    }
+    // The first two at one place, the others overlapping them and each other.
+    const POINT places[] = {{0, 0}, {0, 0}, {100, 60}, {200, 120}};
+    auto frame = [](const CameraRecord* camera) { return ::GetParent(camera->View->m_hWnd); };
+    // The camera windows' names from the top of the stack down.
+    auto stacking = [&] {
+        std::vector<std::string> names;
+        for (HWND child = ::GetWindow(theApp.MainFrame->m_hWndMDIClient, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            for (const CameraRecord* camera : cameras)
+                if (camera->WindowOpen && frame(camera) == child)
+                    names.push_back(camera->Name);
+        return names;
+    };
+    auto active = [] {
+        CMDIChildWnd* child = theApp.MainFrame->MDIGetActive();
+        return child ? child->m_hWnd : nullptr;
+    };
+    const std::vector<std::string> lastOnTop = {"cam4", "cam3", "cam2", "cam1"};
+    for (bool oneByOne : {true, false}) {
+        SCOPED_TRACE(oneByOne ? "one by one" : "all at once");
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            cameras[i]->X = places[i].x;
+            cameras[i]->Y = places[i].y;
+        }
+        if (oneByOne) {
+            for (const CameraRecord* camera : cameras)
+                theApp.StartCameras(camera->Number);
+        } else {
+            theApp.StartCameras(0);
+        }
+        EXPECT_EQ(stacking(), lastOnTop);
+        EXPECT_EQ(active(), frame(cameras[3]));
+        theApp.StopCameras(0);
+    }
+
+    // The covered first camera is held back, the second one shows its pictures.
+    const int32_t before = cameras[1]->FrameCount;
+    theApp.StartCameras(0);
+    auto held = [&] {
+        return cameras[0]->Suspended == 1 && cameras[1]->Suspended == 0 &&
+               cameras[1]->FrameCount > before + 3;
+    };
+    EXPECT_TRUE(PumpUntil(held)) << "suspended: " << cameras[0]->Suspended << " "
+                                 << cameras[1]->Suspended << ", second's pictures "
+                                 << cameras[1]->FrameCount - before;
+}
+
 // A maximised camera window fills the camera area after its start, after a restart in the same
 // window, after the frame style changes and after a new picture size; a restore then puts it
 // where its record says, framed or frameless.

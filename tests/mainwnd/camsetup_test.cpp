@@ -135,6 +135,66 @@ TEST_F(CameraSetup, EmptyListStartsAtTheNewCameraDefaultsAndApplyCreatesTheCamer
     EXPECT_TRUE(Boxes.empty());
 }
 
+// The address may be left for later: the dialog stores the camera, and its worker, not the
+// dialog, keeps it from connecting and says why in its window.
+TEST_F(CameraSetup, ACameraWithoutAnAddressIsStoredAndItsWindowSaysWhyItDoesNotConnect) {
+    int entries = -1, numberAfterApply = -1;
+    std::vector<std::string> menuAfterApply;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_NAME);
+        Type(d, IDC_SETUP_NAME, "Door");
+        Focus(d, IDC_SETUP_DESCRIPTION);
+        Click(d, IDC_SETUP_APPLY);
+        entries = BoxCount(d);
+        numberAfterApply = theApp.CameraList ? theApp.CameraList->Number : -1;
+        menuAfterApply = StartItems();
+        Press(d, IDCANCEL);
+    });
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts(Boxes)[0];
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(numberAfterApply, 1);
+    EXPECT_EQ(menuAfterApply, std::vector<std::string>{"4001 Door"});
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Door"});
+    EXPECT_TRUE(KeyExists(CameraKey("Door")));
+
+    // Shown while stored without an address, the camera lets OK and Apply store the rest.
+    RemoveOrvantaKey();
+    FreeCameras(theApp.CameraList);
+    CameraRecord* bare = Camera("Door", 8080);
+    bare->IpAddr.clear();
+    Seed({bare});
+    Boxes.clear();
+    theApp.AutoStart = 1;
+    auto stored = [](const char* description) {
+        return theApp.CameraList && theApp.CameraList->Description == description;
+    };
+    bool storedByApply = false, storedByOk = false;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_DESCRIPTION);
+        Type(d, IDC_SETUP_DESCRIPTION, "front");
+        Click(d, IDC_SETUP_APPLY);
+        storedByApply = stored("front");
+        Type(d, IDC_SETUP_DESCRIPTION, "front door");
+        Press(d, IDOK);
+        // OK stores before its dialog ends; a refused one leaves it open.
+        storedByOk = stored("front door");
+        if (!storedByOk)
+            Press(d, IDCANCEL);
+    });
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts(Boxes)[0];
+    EXPECT_TRUE(storedByApply);
+    EXPECT_TRUE(storedByOk);
+    ASSERT_EQ(ListedNames(), std::vector<std::string>{"Door"});
+    CameraRecord* door = theApp.CameraList;
+    EXPECT_EQ(door->Description, "front door");
+    EXPECT_EQ(door->IpAddr, "");
+    // Started again after the dialog, it ends at once with its reason.
+    const std::string reason =
+        "No IP address or host name is set for this camera; enter one in Camera Setup";
+    auto shown = [&] { return std::string(door->StatusText ? door->StatusText : ""); };
+    EXPECT_TRUE(PumpUntil([&] { return shown().find(reason) != std::string::npos; })) << shown();
+}
+
 TEST_F(CameraSetup, ATypedNameShowsItsCameraAndAChoiceDropsEdits) {
     Seed({Camera("Door", 8081, 5), Camera("Yard", 9000, 3)});
     std::string first, typed, chosen, description;
@@ -226,7 +286,22 @@ TEST_F(CameraSetup, EnterOrAltAAfterTypingANameShowsThatCameraAndStoresNothingUn
             if (way.Name == std::string("Enter")) {
                 EXPECT_TRUE(focusStayed);
             }
-            ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
+            // Alt+A gives the Apply button the focus, as a click does: the Name box is left, which
+            // shows the typed camera, and Apply stores what is then shown, a new camera's
+            // defaults. Enter keeps the focus in the box, so nothing is stored.
+            const bool gateStored = !known && way.Name == std::string("Alt+A");
+            std::vector<std::string> names = {"Door", "Yard"};
+            if (gateStored)
+                names.push_back("Gate");
+            ASSERT_EQ(ListedNames(), names);
+            if (gateStored) {
+                const CameraRecord* gate = theApp.CameraList->Next->Next;
+                EXPECT_EQ(gate->IpAddr, "");
+                EXPECT_EQ(gate->Port, 8080);
+                EXPECT_TRUE(gate->Username.empty());
+                EXPECT_TRUE(gate->Password.empty());
+                EXPECT_TRUE(gate->Description.empty());
+            }
             const CameraRecord* storedDoor = theApp.CameraList;
             const CameraRecord* storedYard = theApp.CameraList->Next;
             EXPECT_EQ(storedDoor->IpAddr, "10.0.0.1");
@@ -237,30 +312,27 @@ TEST_F(CameraSetup, EnterOrAltAAfterTypingANameShowsThatCameraAndStoresNothingUn
             EXPECT_EQ(storedYard->Username, "yard-user");
             EXPECT_TRUE(storedYard->Password == "yard-pw");
             EXPECT_EQ(storedYard->Description, "Yard camera");
-            EXPECT_FALSE(KeyExists(CameraKey("Gate")));
+            EXPECT_EQ(KeyExists(CameraKey("Gate")), gateStored);
         }
     }
 
-    // What the second Enter stores is what the user saw and typed; a new camera needs its address
-    // and never inherits another camera's password.
+    // What the second Enter stores is what the user saw and typed; a new camera never inherits
+    // another camera's password.
+    RemoveCamera(theApp.CameraList, "Gate");
+    theApp.SaveCameras();
+    theApp.LoadCameras();
     Boxes.clear();
-    std::string refusedIn;
-    bool openAfterRefusal = false;
+    std::vector<std::string> shownBeforeTyping;
     Setup([&](HWND d) {
         Focus(d, IDC_SETUP_NAME);
         Type(d, IDC_SETUP_NAME, "Gate");
         PressKey(d, VK_RETURN);
-        PressKey(d, VK_RETURN);
-        openAfterRefusal = ::IsWindowVisible(d);
-        refusedIn = ::GetFocus() == ::GetDlgItem(d, IDC_SETUP_IPADDR) ? "address" : "elsewhere";
+        shownBeforeTyping = Fields(d);
         Type(d, IDC_SETUP_IPADDR, "10.0.0.3");
-        Focus(d, IDC_SETUP_NAME);
         PressKey(d, VK_RETURN);
     });
-    EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(refusedIn, "address");
-    EXPECT_EQ(BoxTexts(Boxes),
-              std::vector<std::string>{"Please enter the IP address or host name of the camera."});
+    EXPECT_EQ(shownBeforeTyping, (std::vector<std::string>{"Gate", "", "", "8080", "", ""}));
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts(Boxes)[0];
     ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard", "Gate"}));
     const CameraRecord* gate = theApp.CameraList->Next->Next;
     EXPECT_EQ(gate->IpAddr, "10.0.0.3");

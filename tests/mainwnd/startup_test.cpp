@@ -4,6 +4,7 @@
 
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
+#include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -244,6 +245,69 @@ TEST_F(FirstStart, MaximisedStateIsRestored) {
     EXPECT_EQ(normal.top, 70);
     EXPECT_EQ(normal.right - normal.left, 640);
     EXPECT_EQ(normal.bottom - normal.top, 480);
+}
+
+// A camera window stored out of reach opens inside the camera area, and the settings keep the
+// place it was stored at, which the user did not give up, until the user moves the window. One
+// within reach stays where it was stored. (How a maximised start measures them is seen on a
+// desktop whose windows can grow: tests/e2e/maximised_start.sh.)
+TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserMovesIt) {
+    // Without an address the cameras never connect; their windows are made all the same.
+    const POINT stored[] = {{100, 10}, {30000, 20}};
+    for (int i = 0; i < 2; ++i) {
+        auto* camera = new CameraRecord;
+        camera->Name = i == 0 ? "Near" : "Far";
+        camera->Active = 1;
+        camera->X = stored[i].x;
+        camera->Y = stored[i].y;
+        camera->Cx = 160;
+        camera->Cy = 120;
+        AppendCamera(theApp.CameraList, camera);
+    }
+    theApp.SaveCameras();
+    FreeCameras(theApp.CameraList);
+    SetRawDwords("Settings",
+                 {{"MainX", 0}, {"MainY", 0}, {"MainCx", 400}, {"MainCy", 300}, {"AutoStart", 1}});
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND client = frame->m_hWndMDIClient;
+    RECT area;
+    ::GetClientRect(client, &area);
+    // A window's outer rectangle in the camera area.
+    auto placed = [&](const CameraRecord* camera) {
+        RECT r = {};
+        ::GetWindowRect(::GetParent(camera->View->m_hWnd), &r);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    ASSERT_NE(theApp.CameraList, nullptr);
+    CameraRecord* within = theApp.CameraList;
+    CameraRecord* distant = within->Next;
+    ASSERT_NE(distant, nullptr);
+    ASSERT_TRUE(within->WindowOpen && distant->WindowOpen);
+    EXPECT_EQ(placed(within).left, 100);
+    EXPECT_EQ(placed(within).top, 10);
+    RECT reached = placed(distant);
+    EXPECT_GE(reached.left, 0);
+    EXPECT_LE(reached.right, area.right);
+    EXPECT_EQ(reached.top, 20);
+
+    auto savedPlace = [](const char* name) {
+        std::string key = std::string("Settings\\Cameras\\") + name;
+        return std::to_string(static_cast<LONG>(GetRawDword(key, "X"))) + "," +
+               std::to_string(static_cast<LONG>(GetRawDword(key, "Y")));
+    };
+    theApp.SaveSettings(TRUE);
+    EXPECT_EQ(savedPlace("Near"), "100,10");
+    EXPECT_EQ(savedPlace("Far"), "30000,20");
+
+    // Moved by the user, the window's place is the user's.
+    ::SetWindowPos(::GetParent(distant->View->m_hWnd), nullptr, 40, 50, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    theApp.SaveSettings(TRUE);
+    EXPECT_EQ(savedPlace("Far"), "40,50");
+    theApp.StopCameras(0);
+    FreeCameras(theApp.CameraList);
 }
 
 // How a running program is ended from outside, and whether it saved.
