@@ -334,6 +334,7 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     const DisplaySettings* settings = Settings();
     if (!settings)
         return;
+    PictureFont::Selection font = TextFont.Select(dc, FullScreen ? FullScreen : m_hWnd);
     int border = BorderWidth(*settings);
     if (!camera.Running || (camera.Connecting && camera.StatusText)) {
         PaintStatusPanel(dc, camera, border, area);

@@ -129,9 +129,21 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     screen.FrameY = ::GetSystemMetrics(SM_CYFRAME);
     screen.Caption = ::GetSystemMetrics(SM_CYCAPTION);
     screen.Menu = ::GetSystemMetrics(SM_CYMENU);
-    lumo::Placement placed =
-        lumo::ClampMainPlacement({theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy}, screen,
-                                 theApp.MainFrameLess == 1);
+    lumo::Placement stored = {theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy};
+    if (!theApp.MainSizeStored) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (::GetMonitorInfoA(::MonitorFromPoint({stored.X, stored.Y}, MONITOR_DEFAULTTOPRIMARY),
+                              &monitor)) {
+            const RECT& work = monitor.rcWork;
+            lumo::Placement first =
+                lumo::FirstMainSize(static_cast<int32_t>(WindowDpi(nullptr)),
+                                    work.right - work.left, work.bottom - work.top);
+            stored.Cx = first.Cx;
+            stored.Cy = first.Cy;
+        }
+    }
+    lumo::Placement placed = lumo::ClampMainPlacement(stored, screen, theApp.MainFrameLess == 1);
     // The virtual screen's bounds hold places that no monitor shows (a monitor unplugged, or
     // monitors of other sizes side by side).
     std::vector<lumo::Edges> work = WorkAreas();
