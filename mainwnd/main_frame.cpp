@@ -557,6 +557,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
     return CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
+BOOL CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui) {
+    if (CLumoView* view = FullScreenView(); view && view->OnCmdMsg(id, ui))
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(id, ui);
+}
+
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {
     ui->SetCheck(theApp.ShowToolBar);
 }
