@@ -130,7 +130,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     screen.Caption = ::GetSystemMetrics(SM_CYCAPTION);
     screen.Menu = ::GetSystemMetrics(SM_CYMENU);
     lumo::Placement stored = {theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy};
-    if (!theApp.MainSizeStored) {
+    // A size that was never stored, nor set since the load, is the first window's.
+    const lumo::Placement at96 = lumo::FirstMainSize(96, 0, 0);
+    if (!theApp.MainSizeStored && stored.Cx == at96.Cx && stored.Cy == at96.Cy) {
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
         if (::GetMonitorInfoA(::MonitorFromPoint({stored.X, stored.Y}, MONITOR_DEFAULTTOPRIMARY),
