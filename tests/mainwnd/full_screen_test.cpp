@@ -192,6 +192,8 @@ TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
 
     frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN);
     ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == second->View; }, 20000, AsTheProgram));
+    EXPECT_NE(::GetClassLongPtrA(second->View->FullScreen, GCL_STYLE) & CS_DBLCLKS, 0u)
+        << "the system sends its window no double clicks";
     Press(second->View->FullScreen, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
     EXPECT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
 }
