@@ -67,6 +67,9 @@ public:
     std::atomic<int32_t> MainWindowHidden{0};
     uintptr_t TimerId = 0;
     std::string StatusBarText;
+    // Whether the registry held the main window's size at the last load: a size never stored is
+    // the first window's, which grows with the screen's scale.
+    bool MainSizeStored = false;
 
     // Global settings, named after their registry values under Settings.
     int32_t AutoStart = 0;

@@ -343,6 +343,11 @@ void CLumoApp::LoadSettings() {
         this->*value.Member =
             static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
     StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
+    // A number that is not there reads back as whichever default is asked for.
+    auto stored = [this](const char* name) {
+        return GetProfileInt(SettingsSection, name, 0) == GetProfileInt(SettingsSection, name, 1);
+    };
+    MainSizeStored = stored("MainCx") && stored("MainCy");
     // A frameless main window has no room for the bars.
     if (MainFrameLess) {
         ShowToolBar = 0;

@@ -3,11 +3,20 @@
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "display/lumo_view.h"
+#include "display/picture_font.h"
 #include "display/picture_watch.h"
 #include "framework/frame.h"
 #include "framework/gdi.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 namespace {
+
+// How long a camera's name stays over its picture after the full screen shows it.
+constexpr UINT NameMilliseconds = 2000;
+constexpr UINT_PTR NoticeTimer = 1;
 
 class CFullScreenWnd : public CWnd {
 public:
@@ -18,6 +27,10 @@ public:
 
     void Show(CLumoView& view);
     void Unshow();
+
+    char Notice[256] = {};
+    PictureFont NoticeFont;
+    void ShowNotice(const char* text, UINT milliseconds);
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }
@@ -34,6 +47,8 @@ private:
     LRESULT OnSysKeyDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnSysChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnClose(WPARAM, LPARAM);
+    LRESULT OnLButtonDblClk(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 };
 
 CFullScreenWnd* Shown = nullptr;
@@ -45,6 +60,8 @@ const MessageEntry CFullScreenWnd::Entries[] = {
     dispatch::Msg<&CFullScreenWnd::OnSysKeyDown>(WM_SYSKEYDOWN),
     dispatch::Msg<&CFullScreenWnd::OnSysChar>(WM_SYSCHAR),
     dispatch::Msg<&CFullScreenWnd::OnClose>(WM_CLOSE),
+    dispatch::Msg<&CFullScreenWnd::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
+    dispatch::Msg<&CFullScreenWnd::OnTimer>(WM_TIMER),
 };
 const MessageMap CFullScreenWnd::Map = {&CWnd::Map, Entries};
 
@@ -57,7 +74,15 @@ void CFullScreenWnd::Show(CLumoView& view) {
         camera->Minimized = 0;
         camera->Suspended = 0;
         SetWindowText(camera->Name.c_str());
+        // Which camera this is, as it comes: the whole screen shows nothing else of it.
+        ShowNotice(camera->Name.c_str(), NameMilliseconds);
     }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CFullScreenWnd::ShowNotice(const char* text, UINT milliseconds) {
+    std::snprintf(Notice, sizeof Notice, "%s", text ? text : "");
+    ::SetTimer(m_hWnd, NoticeTimer, milliseconds, nullptr);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -106,6 +131,21 @@ LRESULT CFullScreenWnd::OnKeyDown(WPARAM wParam, LPARAM lParam) {
     default:
         return Default(WM_KEYDOWN, wParam, lParam);
     }
+}
+
+// As in media players.
+LRESULT CFullScreenWnd::OnLButtonDblClk(WPARAM, LPARAM) {
+    EndFullScreen();
+    return 0;
+}
+
+LRESULT CFullScreenWnd::OnTimer(WPARAM wParam, LPARAM lParam) {
+    if (wParam != NoticeTimer)
+        return Default(WM_TIMER, wParam, lParam);
+    ::KillTimer(m_hWnd, NoticeTimer);
+    Notice[0] = '\0';
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return 0;
 }
 
 LRESULT CFullScreenWnd::OnSysKeyDown(WPARAM wParam, LPARAM lParam) {
@@ -165,6 +205,12 @@ void EndFullScreen() {
     if (!window)
         return;
     Shown = nullptr;
+    // The camera shown last, which the arrows may have changed, is the active camera window
+    // after: the one the keys and commands then act on.
+    if (CLumoView* view = window->View)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            ::SendMessageA(::GetParent(frame->m_hWnd), WM_MDIACTIVATE,
+                           reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
     window->Unshow();
     HWND main = nullptr;
     if (CDisplayHost* host = DisplayHost())
@@ -189,4 +235,41 @@ void StepFullScreen(int step) {
     Shown->Unshow();
     Shown->Show(*next->View);
     ::UpdateWindow(Shown->m_hWnd);
+}
+
+const char* FullScreenNotice() {
+    return Shown ? Shown->Notice : "";
+}
+
+void ShowFullScreenNotice(const char* text, UINT milliseconds) {
+    if (Shown)
+        Shown->ShowNotice(text, milliseconds);
+}
+
+// In the panel's colours, centred a line above the picture's bottom edge: clear of the statistics
+// line at the top and of the stale marker in the bottom-left corner.
+void DrawFullScreenNotice(HDC dc, RECT picture) {
+    CDisplayHost* host = DisplayHost();
+    if (!Shown || !Shown->Notice[0] || !host)
+        return;
+    const DisplaySettings& settings = host->Display();
+    PictureFont::Selection font = Shown->NoticeFont.Select(dc, Shown->m_hWnd);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    RECT line = picture;
+    line.bottom -= 2 * metrics.tmHeight;
+    line.top = line.bottom - metrics.tmHeight;
+    SIZE extent = {};
+    ::GetTextExtentPoint32A(dc, Shown->Notice, static_cast<int>(std::strlen(Shown->Notice)),
+                            &extent);
+    LONG margin = metrics.tmAveCharWidth;
+    LONG width = std::min<LONG>(extent.cx + 2 * margin, picture.right - picture.left);
+    line.left = picture.left + (picture.right - picture.left - width) / 2;
+    line.right = line.left + width;
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, static_cast<COLORREF>(settings.BgColor));
+    ::SetTextColor(dc, static_cast<COLORREF>(settings.TextColor));
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &line, nullptr, 0, nullptr);
+    ::DrawTextA(dc, Shown->Notice, -1, &line,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
 }

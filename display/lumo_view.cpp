@@ -243,6 +243,9 @@ void CLumoView::OnSnapshot() {
     std::string message;
     SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), message);
     host->ShowNotice(message.c_str());
+    // Full screen hides the status bar; long enough there to read a reason.
+    if (FullScreen)
+        ShowFullScreenNotice(message.c_str(), 4000);
 }
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
@@ -319,6 +322,7 @@ void CLumoView::PaintFullScreen(HDC dc) {
                SolidBrush(PanelBrush, PanelBrushColor, static_cast<COLORREF>(settings->BgColor)));
     if (CameraRecord* camera = CameraOfWindow(m_hWnd))
         Paint(dc, *camera, LetterboxIn(FullScreen), true);
+    DrawFullScreenNotice(dc, LetterboxIn(FullScreen));
 }
 
 RECT CLumoView::ShownArea(const CameraRecord& camera) const {
@@ -327,13 +331,17 @@ RECT CLumoView::ShownArea(const CameraRecord& camera) const {
 
 void CLumoView::Redraw(CameraRecord& camera) {
     CClientDC dc(FullScreen ? FullScreen : m_hWnd);
-    Paint(dc.m_hDC, camera, ShownArea(camera), true);
+    RECT area = ShownArea(camera);
+    Paint(dc.m_hDC, camera, area, true);
+    if (FullScreen)
+        DrawFullScreenNotice(dc.m_hDC, area);
 }
 
 void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     const DisplaySettings* settings = Settings();
     if (!settings)
         return;
+    PictureFont::Selection font = TextFont.Select(dc, FullScreen ? FullScreen : m_hWnd);
     int border = BorderWidth(*settings);
     if (!camera.Running || (camera.Connecting && camera.StatusText)) {
         PaintStatusPanel(dc, camera, border, area);

@@ -5,6 +5,7 @@
 #include "camlink/buffer_pool.h"
 #include "display/display_host.h"
 #include "display/jpeg_decoder.h"
+#include "display/picture_font.h"
 #include "display/picture_watch.h"
 #include "framework/gdi.h"
 #include "framework/handles.h"
@@ -74,6 +75,8 @@ private:
     COLORREF BorderBrushColor = 0;
     GdiObject<HBRUSH> PanelBrush;
     COLORREF PanelBrushColor = 0;
+    // For every text drawn into the picture, at the DPI of the window it is shown in.
+    PictureFont TextFont;
     // Reused by every paint, so an embedded statistics line allocates nothing per picture.
     std::string StatisticsLine;
     // Says on the picture when it has stopped changing; looked at once a second.

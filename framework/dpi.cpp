@@ -31,7 +31,11 @@ BOOL AdjustWindowRectForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, U
                   : ::AdjustWindowRectEx(rect, style, menu, exStyle);
 }
 
-BOOL StatusFontForDpi(UINT dpi, LOGFONTA* font) {
+namespace {
+
+// One of the system's fonts of the non-client metrics, at dpi.
+BOOL NonClientFontForDpi(UINT dpi, LOGFONTA* font, LOGFONTW NONCLIENTMETRICSW::*wideFont,
+                         LOGFONTA NONCLIENTMETRICSA::*narrowFont) {
     static const auto forDpi =
         UserFunction<BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT)>("SystemParametersInfoForDpi");
     if (forDpi) {
@@ -40,7 +44,7 @@ BOOL StatusFontForDpi(UINT dpi, LOGFONTA* font) {
         metrics.cbSize = sizeof metrics;
         if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
             return FALSE;
-        const LOGFONTW& wide = metrics.lfStatusFont;
+        const LOGFONTW& wide = metrics.*wideFont;
         *font = {wide.lfHeight,         wide.lfWidth,
                  wide.lfEscapement,     wide.lfOrientation,
                  wide.lfWeight,         wide.lfItalic,
@@ -55,7 +59,19 @@ BOOL StatusFontForDpi(UINT dpi, LOGFONTA* font) {
     metrics.cbSize = sizeof metrics;
     if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return FALSE;
-    *font = metrics.lfStatusFont;
+    *font = metrics.*narrowFont;
     font->lfHeight = ::MulDiv(font->lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
     return TRUE;
+}
+
+} // namespace
+
+BOOL StatusFontForDpi(UINT dpi, LOGFONTA* font) {
+    return NonClientFontForDpi(dpi, font, &NONCLIENTMETRICSW::lfStatusFont,
+                               &NONCLIENTMETRICSA::lfStatusFont);
+}
+
+BOOL MessageFontForDpi(UINT dpi, LOGFONTA* font) {
+    return NonClientFontForDpi(dpi, font, &NONCLIENTMETRICSW::lfMessageFont,
+                               &NONCLIENTMETRICSA::lfMessageFont);
 }

@@ -14,3 +14,5 @@ BOOL AdjustWindowRectForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, U
 
 // The system's status bar font at dpi.
 BOOL StatusFontForDpi(UINT dpi, LOGFONTA* font);
+// The system's message font at dpi, the one its message boxes use.
+BOOL MessageFontForDpi(UINT dpi, LOGFONTA* font);

@@ -129,9 +129,23 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     screen.FrameY = ::GetSystemMetrics(SM_CYFRAME);
     screen.Caption = ::GetSystemMetrics(SM_CYCAPTION);
     screen.Menu = ::GetSystemMetrics(SM_CYMENU);
-    lumo::Placement placed =
-        lumo::ClampMainPlacement({theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy}, screen,
-                                 theApp.MainFrameLess == 1);
+    lumo::Placement stored = {theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy};
+    // A size that was never stored, nor set since the load, is the first window's.
+    const lumo::Placement at96 = lumo::FirstMainSize(96, 0, 0);
+    if (!theApp.MainSizeStored && stored.Cx == at96.Cx && stored.Cy == at96.Cy) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (::GetMonitorInfoA(::MonitorFromPoint({stored.X, stored.Y}, MONITOR_DEFAULTTOPRIMARY),
+                              &monitor)) {
+            const RECT& work = monitor.rcWork;
+            lumo::Placement first =
+                lumo::FirstMainSize(static_cast<int32_t>(WindowDpi(nullptr)),
+                                    work.right - work.left, work.bottom - work.top);
+            stored.Cx = first.Cx;
+            stored.Cy = first.Cy;
+        }
+    }
+    lumo::Placement placed = lumo::ClampMainPlacement(stored, screen, theApp.MainFrameLess == 1);
     // The virtual screen's bounds hold places that no monitor shows (a monitor unplugged, or
     // monitors of other sizes side by side).
     std::vector<lumo::Edges> work = WorkAreas();
@@ -543,6 +557,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
         ::TranslateAcceleratorA(m_hWnd, Accelerators, msg))
         return TRUE;
     return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui) {
+    if (CLumoView* view = FullScreenView(); view && view->OnCmdMsg(id, ui))
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(id, ui);
 }
 
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {

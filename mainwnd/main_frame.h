@@ -42,6 +42,9 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // While a camera is shown full screen, the commands meant for the active camera window go
+    // to that camera's view: the arrows step cameras without activating their windows.
+    BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
 
 private:
     static const MessageEntry Entries[];

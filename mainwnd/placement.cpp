@@ -2,7 +2,17 @@
 
 #include "display/frame_geometry.h"
 
+#include <algorithm>
+
 namespace lumo {
+
+Placement FirstMainSize(int32_t dpi, int32_t workWidth, int32_t workHeight) {
+    auto side = [dpi](int32_t at96, int32_t room) {
+        int64_t scaled = static_cast<int64_t>(at96) * (dpi > 96 ? dpi : 96) / 96;
+        return static_cast<int32_t>(std::max<int64_t>(at96, std::min<int64_t>(scaled, room)));
+    };
+    return {0, 0, side(800, workWidth), side(600, workHeight)};
+}
 
 Placement ClampMainPlacement(Placement p, const ScreenMetrics& s, bool frameless) {
     if (p.Cx == 0)

@@ -35,6 +35,11 @@ using Edges = Box;
 // and window creation use screen coordinates; this is the one conversion between the two.
 Placement NormalPlacementOnScreen(Edges normal, Edges monitor, Edges work);
 
+// The size of the first window, with no stored size: 800 x 600 on a screen of 96 dpi, grown with
+// a larger DPI (so that the bars, which grow with it, fit) as far as the work area allows, but
+// never smaller than 800 x 600.
+Placement FirstMainSize(int32_t dpi, int32_t workWidth, int32_t workHeight);
+
 // Size 0 becomes 800 x 600. A frameless window's stored rectangle is the framed one, whose
 // frame, caption and menu may lie off the screen because they go right after creation.
 Placement ClampMainPlacement(Placement stored, const ScreenMetrics& screen, bool frameless);

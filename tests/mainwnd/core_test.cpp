@@ -43,6 +43,26 @@ TEST(MainPlacement, ClampRules) {
     }
 }
 
+// The first window grows with the screen's scale, as far as the work area lets it, and is never
+// smaller than at 96 dpi.
+TEST(MainPlacement, TheFirstSizeGrowsWithTheDpiWithinTheWorkArea) {
+    struct Case {
+        int32_t Dpi, WorkWidth, WorkHeight;
+        int32_t Cx, Cy;
+    } cases[] = {
+        {96, 1600, 1200, 800, 600},    {144, 1600, 1200, 1200, 900}, {192, 1600, 1200, 1600, 1200},
+        {192, 1920, 1040, 1600, 1040}, {120, 1920, 1040, 1000, 750}, {192, 640, 480, 800, 600},
+        {72, 1600, 1200, 800, 600},    {0, 1600, 1200, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Dpi) + " dpi in " + std::to_string(c.WorkWidth) + " x " +
+                     std::to_string(c.WorkHeight));
+        lumo::Placement got = lumo::FirstMainSize(c.Dpi, c.WorkWidth, c.WorkHeight);
+        EXPECT_EQ(got.Cx, c.Cx);
+        EXPECT_EQ(got.Cy, c.Cy);
+    }
+}
+
 // A main window stored where no monitor is any more goes onto the nearest work area, as large as
 // it was where that fits; one that shares a pixel with a work area stays where it is.
 TEST(MainPlacement, OffEveryScreenGoesOntoTheNearestWorkArea) {

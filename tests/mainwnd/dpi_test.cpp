@@ -6,6 +6,7 @@
 
 #include "app/lumo_app.h"
 #include "camlink/camera_record.h"
+#include "camlink/status_text.h"
 #include "display/child_frame.h"
 #include "display/frame_counters.h"
 #include "display/lumo_view.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -312,6 +315,135 @@ TEST_F(HighDpi, ADpiChangeTakesTheSuggestedRectangleAndRescalesTheBars) {
         EXPECT_EQ(camera->Cx, 320);
         EXPECT_EQ(camera->Cy, 240);
     }
+}
+
+// The first window, with no stored size, grows with the screen's scale as far as the work area
+// allows, and shows every button of the toolbar.
+TEST_F(HighDpi, TheFirstWindowGrowsWithTheDpiAndShowsTheWholeToolBar) {
+    apptest::RemoveOrvantaKey();
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const int dpi = static_cast<int>(RigDpi());
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    RECT outer = {};
+    frame->GetWindowRect(&outer);
+    EXPECT_EQ(outer.right - outer.left,
+              std::max<LONG>(800, std::min<LONG>(800 * dpi / 96, work.right - work.left)));
+    EXPECT_EQ(outer.bottom - outer.top,
+              std::max<LONG>(600, std::min<LONG>(600 * dpi / 96, work.bottom - work.top)));
+
+    RECT client = {}, bar = {};
+    frame->GetClientRect(&client);
+    ::MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    frame->ToolBar.GetClientRect(&bar);
+    ::MapWindowPoints(frame->ToolBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&bar), 2);
+    auto count = static_cast<int>(frame->ToolBar.SendMessage(TB_BUTTONCOUNT));
+    EXPECT_GE(count, LUMO_TOOLBAR_BUTTON_COUNT);
+    for (int i = 0; i < count; ++i) {
+        RECT item = {};
+        ASSERT_TRUE(frame->ToolBar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i),
+                                               reinterpret_cast<LPARAM>(&item)));
+        ::MapWindowPoints(frame->ToolBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        RECT seen = {};
+        ::IntersectRect(&seen, &item, &bar);
+        ::IntersectRect(&seen, &seen, &client);
+        EXPECT_TRUE(::EqualRect(&seen, &item))
+            << "button " << i << " of " << count << " at " << item.left << ".." << item.right
+            << " is not wholly inside the bar and the window, which end at " << bar.right << " and "
+            << client.right;
+    }
+}
+
+// What the texts drawn into a picture are written in at dpi: the DC's own font at 96 dpi, the
+// system's message font for that DPI elsewhere.
+HFONT ExpectedPictureFont(UINT dpi) {
+    if (dpi == 96)
+        return nullptr;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    EXPECT_TRUE(
+        ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi));
+    return ::CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// The box the text takes when the window's DC draws it with the flags in the expected font, wrapped
+// within width.
+SIZE ExpectedTextBox(HWND window, const char* text, int width, UINT flags) {
+    HFONT font = ExpectedPictureFont(RigDpi());
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    RECT box = {0, 0, width, 0};
+    ::DrawTextA(dc, text, -1, &box, flags | DT_CALCRECT);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    if (font)
+        ::DeleteObject(font);
+    return {box.right - box.left, box.bottom - box.top};
+}
+
+// The bounds of the pixels in the top rows of a width-wide picture that are (or, with differ,
+// are not) of colour, 0x00RRGGBB.
+RECT PixelBounds(const std::vector<uint32_t>& pixels, int width, int rows, uint32_t color,
+                 bool differ) {
+    RECT bounds = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[static_cast<size_t>(y) * width + x] == color) != differ) {
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+    return bounds;
+}
+
+// The stop report and the statistics line are written in a font of the screen's DPI, as wide as
+// that font makes them, not in a substitute of the 96-dpi size.
+TEST_F(HighDpi, TextsInThePictureUseAFontOfTheDpi) {
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* live = StartCamera(320, 240);
+    ASSERT_NE(live->View, nullptr);
+    const char line[] = "Statistics Mm";
+    live->StatisticsFormat = line;
+    live->StatisticsTransparent = 0;
+    live->StatisticsBgColor = RGB(0xF0, 0x80, 0x10);
+    live->StatisticsTextColor = RGB(0xFF, 0xFF, 0xFF);
+    live->EmbedStatistics = 1;
+    HWND view = live->View->m_hWnd;
+    SIZE want = ExpectedTextBox(view, line, 320, DT_CENTER | DT_WORDBREAK);
+    std::vector<uint32_t> shown;
+    RECT cell = {};
+    // The opaque cell behind the line is exactly the text's box; a picture painted before the
+    // line was asked for has none.
+    ASSERT_TRUE(PumpUntil([&] {
+        shown = WindowPixels(view, 320, 240);
+        cell = PixelBounds(shown, 320, 3 * want.cy, 0xF08010, false);
+        return cell.right > cell.left;
+    })) << "no statistics line was drawn";
+    EXPECT_NEAR(cell.right - cell.left, want.cx, 1);
+    EXPECT_NEAR(cell.bottom - cell.top, want.cy, 1);
+
+    // A camera with nothing behind its port stops, and its window shows the report.
+    CameraRecord* dead = AddSimCamera(2, 1);
+    dead->X = 400;
+    dead->Cx = 320;
+    dead->Cy = 240;
+    theApp.StartCameras(dead->Number);
+    ASSERT_TRUE(PumpUntil([&] { return dead->View && IsReportText(dead->StatusText); }))
+        << "the camera did not stop";
+    HWND panel = dead->View->m_hWnd;
+    want = ExpectedTextBox(panel, dead->StatusText, 320, DT_CENTER | DT_WORDBREAK);
+    shown = WindowPixels(panel, 320, 240);
+    RECT ink = PixelBounds(shown, 320, 240, 0xB2B2B2, true);
+    ASSERT_GT(ink.right, ink.left) << "no report was drawn";
+    // The report wraps as that font wraps it: its lines, less the leading above the first and
+    // what the last has no letters below the line for, fill the box.
+    const LONG lineHeight = ExpectedTextBox(panel, "X", 320, DT_SINGLELINE).cy;
+    EXPECT_NEAR(ink.right - ink.left, want.cx, 0.1 * want.cx) << dead->StatusText;
+    EXPECT_LE(ink.bottom - ink.top, want.cy) << dead->StatusText;
+    EXPECT_GE(ink.bottom - ink.top, want.cy - lineHeight / 2) << dead->StatusText;
 }
 
 } // namespace

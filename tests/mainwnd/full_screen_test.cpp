@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <cstring>
 #include <string>
 
 namespace mainwndtest {
@@ -158,6 +159,43 @@ TEST_F(FullScreen, ArrowsSkipStoppedCamerasAndStoppingTheShownOneEndsIt) {
     theApp.StopCameras(second->Number);
     EXPECT_EQ(FullScreenView(), nullptr);
     EXPECT_FALSE(::IsWindow(full));
+}
+
+// Entering and each step show the camera's name over the picture for a moment; Escape then
+// leaves the camera stepped to as the active window, and a double click ends a full screen too.
+TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
+    CameraRecord* first = AddSimCamera(1, Sim.Port(0));
+    CameraRecord* second = AddSimCamera(2, Sim.Port(1));
+    theApp.BuildCameraMenus();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
+    CMainFrame* frame = theApp.MainFrame;
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIACTIVATE,
+                   reinterpret_cast<WPARAM>(first->View->GetParentFrame()->m_hWnd), 0);
+    auto named = [](const char* name) {
+        return [name] { return std::strcmp(FullScreenNotice(), name) == 0; };
+    };
+    auto cleared = [] { return FullScreenNotice()[0] == '\0'; };
+
+    frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == first->View; }, 20000, AsTheProgram));
+    EXPECT_TRUE(named("cam1")());
+    // It goes again by itself.
+    EXPECT_TRUE(PumpUntil(cleared, 20000, AsTheProgram)) << FullScreenNotice();
+    HWND full = first->View->FullScreen;
+    Press(full, WM_KEYDOWN, VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == second->View; }, 20000, AsTheProgram));
+    EXPECT_TRUE(named("cam2")());
+    Press(full, WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
+    EXPECT_EQ(frame->MDIGetActive(), second->View->GetParentFrame());
+
+    frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == second->View; }, 20000, AsTheProgram));
+    EXPECT_NE(::GetClassLongPtrA(second->View->FullScreen, GCL_STYLE) & CS_DBLCLKS, 0u)
+        << "the system sends its window no double clicks";
+    Press(second->View->FullScreen, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
+    EXPECT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
 }
 
 } // namespace

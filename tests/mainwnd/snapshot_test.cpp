@@ -3,6 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
+#include "display/full_screen.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/camera_messages.h"
 #include "display/frame_counters.h"
@@ -264,6 +265,36 @@ TEST_F(Snapshot, AFolderThatCannotBeMadeOrWrittenLosesNothingElse) {
     std::vector<std::string> files = FilesIn(CameraFolder());
     ASSERT_EQ(files.size(), 1u) << StatusLine();
     EXPECT_TRUE(ReadFile(CameraFolder() + "\\" + files[0]) == Shown);
+}
+
+// Full screen hides the status bar: a line in the picture says what became of the snapshot, of
+// the camera shown there, which the arrows chose without activating its window.
+TEST_F(Snapshot, InFullScreenALineInThePictureSaysWhatBecameOfIt) {
+    CameraRecord* door = AddSimCamera(2, Sim.Port(0));
+    door->Name = "Door";
+    theApp.BuildCameraMenus();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1 && door->FrameCount > 0; }));
+    // Yard's window is the active one, Door the one shown.
+    ::SendMessageA(theApp.MainFrame->m_hWndMDIClient, WM_MDIACTIVATE,
+                   reinterpret_cast<WPARAM>(Camera->View->GetParentFrame()->m_hWnd), 0);
+    ASSERT_TRUE(BeginFullScreen(*Camera->View));
+    HWND full = Camera->View->FullScreen;
+    ::PostMessageA(full, WM_KEYDOWN, VK_RIGHT, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == door->View; }, 20000, AsTheProgram));
+
+    PressInsert(full);
+    std::string line = FullScreenNotice();
+    std::string doorFolder = Pictures.Path + "\\Lumo\\Door";
+    EXPECT_EQ(line.rfind("Snapshot saved: " + doorFolder + "\\Door 20", 0), 0u) << line;
+    EXPECT_EQ(FilesIn(doorFolder).size(), 1u);
+    EXPECT_TRUE(FilesIn(CameraFolder()).empty());
+
+    Pictures.PointAt("Z:\\sys\\kernel");
+    PressInsert(full);
+    line = FullScreenNotice();
+    EXPECT_EQ(line.rfind("Snapshot not saved: ", 0), 0u) << line;
+    EndFullScreen();
 }
 
 } // namespace
