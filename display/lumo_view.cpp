@@ -191,16 +191,19 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     if (camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
         RECT area = ShownArea(*camera);
-        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(area.right - area.left, border),
-                         ShownExtent(area.bottom - area.top, border))) {
+        int width = ShownExtent(area.right - area.left, border);
+        int height = ShownExtent(area.bottom - area.top, border);
+        int64_t now = static_cast<int64_t>(::GetTickCount64());
+        if (UpdateBitmap(buffer->Data, buffer->Length, width, height)) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
             LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
-            Watch.PictureShown(static_cast<int64_t>(::GetTickCount64()));
-            Marker = {};
+            Watch.PictureShown(now);
             // Into the window's own DC, without the round of an invalidation and a WM_PAINT,
             // which stays for what the system uncovers.
             Redraw(*camera);
+        } else {
+            Watch.PictureDropped(now);
         }
     }
     Pool->Put(buffer);
@@ -289,6 +292,13 @@ void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border, R
                 DT_CENTER | DT_WORDBREAK);
 }
 
+void CLumoView::SetMarker(const lumo::StaleMarker& marker) {
+    if (marker == Marker)
+        return;
+    Marker = marker;
+    lumo::FormatStaleMarker(Marker, Decoder.DropReason(), MarkerText, sizeof MarkerText);
+}
+
 // In the statistics colours, in the picture's bottom-left corner, clear of the statistics line
 // at the top.
 void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area) {
@@ -298,7 +308,12 @@ void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT 
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, camera.StatisticsBgColor);
     ::SetTextColor(dc, camera.StatisticsTextColor);
-    ::DrawTextA(dc, MarkerText, -1, &area, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    // A reason may take more than one line: wrapped, and its last line at the bottom.
+    constexpr UINT format = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
+    RECT measured = {0, 0, area.right - area.left, 0};
+    ::DrawTextA(dc, MarkerText, -1, &measured, format | DT_CALCRECT);
+    area.top = std::max(area.top, area.bottom - (measured.bottom - measured.top));
+    ::DrawTextA(dc, MarkerText, -1, &area, format);
 }
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
@@ -354,6 +369,9 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     }
     if (shown)
         camera.Suspended = 0;
+    // Whenever the picture is painted, not only at the tick: a picture older than the limit
+    // never shows without the mark, not even for the moment after a restart.
+    SetMarker(Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera.Speed));
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
     DrawBorder(dc, border, area);
@@ -383,8 +401,7 @@ void CLumoView::WatchPicture(CameraRecord& camera) {
     seen.Speed = camera.Speed;
     lumo::StaleMarker marker = Watch.Tick(static_cast<int64_t>(::GetTickCount64()), seen);
     if (marker != Marker) {
-        Marker = marker;
-        lumo::FormatStaleMarker(Marker, MarkerText, sizeof MarkerText);
+        SetMarker(marker);
         if (seen.Visible && seen.Running)
             Redraw(camera);
     }

@@ -79,7 +79,7 @@ private:
     // Says on the picture when it has stopped changing; looked at once a second.
     lumo::PictureWatch Watch;
     lumo::StaleMarker Marker;
-    char MarkerText[48] = {};
+    char MarkerText[256] = {};
     // For the frame counters: frames handled by this view, the one now in the bitmap and the
     // one last painted (numbered from 1 in arrival order; 0 for none).
     int64_t FramesArrived = 0;
@@ -116,6 +116,7 @@ private:
     void DrawBorder(HDC dc, int border, RECT area);
     void DrawStatistics(HDC dc, const CameraRecord& camera, int border, RECT area);
     void DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area);
+    void SetMarker(const lumo::StaleMarker& marker);
     void DestroyBitmap();
     void CountShown(const CameraRecord& camera);
     void ReclaimQueuedMessages();

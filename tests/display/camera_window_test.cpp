@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -982,6 +983,50 @@ TEST_F(StaleMarker, ACameraAtSpeedOneIsNeverMarked) {
         30000);
     EXPECT_GE(camera->FrameCount, 8);
     EXPECT_EQ(marked, 0);
+}
+
+// Pictures that keep coming and cannot be shown are not taken for a camera that sends nothing:
+// the marker says why, before any picture and after one.
+TEST_F(CameraWindow, PicturesThatCannotBeShownAreMarkedWithTheReason) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Frame;
+        bool PictureFirst;
+        const char* Marker;
+    } cases[] = {
+        {"65500 x 65500", fixtures::WithAnnouncedSize(FlatJpeg(64, 48, 0, 0, 255), 65500, 65500),
+         false,
+         "pictures from this camera cannot be shown: 65500 x 65500 is larger than 640 x 480"},
+        {"5000 scans", fixtures::ManyScans(5000), true,
+         "pictures from this camera cannot be shown: a picture of more than 100 scans"},
+        {"641 x 480", FlatJpeg(641, 480, 0, 0, 255), true,
+         "pictures from this camera cannot be shown: 641 x 480 is larger than 640 x 480"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CameraRecord* camera = AddCamera(320, 240, 20 * Numbers, 20 * Numbers);
+        camera->StatisticsBgColor = RGB(255, 0, 255);
+        camera->StatisticsTextColor = RGB(0, 0, 0);
+        Open& open = OpenWindow(camera);
+        if (c.PictureFirst)
+            Show(open, FlatJpeg(320, 240, 0, 0, 255));
+        // The camera sends on, and the application's tick looks at the picture once a second.
+        ULONGLONG lastTick = 0;
+        bool marked = PumpUntil(
+            [&] {
+                Show(open, c.Frame);
+                if (::GetTickCount64() - lastTick >= 1000) {
+                    lastTick = ::GetTickCount64();
+                    open.View->WatchPicture(*camera);
+                }
+                return std::string(LumoViewInsides::MarkerText(*open.View)) == c.Marker &&
+                       MarkerPixels(open.View->m_hWnd, *camera) > 100;
+            },
+            30000);
+        EXPECT_TRUE(marked) << "marker: " << LumoViewInsides::MarkerText(*open.View);
+        EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
+        Close(open);
+    }
 }
 
 } // namespace
