@@ -198,6 +198,10 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
             LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
+            FILETIME arrived;
+            ::GetSystemTimeAsFileTime(&arrived);
+            LastPictureArrived =
+                (static_cast<uint64_t>(arrived.dwHighDateTime) << 32) | arrived.dwLowDateTime;
             Watch.PictureShown(now);
             // Into the window's own DC, without the round of an invalidation and a WM_PAINT,
             // which stays for what the system uncovers.
@@ -244,7 +248,14 @@ void CLumoView::OnSnapshot() {
     if (!camera || !host)
         return;
     std::string message;
-    SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), message);
+    if (SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), LastPictureArrived,
+                     message)) {
+        // A picture old enough to be marked is no view of the moment of the key.
+        lumo::StaleMarker age =
+            Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera->Speed);
+        if (age.Kind != lumo::StaleKind::None)
+            message += " (picture " + std::to_string(age.Seconds) + " s old)";
+    }
     host->ShowNotice(message.c_str());
 }
 

@@ -88,6 +88,8 @@ private:
     // The bytes of the picture now shown, as the camera sent them, for a snapshot. Its storage
     // grows only for a larger picture than any before.
     std::vector<uint8_t> LastPicture;
+    // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
+    uint64_t LastPictureArrived = 0;
 
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
