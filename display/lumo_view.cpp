@@ -75,6 +75,7 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+    dispatch::Msg<&CLumoView::OnSize>(WM_SIZE),
 
     // The layout of all camera windows; a view has them so that they are there exactly while
     // a camera window is active.
@@ -197,6 +198,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
         if (UpdateBitmap(buffer->Data, buffer->Length, width, height)) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
+            DecodedForWidth = width;
+            DecodedForHeight = height;
             LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
             FILETIME arrived;
             ::GetSystemTimeAsFileTime(&arrived);
@@ -261,6 +264,13 @@ void CLumoView::OnSnapshot() {
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
     return TRUE;
+}
+
+// The whole picture is stretched anew at another size, not only what the resize uncovered: what
+// stayed would keep the picture at its old size (and, grown, at its old scale).
+LRESULT CLumoView::OnSize(WPARAM wParam, LPARAM lParam) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return Default(WM_SIZE, wParam, lParam);
 }
 
 void CLumoView::DrawBorder(HDC dc, int border, RECT area) {
@@ -380,6 +390,8 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     }
     if (shown)
         camera.Suspended = 0;
+    FitDecodeTo(ShownExtent(area.right - area.left, border),
+                ShownExtent(area.bottom - area.top, border));
     // Whenever the picture is painted, not only at the tick: a picture older than the limit
     // never shows without the mark, not even for the moment after a restart.
     SetMarker(Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera.Speed));
@@ -401,6 +413,19 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     DrawMarker(dc, camera, border, area);
     if (ShownFrame != DecodedFrame)
         CountShown(camera);
+}
+
+// The picture is decoded at the smallest scale that covers its area; once the area has grown
+// past that, the kept picture is decoded again for it, also for a camera that sends no more.
+void CLumoView::FitDecodeTo(int width, int height) {
+    if (LastPicture.empty() || (width <= DecodedForWidth && height <= DecodedForHeight))
+        return;
+    DecodedForWidth = std::max(width, DecodedForWidth);
+    DecodedForHeight = std::max(height, DecodedForHeight);
+    if (Bitmap.GetWidth() >= width && Bitmap.GetHeight() >= height)
+        return;
+    UpdateBitmap(LastPicture.data(), static_cast<int>(LastPicture.size()), DecodedForWidth,
+                 DecodedForHeight);
 }
 
 void CLumoView::WatchPicture(CameraRecord& camera) {
