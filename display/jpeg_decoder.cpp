@@ -2,6 +2,7 @@
 
 #include <jerror.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -93,6 +94,13 @@ const uint8_t* JpegDecoder::DropFrame() {
     return nullptr;
 }
 
+void JpegDecoder::NoteLibraryReason() {
+    if (Decompressor.input_scan_number > MAX_SCANS)
+        std::snprintf(Reason, sizeof Reason, "a picture of more than %d scans", MAX_SCANS);
+    else
+        (*ErrorMgr.Base.format_message)(reinterpret_cast<j_common_ptr>(&Decompressor), Reason);
+}
+
 void JpegDecoder::AttachFrameSource(const uint8_t* data, int length) {
     if (!Decompressor.src) {
         Decompressor.src = static_cast<jpeg_source_mgr*>(
@@ -120,8 +128,10 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
         return nullptr;
     Decompressor.err = jpeg_std_error(&ErrorMgr.Base);
     ErrorMgr.Base.error_exit = ErrorExit;
-    if (setjmp(ErrorMgr.Jump))
+    if (setjmp(ErrorMgr.Jump)) {
+        NoteLibraryReason();
         return DropFrame();
+    }
     if (!DecompressorCreated) {
         jpeg_create_decompress(&Decompressor);
         DecompressorCreated = 1;
@@ -135,13 +145,21 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
     // coefficients of the whole announced picture (gigabytes for 60000 x 60000).
     uint64_t announced = static_cast<uint64_t>(Decompressor.image_width) *
                          static_cast<uint64_t>(Decompressor.image_height);
-    if (announced > static_cast<uint64_t>(MAX_PIXELS))
+    if (announced > static_cast<uint64_t>(MAX_PIXELS)) {
+        std::snprintf(Reason, sizeof Reason, "%u x %u is larger than %d x %d",
+                      Decompressor.image_width, Decompressor.image_height, MAX_WIDTH, MAX_HEIGHT);
         return DropFrame();
+    }
     // The library writes the bitmap's own layout (blue, green, red and a fourth byte, which it
     // sets to 0xFF), greyscale as grey; CMYK and YCCK it cannot turn into it.
     J_COLOR_SPACE space = Decompressor.jpeg_color_space;
-    if (space != JCS_YCbCr && space != JCS_RGB && space != JCS_GRAYSCALE)
+    if (space != JCS_YCbCr && space != JCS_RGB && space != JCS_GRAYSCALE) {
+        std::snprintf(Reason, sizeof Reason, "%s colours are not supported",
+                      space == JCS_CMYK   ? "CMYK"
+                      : space == JCS_YCCK ? "YCCK"
+                                          : "their");
         return DropFrame();
+    }
     Decompressor.out_color_space = JCS_EXT_BGRX;
     Decompressor.scale_num = 1;
     Decompressor.scale_denom = ScaleDenominator(Decompressor.image_width, Decompressor.image_height,
@@ -152,8 +170,10 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
     int height = static_cast<int>(Decompressor.output_height);
     WriteHeaders(width, height);
     uint8_t* pixels = target.PixelsFor(Headers, width, height);
-    if (!pixels)
+    if (!pixels) {
+        std::snprintf(Reason, sizeof Reason, "no bitmap of %d x %d could be made", width, height);
         return DropFrame();
+    }
     size_t rowBytes = static_cast<size_t>(width) * 4;
     while (Decompressor.output_scanline < Decompressor.output_height) {
         // Bottom-up: the picture's top row goes last.

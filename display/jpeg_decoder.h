@@ -68,6 +68,9 @@ public:
     // Size of the last decoded picture, as decoded; 0 until a frame has decoded.
     int Width() const { return ImageWidth; }
     int Height() const { return ImageHeight; }
+    // Why the last frame that did not decode was dropped, in words for the user ("65500 x 65500
+    // is larger than 640 x 480", or the library's own); empty until one was.
+    const char* DropReason() const { return Reason; }
 
 private:
     jpeg_decompress_struct Decompressor{};
@@ -77,8 +80,11 @@ private:
     uint8_t Headers[PIXELS_OFFSET] = {};
     int ImageWidth = 0;
     int ImageHeight = 0;
+    char Reason[JMSG_LENGTH_MAX] = {};
 
     const uint8_t* DropFrame();
+    // The reason for a frame that the library gave up on, as the jump back leaves it.
+    void NoteLibraryReason();
     void WriteHeaders(int width, int height);
 };
 

@@ -75,6 +75,7 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
     dispatch::Msg<&CLumoView::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CLumoView::OnNcDestroy>(WM_NCDESTROY),
+    dispatch::Msg<&CLumoView::OnSize>(WM_SIZE),
 
     // The layout of all camera windows; a view has them so that they are there exactly while
     // a camera window is active.
@@ -191,16 +192,25 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     if (camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
         RECT area = ShownArea(*camera);
-        if (UpdateBitmap(buffer->Data, buffer->Length, ShownExtent(area.right - area.left, border),
-                         ShownExtent(area.bottom - area.top, border))) {
+        int width = ShownExtent(area.right - area.left, border);
+        int height = ShownExtent(area.bottom - area.top, border);
+        int64_t now = static_cast<int64_t>(::GetTickCount64());
+        if (UpdateBitmap(buffer->Data, buffer->Length, width, height)) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
+            DecodedForWidth = width;
+            DecodedForHeight = height;
             LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
-            Watch.PictureShown(static_cast<int64_t>(::GetTickCount64()));
-            Marker = {};
+            FILETIME arrived;
+            ::GetSystemTimeAsFileTime(&arrived);
+            LastPictureArrived =
+                (static_cast<uint64_t>(arrived.dwHighDateTime) << 32) | arrived.dwLowDateTime;
+            Watch.PictureShown(now);
             // Into the window's own DC, without the round of an invalidation and a WM_PAINT,
             // which stays for what the system uncovers.
             Redraw(*camera);
+        } else {
+            Watch.PictureDropped(now);
         }
     }
     Pool->Put(buffer);
@@ -241,7 +251,14 @@ void CLumoView::OnSnapshot() {
     if (!camera || !host)
         return;
     std::string message;
-    SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), message);
+    if (SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), LastPictureArrived,
+                     message)) {
+        // A picture old enough to be marked is no view of the moment of the key.
+        lumo::StaleMarker age =
+            Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera->Speed);
+        if (age.Kind != lumo::StaleKind::None)
+            message += " (picture " + std::to_string(age.Seconds) + " s old)";
+    }
     host->ShowNotice(message.c_str());
     // Full screen hides the status bar; long enough there to read a reason.
     if (FullScreen)
@@ -250,6 +267,13 @@ void CLumoView::OnSnapshot() {
 
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
     return TRUE;
+}
+
+// The whole picture is stretched anew at another size, not only what the resize uncovered: what
+// stayed would keep the picture at its old size (and, grown, at its old scale).
+LRESULT CLumoView::OnSize(WPARAM wParam, LPARAM lParam) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return Default(WM_SIZE, wParam, lParam);
 }
 
 void CLumoView::DrawBorder(HDC dc, int border, RECT area) {
@@ -292,6 +316,13 @@ void CLumoView::DrawStatistics(HDC dc, const CameraRecord& camera, int border, R
                 DT_CENTER | DT_WORDBREAK);
 }
 
+void CLumoView::SetMarker(const lumo::StaleMarker& marker) {
+    if (marker == Marker)
+        return;
+    Marker = marker;
+    lumo::FormatStaleMarker(Marker, Decoder.DropReason(), MarkerText, sizeof MarkerText);
+}
+
 // In the statistics colours, in the picture's bottom-left corner, clear of the statistics line
 // at the top.
 void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area) {
@@ -301,7 +332,12 @@ void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT 
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, camera.StatisticsBgColor);
     ::SetTextColor(dc, camera.StatisticsTextColor);
-    ::DrawTextA(dc, MarkerText, -1, &area, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    // A reason may take more than one line: wrapped, and its last line at the bottom.
+    constexpr UINT format = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
+    RECT measured = {0, 0, area.right - area.left, 0};
+    ::DrawTextA(dc, MarkerText, -1, &measured, format | DT_CALCRECT);
+    area.top = std::max(area.top, area.bottom - (measured.bottom - measured.top));
+    ::DrawTextA(dc, MarkerText, -1, &area, format);
 }
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
@@ -362,6 +398,11 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     }
     if (shown)
         camera.Suspended = 0;
+    FitDecodeTo(ShownExtent(area.right - area.left, border),
+                ShownExtent(area.bottom - area.top, border));
+    // Whenever the picture is painted, not only at the tick: a picture older than the limit
+    // never shows without the mark, not even for the moment after a restart.
+    SetMarker(Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera.Speed));
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
     DrawBorder(dc, border, area);
@@ -382,6 +423,19 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
         CountShown(camera);
 }
 
+// The picture is decoded at the smallest scale that covers its area; once the area has grown
+// past that, the kept picture is decoded again for it, also for a camera that sends no more.
+void CLumoView::FitDecodeTo(int width, int height) {
+    if (LastPicture.empty() || (width <= DecodedForWidth && height <= DecodedForHeight))
+        return;
+    DecodedForWidth = std::max(width, DecodedForWidth);
+    DecodedForHeight = std::max(height, DecodedForHeight);
+    if (Bitmap.GetWidth() >= width && Bitmap.GetHeight() >= height)
+        return;
+    UpdateBitmap(LastPicture.data(), static_cast<int>(LastPicture.size()), DecodedForWidth,
+                 DecodedForHeight);
+}
+
 void CLumoView::WatchPicture(CameraRecord& camera) {
     bool mainHidden = camera.MainWindowHidden && camera.MainWindowHidden->load() != 0;
     lumo::WatchedCamera seen;
@@ -391,8 +445,7 @@ void CLumoView::WatchPicture(CameraRecord& camera) {
     seen.Speed = camera.Speed;
     lumo::StaleMarker marker = Watch.Tick(static_cast<int64_t>(::GetTickCount64()), seen);
     if (marker != Marker) {
-        Marker = marker;
-        lumo::FormatStaleMarker(Marker, MarkerText, sizeof MarkerText);
+        SetMarker(marker);
         if (seen.Visible && seen.Running)
             Redraw(camera);
     }

@@ -82,15 +82,21 @@ private:
     // Says on the picture when it has stopped changing; looked at once a second.
     lumo::PictureWatch Watch;
     lumo::StaleMarker Marker;
-    char MarkerText[48] = {};
+    char MarkerText[256] = {};
     // For the frame counters: frames handled by this view, the one now in the bitmap and the
     // one last painted (numbered from 1 in arrival order; 0 for none).
     int64_t FramesArrived = 0;
     int64_t DecodedFrame = 0;
     int64_t ShownFrame = 0;
-    // The bytes of the picture now shown, as the camera sent them, for a snapshot. Its storage
-    // grows only for a larger picture than any before.
+    // The bytes of the picture now shown, as the camera sent them, for a snapshot and for a
+    // decode at a larger size. Its storage grows only for a larger picture than any before.
     std::vector<uint8_t> LastPicture;
+    // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
+    uint64_t LastPictureArrived = 0;
+    // The area (inside the border) the bitmap was decoded for: a larger one decodes the kept
+    // picture again, so a grown window does not show the small decode stretched up.
+    int DecodedForWidth = 0;
+    int DecodedForHeight = 0;
 
     LRESULT OnCameraFrame(WPARAM wParam, LPARAM lParam);
     LRESULT OnCameraStatus(WPARAM wParam, LPARAM lParam);
@@ -102,6 +108,7 @@ private:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     void OnSnapshot();
 
     // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
@@ -119,6 +126,8 @@ private:
     void DrawBorder(HDC dc, int border, RECT area);
     void DrawStatistics(HDC dc, const CameraRecord& camera, int border, RECT area);
     void DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT area);
+    void SetMarker(const lumo::StaleMarker& marker);
+    void FitDecodeTo(int width, int height);
     void DestroyBitmap();
     void CountShown(const CameraRecord& camera);
     void ReclaimQueuedMessages();

@@ -44,6 +44,29 @@ CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, in
     return nth(at);
 }
 
+namespace {
+
+int64_t RateInterval(int32_t speed) {
+    return speed > 0 ? 1000 / speed : 0;
+}
+
+bool Stale(int64_t age, int32_t speed) {
+    return age > 3000 && age > 3 * RateInterval(speed);
+}
+
+} // namespace
+
+bool PictureWatch::Dropping(int64_t now, int32_t speed) const {
+    return LastDropped != None && LastDropped > LastPicture && !Stale(now - LastDropped, speed);
+}
+
+StaleMarker PictureWatch::ShownPicture(int64_t now, int32_t speed) const {
+    if (LastPicture == None || !Stale(now - LastPicture, speed))
+        return {};
+    StaleKind kind = Dropping(now, speed) ? StaleKind::CannotBeShown : StaleKind::NoNewPicture;
+    return {kind, (now - LastPicture) / 1000};
+}
+
 StaleMarker PictureWatch::Tick(int64_t now, const WatchedCamera& camera) {
     if (!camera.Running || !camera.LoggedIn) {
         LoggedInSince = None;
@@ -57,20 +80,27 @@ StaleMarker PictureWatch::Tick(int64_t now, const WatchedCamera& camera) {
     }
     if (VisibleSince == None)
         VisibleSince = now;
-    int64_t interval = camera.Speed > 0 ? 1000 / camera.Speed : 0;
-    int64_t fairChance = interval + 1000;
+    if (LastPicture != None)
+        return ShownPicture(now, camera.Speed);
+    int64_t fairChance = RateInterval(camera.Speed) + 1000;
     if (now - VisibleSince < fairChance || now - LoggedInSince < fairChance)
         return {};
-    bool shown = LastPicture != None;
-    int64_t age = now - (shown ? LastPicture : LoggedInSince);
-    if (age <= 3000 || age <= 3 * interval)
+    int64_t age = now - LoggedInSince;
+    if (!Stale(age, camera.Speed))
         return {};
-    return {shown ? StaleKind::NoNewPicture : StaleKind::NoPictureYet, age / 1000};
+    StaleKind kind =
+        Dropping(now, camera.Speed) ? StaleKind::CannotBeShown : StaleKind::NoPictureYet;
+    return {kind, age / 1000};
 }
 
-void FormatStaleMarker(const StaleMarker& marker, char* text, size_t size) {
+void FormatStaleMarker(const StaleMarker& marker, const char* reason, char* text, size_t size) {
     if (size == 0)
         return;
+    if (marker.Kind == StaleKind::CannotBeShown) {
+        std::snprintf(text, size, "pictures from this camera cannot be shown: %s",
+                      reason && *reason ? reason : "they do not decode");
+        return;
+    }
     const char* words = marker.Kind == StaleKind::NoNewPicture   ? "no new picture for"
                         : marker.Kind == StaleKind::NoPictureYet ? "no picture yet for"
                                                                  : nullptr;

@@ -27,7 +27,7 @@ struct WatchedCamera {
     int32_t Speed = 0;     // the rate limit, frames a second; 0 or less for none
 };
 
-enum class StaleKind { None, NoNewPicture, NoPictureYet };
+enum class StaleKind { None, NoNewPicture, NoPictureYet, CannotBeShown };
 
 struct StaleMarker {
     StaleKind Kind = StaleKind::None;
@@ -41,20 +41,35 @@ class PictureWatch {
 public:
     // A picture has been shown.
     void PictureShown(int64_t now) { LastPicture = now; }
+    // A picture came and could not be shown.
+    void PictureDropped(int64_t now) { LastDropped = now; }
     // The marker to show now. A camera is stale once its newest picture (or its login, before
-    // the first) is older than 3 s and than three intervals of its rate limit. A window that
-    // comes back into sight, or a camera that has just logged in again, gives the camera a rate
-    // interval and a second first: the worker asks slowly while nothing can be seen.
+    // the first) is older than 3 s and than three intervals of its rate limit. Before the first
+    // picture, a window that comes back into sight, or a camera that has just logged in again,
+    // gives the camera a rate interval and a second first: the worker asks slowly while nothing
+    // can be seen. A picture once shown gets no such grace: its age counts from its arrival,
+    // across restarts, so an old picture never passes for live.
     StaleMarker Tick(int64_t now, const WatchedCamera& camera);
+    // The marker that the picture shown must carry at this moment, whenever it is painted: none
+    // while it is young (or none has been shown), else its age in seconds. Pictures that keep
+    // coming and cannot be shown are said to be the reason.
+    StaleMarker ShownPicture(int64_t now, int32_t speed) const;
 
 private:
     static constexpr int64_t None = INT64_MIN;
     int64_t LastPicture = None;
+    int64_t LastDropped = None;
     int64_t LoggedInSince = None;
     int64_t VisibleSince = None;
+
+    // Pictures came since the one shown (or since the start), the newest of them young enough
+    // to count as the camera still sending.
+    bool Dropping(int64_t now, int32_t speed) const;
 };
 
 // The marker's words ("no new picture for 7 s"), truncated to size; an empty text for none.
-void FormatStaleMarker(const StaleMarker& marker, char* text, size_t size);
+// reason is why the pictures cannot be shown ("65500 x 65500 is larger than 640 x 480"), for
+// that kind of marker.
+void FormatStaleMarker(const StaleMarker& marker, const char* reason, char* text, size_t size);
 
 } // namespace lumo

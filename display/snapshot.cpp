@@ -49,10 +49,21 @@ DWORD MakeFolder(const std::wstring& path) {
     return error;
 }
 
+// The local time of a FILETIME in UTC, by the time zone's rules for that date.
+SnapshotTime LocalTimeOf(uint64_t utc) {
+    FILETIME file = {static_cast<DWORD>(utc), static_cast<DWORD>(utc >> 32)};
+    SYSTEMTIME universal = {};
+    SYSTEMTIME local = {};
+    if (!::FileTimeToSystemTime(&file, &universal) ||
+        !::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        ::GetLocalTime(&local);
+    return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
 } // namespace
 
 bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t length,
-                  std::string& message) {
+                  uint64_t arrived, std::string& message) {
     if (!data || length == 0) {
         message = "Snapshot of \"" + cameraName + "\": no picture yet";
         return false;
@@ -72,9 +83,7 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
             return Failed(message, "cannot make the folder " + AnsiFromWide(folder), error);
     }
 
-    SYSTEMTIME now;
-    ::GetLocalTime(&now);
-    SnapshotTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    SnapshotTime time = LocalTimeOf(arrived);
     for (int copy = 1; copy <= MaxCopies; ++copy) {
         std::wstring path = folder + L'\\' + WideComponent(SnapshotFileName(safeName, time, copy));
         // CREATE_NEW: a snapshot never replaces another, even one made at the same moment.

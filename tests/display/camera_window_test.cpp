@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -305,9 +306,10 @@ TEST_F(CameraWindow, ScaledDecodesShowEachQuadrantWhereItBelongs) {
     EXPECT_TRUE(Near(Pixel(open, 120 - 20 - 20, 90 - 20 - 12), White));
 }
 
-// The scale follows the area of each new picture: a window resized between two pictures shows
-// the one it has, stretched, until the next comes at the new scale; and pictures of another size
-// come at the scale that fits them.
+// The scale follows the area of each new picture: a window shrunk between two pictures shows
+// the one it has, stretched down, until the next comes at the new scale, and a grown one has it
+// decoded again at once (AGrownPictureAreaDecodesTheKeptPictureAgain); and pictures of another
+// size come at the scale that fits them.
 TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
     const FlipCase& upright = FlipCases[0];
     CameraRecord* camera = AddCamera(320, 240);
@@ -321,7 +323,7 @@ TEST_F(CameraWindow, ResizedWindowsAndPicturesOfAnotherSizeShowWhole) {
         Resize(open, cx);
         Smear(open);
         Repaint(open);
-        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), before);
+        EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), std::max(before, cx));
         ExpectQuadrants(open, upright);
         Show(open, large);
         EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), cx);
@@ -982,6 +984,114 @@ TEST_F(StaleMarker, ACameraAtSpeedOneIsNeverMarked) {
         30000);
     EXPECT_GE(camera->FrameCount, 8);
     EXPECT_EQ(marked, 0);
+}
+
+// Columns one pixel wide, black and white by turns: a decode at half size runs them together
+// into grey, so only a picture decoded at its own size shows them.
+std::vector<uint8_t> Stripes(int width, int height) {
+    fixtures::Picture picture = fixtures::Flat(width, height, {0, 0, 0});
+    for (int y = 0; y < height; ++y)
+        for (int x = 1; x < width; x += 2) {
+            uint8_t* p = picture.At(x, y);
+            p[0] = p[1] = p[2] = 255;
+        }
+    return fixtures::Encode(picture, {100, false, false});
+}
+
+// Of count pixel pairs side by side from (x, y) on, how many differ by more than half the range:
+// the stripes seen sharp.
+int SharpSteps(HWND window, int x, int y, int count) {
+    int steps = 0;
+    for (int i = 0; i < count; ++i) {
+        int a = GetGValue(ScreenPixel(window, x + i, y));
+        int b = GetGValue(ScreenPixel(window, x + i + 1, y));
+        steps += a - b > 128 || b - a > 128;
+    }
+    return steps;
+}
+
+// When the picture area grows (a fixed size, a drag, full screen), the kept picture is decoded
+// again at the new size: sharp at once and for good, with no new picture from the camera.
+TEST_F(CameraWindow, AGrownPictureAreaDecodesTheKeptPictureAgain) {
+    CameraRecord* camera = AddCamera(320, 240);
+    Open& open = OpenWindow(camera);
+    Show(open, Stripes(640, 480));
+    ASSERT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
+    EXPECT_LT(SharpSteps(open.View->m_hWnd, 50, 120, 200), 20) << "the half-size decode is grey";
+    int64_t decoded = ViewFrameCounters().Decoded.load();
+
+    // "640 X 480".
+    Resize(open, 640);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 640);
+    EXPECT_GT(SharpSteps(open.View->m_hWnd, 50, 240, 400), 300);
+    // Shrunk and grown again by the frame's edge, as a drag ends: the whole area is sharp, the
+    // part that stayed on the screen as well as the part uncovered.
+    Resize(open, 160);
+    Show(open, Stripes(640, 480));
+    ASSERT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 160);
+    RECT outer = WindowRectInClient(open);
+    ::SetWindowPos(open.Child->m_hWnd, nullptr, 0, 0, outer.right - outer.left + 480,
+                   outer.bottom - outer.top + 360, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    ASSERT_EQ(camera->Cx, 640);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 640);
+    EXPECT_GT(SharpSteps(open.View->m_hWnd, 10, 50, 140), 100) << "where the small window was";
+    EXPECT_GT(SharpSteps(open.View->m_hWnd, 300, 400, 300), 220) << "where it grew";
+    // Full screen from a small window.
+    Resize(open, 160);
+    Show(open, Stripes(640, 480));
+    ASSERT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 160);
+    ASSERT_TRUE(BeginFullScreen(*open.View));
+    ::UpdateWindow(open.View->FullScreen);
+    Pump();
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 640);
+    EndFullScreen();
+    // Three pictures came, and the decodes again at another size counted as none.
+    EXPECT_EQ(ViewFrameCounters().Decoded.load() - decoded, 2);
+}
+
+// Pictures that keep coming and cannot be shown are not taken for a camera that sends nothing:
+// the marker says why, before any picture and after one.
+TEST_F(CameraWindow, PicturesThatCannotBeShownAreMarkedWithTheReason) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Frame;
+        bool PictureFirst;
+        const char* Marker;
+    } cases[] = {
+        {"65500 x 65500", fixtures::WithAnnouncedSize(FlatJpeg(64, 48, 0, 0, 255), 65500, 65500),
+         false,
+         "pictures from this camera cannot be shown: 65500 x 65500 is larger than 640 x 480"},
+        {"5000 scans", fixtures::ManyScans(5000), true,
+         "pictures from this camera cannot be shown: a picture of more than 100 scans"},
+        {"641 x 480", FlatJpeg(641, 480, 0, 0, 255), true,
+         "pictures from this camera cannot be shown: 641 x 480 is larger than 640 x 480"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CameraRecord* camera = AddCamera(320, 240, 20 * Numbers, 20 * Numbers);
+        camera->StatisticsBgColor = RGB(255, 0, 255);
+        camera->StatisticsTextColor = RGB(0, 0, 0);
+        Open& open = OpenWindow(camera);
+        if (c.PictureFirst)
+            Show(open, FlatJpeg(320, 240, 0, 0, 255));
+        // The camera sends on, and the application's tick looks at the picture once a second.
+        ULONGLONG lastTick = 0;
+        bool marked = PumpUntil(
+            [&] {
+                Show(open, c.Frame);
+                if (::GetTickCount64() - lastTick >= 1000) {
+                    lastTick = ::GetTickCount64();
+                    open.View->WatchPicture(*camera);
+                }
+                return std::string(LumoViewInsides::MarkerText(*open.View)) == c.Marker &&
+                       MarkerPixels(open.View->m_hWnd, *camera) > 100;
+            },
+            30000);
+        EXPECT_TRUE(marked) << "marker: " << LumoViewInsides::MarkerText(*open.View);
+        EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
+        Close(open);
+    }
 }
 
 } // namespace

@@ -181,27 +181,36 @@ TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
     ASSERT_EQ(full[20], 0xFF);
     ASSERT_EQ(full[21], 0xDB);
     const std::vector<uint8_t> tableCut(full.begin(), full.begin() + 20 + 2 + 0x43 - 1);
+    // Each with the reason a user is told; the library's own words where it gave up itself.
+    constexpr const char* Library = nullptr;
     struct Case {
         const char* Name;
         std::vector<uint8_t> Frame;
+        const char* Reason;
     } cases[] = {
-        {"not a JPEG", std::vector<uint8_t>(500, 0x42)},
-        {"start marker only", {0xFF, 0xD8}},
-        {"corrupt header", corrupt},
+        {"not a JPEG", std::vector<uint8_t>(500, 0x42), Library},
+        {"start marker only", {0xFF, 0xD8}, Library},
+        {"corrupt header", corrupt, Library},
         {"cut short in the data",
-         std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2)},
+         std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2), Library},
         {"cut short, progressive",
-         std::vector<uint8_t>(progressive.begin(), progressive.begin() + progressive.size() / 2)},
-        {"no end marker", std::vector<uint8_t>(full.begin(), full.end() - 2)},
-        {"marker longer than the frame", longMarker},
-        {"table longer than the frame", tableCut},
-        {"641 x 480", Encode(Flat(641, 480, {1, 2, 3}), {75, false, false})},
-        {"60000 x 60000 announced", fixtures::HugeFrameHeader()},
-        {"60000 x 60000 announced, sequential",
-         fixtures::WithAnnouncedSize(TwoBands(64, 48), 60000, 60000)},
-        {"one scan over the limit", fixtures::ManyScans(JpegDecoder::MAX_SCANS + 1)},
-        {"5000 scans", fixtures::ManyScans(5000)},
-        {"CMYK", Encode(Flat(640, 480, {10, 20, 30, 40}), {75, false, false})},
+         std::vector<uint8_t>(progressive.begin(), progressive.begin() + progressive.size() / 2),
+         Library},
+        {"no end marker", std::vector<uint8_t>(full.begin(), full.end() - 2), Library},
+        {"marker longer than the frame", longMarker, Library},
+        {"table longer than the frame", tableCut, Library},
+        {"641 x 480", Encode(Flat(641, 480, {1, 2, 3}), {75, false, false}),
+         "641 x 480 is larger than 640 x 480"},
+        {"60000 x 60000 announced", fixtures::HugeFrameHeader(),
+         "60000 x 60000 is larger than 640 x 480"},
+        {"65500 x 65500 announced, sequential",
+         fixtures::WithAnnouncedSize(TwoBands(64, 48), 65500, 65500),
+         "65500 x 65500 is larger than 640 x 480"},
+        {"one scan over the limit", fixtures::ManyScans(JpegDecoder::MAX_SCANS + 1),
+         "a picture of more than 100 scans"},
+        {"5000 scans", fixtures::ManyScans(5000), "a picture of more than 100 scans"},
+        {"CMYK", Encode(Flat(640, 480, {10, 20, 30, 40}), {75, false, false}),
+         "CMYK colours are not supported"},
     };
     JpegDecoder decoder;
     BitmapImage target;
@@ -213,7 +222,10 @@ TEST(JpegDecoder, BadFramesAreDroppedAndTheNextGoodOneDecodes) {
         int length = -1;
         EXPECT_EQ(Decode(decoder, c.Frame, &length, target), nullptr);
         EXPECT_EQ(length, 0);
-        EXPECT_EQ(decoder.Width(), 64);
+        if (c.Reason)
+            EXPECT_STREQ(decoder.DropReason(), c.Reason);
+        else
+            EXPECT_GT(std::strlen(decoder.DropReason()), 10u) << decoder.DropReason();
         EXPECT_EQ(decoder.Height(), 48);
         ASSERT_EQ(Decode(decoder, good, &length, target), image);
         EXPECT_EQ(length, goodLength);

@@ -144,7 +144,9 @@ TEST(PictureWatch, NothingForACameraThatDoesNotRunOrCannotBeSeen) {
     EXPECT_EQ(TickThrough(watch, {true, true, false, 0}, 20), StaleMarker{});
 }
 
-TEST(PictureWatch, AWindowBackInSightGivesItsCameraAFairChance) {
+// Before its first picture, a window back in sight gives its camera a fair chance; a picture
+// that has been shown is marked by its age at once.
+TEST(PictureWatch, AWindowBackInSightGivesACameraWithoutPictureAFairChance) {
     struct Case {
         int32_t Speed;
         int64_t Quiet; // ms after coming back during which nothing shows
@@ -154,37 +156,88 @@ TEST(PictureWatch, AWindowBackInSightGivesItsCameraAFairChance) {
     for (const Case& c : cases) {
         lumo::PictureWatch watch;
         WatchedCamera hidden = {true, true, false, c.Speed};
-        watch.PictureShown(0);
         EXPECT_EQ(TickThrough(watch, hidden, 60), StaleMarker{});
         EXPECT_EQ(watch.Tick(61000, Live(c.Speed)), StaleMarker{});
         EXPECT_EQ(watch.Tick(61000 + c.Quiet - 1, Live(c.Speed)), StaleMarker{}) << c.Speed;
         EXPECT_EQ(watch.Tick(61000 + c.Quiet, Live(c.Speed)),
-                  (StaleMarker{StaleKind::NoNewPicture, (61000 + c.Quiet) / 1000}))
+                  (StaleMarker{StaleKind::NoPictureYet, (61000 + c.Quiet) / 1000}))
+            << c.Speed;
+
+        lumo::PictureWatch shown;
+        shown.PictureShown(0);
+        EXPECT_EQ(TickThrough(shown, hidden, 60), StaleMarker{});
+        EXPECT_EQ(shown.Tick(61000, Live(c.Speed)), (StaleMarker{StaleKind::NoNewPicture, 61}))
             << c.Speed;
     }
 }
 
-TEST(PictureWatch, ACameraLoggedInAgainGetsAFairChanceBeforeItsOldPictureIsMarked) {
+// A camera that failed and was restarted shows its old picture again: the picture's age counts
+// from its arrival, so it is marked at the first look after the login, and whenever it is
+// painted before that.
+TEST(PictureWatch, AnOldPictureIsMarkedAtOnceAfterARestart) {
     lumo::PictureWatch watch;
     watch.PictureShown(0);
     EXPECT_EQ(TickThrough(watch, {false, false, true, 0}, 30),
-              StaleMarker{}); // failed, then restarted
-    EXPECT_EQ(watch.Tick(31000, Live()), StaleMarker{});
-    EXPECT_EQ(watch.Tick(32000, Live()), (StaleMarker{StaleKind::NoNewPicture, 32}));
+              StaleMarker{}); // failed, then restarted: the status panel shows
+    EXPECT_EQ(watch.ShownPicture(30500, 0), (StaleMarker{StaleKind::NoNewPicture, 30}));
+    EXPECT_EQ(watch.Tick(31000, Live()), (StaleMarker{StaleKind::NoNewPicture, 31}));
+    // The limit is the same as while it ran: three seconds and three rate intervals.
+    EXPECT_EQ(watch.ShownPicture(3000, 0), StaleMarker{});
+    EXPECT_EQ(watch.ShownPicture(3001, 0), (StaleMarker{StaleKind::NoNewPicture, 3}));
+    EXPECT_EQ(watch.ShownPicture(5000, 1), (StaleMarker{StaleKind::NoNewPicture, 5}));
+    lumo::PictureWatch none;
+    EXPECT_EQ(none.ShownPicture(60000, 0), StaleMarker{});
 }
 
-TEST(FormatStaleMarker, WordsSecondsAndTruncation) {
-    char text[64];
-    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, text, sizeof text);
+// Pictures that keep coming and cannot be shown are the marker's reason, before the first shown
+// picture and after one; once they stop coming, the marker says only how old the picture is.
+TEST(PictureWatch, PicturesThatCannotBeShownAreTheMarkersReason) {
+    std::vector<int64_t> everySecond;
+    for (int64_t t = 0; t <= 20000; t += 1000)
+        everySecond.push_back(t);
+    auto tickDropping = [&](lumo::PictureWatch& watch, int64_t seconds) {
+        StaleMarker marker;
+        for (int64_t t = 0; t <= seconds * 1000; t += 1000) {
+            watch.PictureDropped(t);
+            marker = watch.Tick(t, Live());
+        }
+        return marker;
+    };
+    lumo::PictureWatch young, never;
+    EXPECT_EQ(tickDropping(young, 3), StaleMarker{});
+    EXPECT_EQ(tickDropping(never, 8), (StaleMarker{StaleKind::CannotBeShown, 8}));
+
+    lumo::PictureWatch once;
+    once.PictureShown(0);
+    EXPECT_EQ(tickDropping(once, 6), (StaleMarker{StaleKind::CannotBeShown, 6}));
+    EXPECT_EQ(once.ShownPicture(6500, 0), (StaleMarker{StaleKind::CannotBeShown, 6}));
+    // The camera fell silent after its last bad picture (at 6 s).
+    EXPECT_EQ(once.Tick(12000, Live()), (StaleMarker{StaleKind::NoNewPicture, 12}));
+    // A bad picture among good ones marks nothing.
+    lumo::PictureWatch mixed;
+    EXPECT_EQ(TickThrough(mixed, Live(), 10, everySecond), StaleMarker{});
+    mixed.PictureDropped(10500);
+    EXPECT_EQ(mixed.Tick(11000, Live()), StaleMarker{});
+}
+
+TEST(FormatStaleMarker, WordsSecondsReasonAndTruncation) {
+    char text[128];
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, "", text, sizeof text);
     EXPECT_STREQ(text, "no new picture for 7 s");
-    lumo::FormatStaleMarker({StaleKind::NoPictureYet, 12}, text, sizeof text);
+    lumo::FormatStaleMarker({StaleKind::NoPictureYet, 12}, "", text, sizeof text);
     EXPECT_STREQ(text, "no picture yet for 12 s");
-    lumo::FormatStaleMarker({}, text, sizeof text);
+    lumo::FormatStaleMarker({StaleKind::CannotBeShown, 12},
+                            "65500 x 65500 is larger than 640 x 480", text, sizeof text);
+    EXPECT_STREQ(
+        text, "pictures from this camera cannot be shown: 65500 x 65500 is larger than 640 x 480");
+    lumo::FormatStaleMarker({StaleKind::CannotBeShown, 12}, "", text, sizeof text);
+    EXPECT_STREQ(text, "pictures from this camera cannot be shown: they do not decode");
+    lumo::FormatStaleMarker({}, "why", text, sizeof text);
     EXPECT_STREQ(text, "");
     char small[8];
-    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, small, sizeof small);
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, "", small, sizeof small);
     EXPECT_STREQ(small, "no new ");
-    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, small, 0); // nothing written
+    lumo::FormatStaleMarker({StaleKind::NoNewPicture, 7}, "", small, 0); // nothing written
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -148,15 +149,27 @@ protected:
             auto* buffer = reinterpret_cast<FrameBuffer*>(msg->wParam);
             std::vector<uint8_t> bytes(buffer->Data, buffer->Data + buffer->Length);
             int64_t decoded = ViewFrameCounters().Decoded.load();
+            std::string before = LocalStamp();
             ::DispatchMessageA(msg);
             if (ViewFrameCounters().Decoded.load() != decoded) {
                 Shown = std::move(bytes);
                 ++ShownCount;
+                ShownAt = {before, LocalStamp()};
+                ShownTick = ::GetTickCount64();
             }
             return TRUE;
         });
     }
     std::string StatusLine() { return theApp.MainFrame->StatusBar.GetPaneText(0); }
+    // The local time as a snapshot's name gives it.
+    static std::string LocalStamp() {
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d-%02d-%02d", now.wYear, now.wMonth,
+                      now.wDay, now.wHour, now.wMinute, now.wSecond);
+        return stamp;
+    }
     std::string CameraFolder() const { return Pictures.Path + "\\Lumo\\Yard"; }
 
     OwnPicturesFolder Pictures;
@@ -164,6 +177,10 @@ protected:
     CameraRecord* Camera = nullptr;
     std::vector<uint8_t> Shown;
     int ShownCount = 0;
+    // The local second just before and just after the last shown picture was handled, and the
+    // tick count then.
+    std::vector<std::string> ShownAt;
+    ULONGLONG ShownTick = 0;
 };
 
 // Ins as the keyboard gives it to the camera window: the main window's accelerator.
@@ -217,6 +234,44 @@ TEST_F(Snapshot, SavesTheShownPictureAsTheCameraSentItOnceForEachCommand) {
     ::SendMessageA(theApp.MainFrame->m_hWnd, WM_TIMER, 1, 0);
     EXPECT_EQ(StatusLine(), last);
     EXPECT_TRUE(PumpUntil([&] { return StatusLine() == "stats"; }));
+}
+
+// A camera that sends one picture and then nothing: a snapshot taken seconds later is named
+// with the second the picture came, and the status line says how old it is; a young picture's
+// line says nothing of its age.
+TEST_F(Snapshot, AnOldPictureIsNamedWhenItCameAndTheLineSaysItsAge) {
+    camsim::Session stalling;
+    std::string error;
+    ASSERT_TRUE(stalling.Start("--size 160x120 --fault half-header --fault-after 1", &error))
+        << error;
+    Camera->Port = static_cast<int16_t>(stalling.Port(0));
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1; }));
+    PressInsert(Camera->View->m_hWnd);
+    std::string young = StatusLine();
+    EXPECT_EQ(young.find(" old)"), std::string::npos) << young;
+    ASSERT_EQ(FilesIn(CameraFolder()).size(), 1u) << young;
+    ::DeleteFileA((CameraFolder() + "\\" + FilesIn(CameraFolder())[0]).c_str());
+
+    // More than five seconds later, the camera still silent (its worker gives up after ten).
+    ASSERT_TRUE(PumpNotingPictures([&] { return ::GetTickCount64() - ShownTick > 5500; }));
+    ASSERT_EQ(ShownCount, 1);
+    PressInsert(Camera->View->m_hWnd);
+    ULONGLONG age = (::GetTickCount64() - ShownTick) / 1000;
+    std::string line = StatusLine();
+    std::vector<std::string> files = FilesIn(CameraFolder());
+    ASSERT_EQ(files.size(), 1u) << line;
+    EXPECT_TRUE(files[0] == "Yard " + ShownAt[0] + ".jpg" ||
+                files[0] == "Yard " + ShownAt[1] + ".jpg")
+        << files[0] << " for a picture of " << ShownAt[0];
+    EXPECT_TRUE(ReadFile(CameraFolder() + "\\" + files[0]) == Shown);
+    std::string saved = "Snapshot saved: " + CameraFolder() + "\\" + files[0];
+    // The view and the test see the picture come and the key within the same moments, give or
+    // take the rounding of a second.
+    bool ageSaid = false;
+    for (ULONGLONG said : {age - 1, age, age + 1})
+        ageSaid |= line == saved + " (picture " + std::to_string(said) + " s old)";
+    EXPECT_TRUE(ageSaid) << line << " for a picture " << age << " s old";
 }
 
 TEST_F(Snapshot, WithoutAPictureNothingIsSavedAndTheBarSaysWhy) {
