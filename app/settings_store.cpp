@@ -66,9 +66,11 @@ struct Missing {
     const char* Text = "";
 };
 
-// Each number is stored as a DWORD, read back at the field's width: a port keeps the low 16
-// bits of what was stored.
-using CameraField = std::variant<std::string CameraRecord::*, Sealed, int16_t CameraRecord::*,
+// The port: the record keeps the DWORD as it was stored and its low 16 bits.
+struct PortDword {};
+
+// Each number is stored as a DWORD, read back at the field's width.
+using CameraField = std::variant<std::string CameraRecord::*, Sealed, PortDword,
                                  int32_t CameraRecord::*, uint32_t CameraRecord::*>;
 
 // A camera's values in the order they are written; each write has its own fatal code.
@@ -82,7 +84,7 @@ struct CameraValue {
 const CameraValue CameraValues[] = {
     {"Description", &CameraRecord::Description, "", 475},
     {"IpAddr", &CameraRecord::IpAddr, "", 478},
-    {"Port", &CameraRecord::Port, 0, 481},
+    {"Port", PortDword{}, 0, 481},
     {"Username", &CameraRecord::Username, "", 484},
     {"Password", Sealed{&CameraRecord::Password}, "", 487},
     {"FlipH", &CameraRecord::FlipH, 0, 490},
@@ -152,6 +154,11 @@ void ReadCameraValue(const CWinApp& app, const char* section, const CameraValue&
                                                  ? UnprotectPassword(blob)
                                                  : text();
                    },
+                   [&](PortDword) {
+                       record.StoredPort = static_cast<uint32_t>(
+                           app.GetProfileInt(section, value.Name, value.Default.Number));
+                       record.Port = static_cast<int16_t>(record.StoredPort);
+                   },
                    [&]<class Number>(Number CameraRecord::*field) {
                        record.*field = static_cast<Number>(
                            app.GetProfileInt(section, value.Name, value.Default.Number));
@@ -177,8 +184,10 @@ BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& valu
                 return app.WriteProfileBinary(section, value.Name, blob.data(),
                                               static_cast<UINT>(blob.size()));
             },
-            // Sign-extended: a port above 32767 is stored negative and comes back by its low
-            // 16 bits.
+            [&](PortDword) {
+                return app.WriteProfileInt(section, value.Name,
+                                           static_cast<int>(PortToStore(record)));
+            },
             [&]<class Number>(Number CameraRecord::*field) {
                 return app.WriteProfileInt(section, value.Name, static_cast<int>(record.*field));
             },

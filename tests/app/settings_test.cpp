@@ -626,6 +626,33 @@ TEST_F(Settings, KeysTooLongForTheCallsNeitherEndTheSaveNorGo) {
     }
 }
 
+// A stored port is saved as it was read, whatever its high bits; one the user changed is saved
+// as changed.
+TEST_F(Settings, AStoredPortIsSavedBackAsItWasRead) {
+    const DWORD ports[] = {70000, 0x12341F90, 0, 0xFFFF9C40, 8080, 65536, 0xFFFFFFFF};
+    std::string index;
+    for (size_t i = 0; i < std::size(ports); ++i) {
+        const std::string name = "Cam" + std::to_string(i);
+        index += name + '\0';
+        SetRawDword("Settings\\Cameras\\" + name, "Port", ports[i]);
+    }
+    SetIndex(index);
+    theApp.LoadCameras();
+    ASSERT_EQ(Cameras().size(), std::size(ports));
+    EXPECT_EQ(Cameras()[0]->Port, 4464); // its low 16 bits
+    theApp.SaveCameras();
+    for (size_t i = 0; i < std::size(ports); ++i)
+        EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam" + std::to_string(i), "Port"), ports[i]) << i;
+
+    // Changed as Camera Setup changes it, to another port or to the low 16 bits of the stored.
+    theApp.LoadCameras();
+    Cameras()[0]->Port = 9000;
+    Cameras()[1]->Port = 30000;
+    theApp.SaveCameras();
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam0", "Port"), 9000u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Port"), 30000u);
+}
+
 TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     SetRawString("Settings", "AutoStart", "1");
     const WORD shortValue = 5;
