@@ -18,9 +18,11 @@ bool NextCameraIndexName(const uint8_t* data, size_t size, size_t* pos, std::str
     const uint8_t* start = data + *pos;
     size_t left = size - *pos;
     const void* zero = std::memchr(start, 0, left);
-    size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - start) : left;
+    if (!zero)
+        return false;
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - start);
     name->assign(reinterpret_cast<const char*>(start), length);
-    *pos += zero ? length + 1 : length;
+    *pos += length + 1;
     return true;
 }
 

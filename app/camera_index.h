@@ -11,9 +11,10 @@
 
 namespace lumo {
 
-// The name that starts at *pos: the bytes up to the next zero byte or to the end of the value,
-// whichever comes first; *pos moves past the name and its zero byte. False once *pos has reached
-// the end, so an empty value holds no name.
+// The name that starts at *pos: the bytes up to the next zero byte; *pos moves past the name and
+// its zero byte. False once *pos has reached the end, so an empty value holds no name. Bytes at
+// the end without their zero byte are no name either (a value cut short ends in part of one):
+// false, with *pos left at them, so *pos short of size tells that such a tail was there.
 bool NextCameraIndexName(const uint8_t* data, size_t size, size_t* pos, std::string* name);
 
 // The value for the list, names in list order; with listed, only the records it takes. False

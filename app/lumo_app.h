@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CHelp;
 class CMainFrame;
@@ -166,6 +167,9 @@ public:
 
 private:
     static const MessageEntry Entries[];
+    // The names the last load took from CameraIndex. A save deletes the key of a camera only when
+    // its name is among them and no longer listed: the user removed that camera in Camera Setup.
+    std::vector<std::string> LoadedCameraNames;
     int StopsUnderWay = 0;
     // Timer ticks left before the statistics line may replace a notice in the status bar.
     int NoticeTicks = 0;

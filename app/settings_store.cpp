@@ -73,11 +73,12 @@ struct Missing {
     const char* Text = "";
 };
 
-// Each number is stored as a DWORD, read back at the field's width: a port keeps the low 16
-// bits of what was stored.
-using CameraField =
-    std::variant<std::string CameraRecord::*, Sealed, Place, int16_t CameraRecord::*,
-                 int32_t CameraRecord::*, uint32_t CameraRecord::*>;
+// The port: the record keeps the DWORD as it was stored and its low 16 bits.
+struct PortDword {};
+
+// Each number is stored as a DWORD, read back at the field's width.
+using CameraField = std::variant<std::string CameraRecord::*, Sealed, Place, PortDword,
+                                 int32_t CameraRecord::*, uint32_t CameraRecord::*>;
 
 // A camera's values in the order they are written; each write has its own fatal code.
 struct CameraValue {
@@ -90,7 +91,7 @@ struct CameraValue {
 const CameraValue CameraValues[] = {
     {"Description", &CameraRecord::Description, "", 475},
     {"IpAddr", &CameraRecord::IpAddr, "", 478},
-    {"Port", &CameraRecord::Port, 0, 481},
+    {"Port", PortDword{}, 0, 481},
     {"Username", &CameraRecord::Username, "", 484},
     {"Password", Sealed{&CameraRecord::Password}, "", 487},
     {"FlipH", &CameraRecord::FlipH, 0, 490},
@@ -164,6 +165,11 @@ void ReadCameraValue(const CWinApp& app, const char* section, const CameraValue&
                        record.*place.Shown = static_cast<int32_t>(
                            app.GetProfileInt(section, value.Name, value.Default.Number));
                    },
+                   [&](PortDword) {
+                       record.StoredPort = static_cast<uint32_t>(
+                           app.GetProfileInt(section, value.Name, value.Default.Number));
+                       record.Port = static_cast<int16_t>(record.StoredPort);
+                   },
                    [&]<class Number>(Number CameraRecord::*field) {
                        record.*field = static_cast<Number>(
                            app.GetProfileInt(section, value.Name, value.Default.Number));
@@ -194,8 +200,10 @@ BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& valu
                     section, value.Name,
                     record.*(record.KeepStoredPlace ? place.Stored : place.Shown));
             },
-            // Sign-extended: a port above 32767 is stored negative and comes back by its low
-            // 16 bits.
+            [&](PortDword) {
+                return app.WriteProfileInt(section, value.Name,
+                                           static_cast<int>(PortToStore(record)));
+            },
             [&]<class Number>(Number CameraRecord::*field) {
                 return app.WriteProfileInt(section, value.Name, static_cast<int>(record.*field));
             },
@@ -274,11 +282,20 @@ std::string CameraTreeKey() {
     return std::string(lumo::CameraTreePath, sizeof lumo::CameraTreePath - 2);
 }
 
+// The key of relative below the camera tree (empty: the tree's own key).
+std::string CameraKeyPath(const std::string& relative) {
+    return relative.empty() ? CameraTreeKey() : lumo::CameraTreePath + relative;
+}
+
+// The index goes with the last camera. One of another type was never read, and stays.
 bool DeleteCameraIndex() {
     RegKey key;
-    LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, CameraTreeKey().c_str(), 0, KEY_SET_VALUE,
-                                  key.Receive());
+    LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, CameraTreeKey().c_str(), 0,
+                                  KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive());
+    DWORD type = REG_NONE;
     if (status == ERROR_SUCCESS)
+        status = ::RegQueryValueExA(key.Get(), "CameraIndex", nullptr, &type, nullptr, nullptr);
+    if (status == ERROR_SUCCESS && type == REG_BINARY)
         status = ::RegDeleteValueA(key.Get(), "CameraIndex");
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
@@ -300,40 +317,98 @@ bool KeyInUse(const CameraRecord* list, const std::string& relative) {
     return false;
 }
 
-// Deletes the keys below the camera tree's key relative (empty for the tree itself) that no
-// listed camera keeps, with their subkeys. False when one of them could not be deleted.
-bool DeleteUnlistedCameraKeys(CLumoApp& app, const CameraRecord* list,
-                              const std::string& relative) {
-    std::string path = lumo::CameraTreePath + relative;
-    std::vector<std::string> subkeys;
+// Whether a listed camera has this key as its own, in any letter case. Exact names first: after
+// a load nearly every name is listed as it is.
+bool NamedInList(const CameraRecord* list, const std::string& name) {
+    for (bool exact : {true, false})
+        for (const CameraRecord* record = list; record; record = record->Next)
+            if (exact ? record->Name == name : SameRegistryName(record->Name, name))
+                return true;
+    return false;
+}
+
+// Whether the camera tree holds, below the key at relative, a key that no listed camera keeps:
+// a camera the load did not take, or something else the user keeps there.
+bool HoldsUnlistedKeys(const CameraRecord* list, const std::string& relative) {
+    RegKey key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, CameraKeyPath(relative).c_str(), 0, KEY_READ,
+                        key.Receive()) != ERROR_SUCCESS)
+        return false; // nothing there, or nothing these calls can look into
+    for (DWORD i = 0;; ++i) {
+        char name[SubkeyNameChars];
+        DWORD nameLength = SubkeyNameChars;
+        LONG status =
+            ::RegEnumKeyExA(key.Get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA)
+            return true; // longer than any camera's key
+        if (status != ERROR_SUCCESS)
+            return false;
+        std::string child = relative.empty() ? name : relative + "\\" + name;
+        if (!KeyInUse(list, child) || HoldsUnlistedKeys(list, child))
+            return true;
+    }
+}
+
+// Deletes the key at relative (below the camera tree) when it holds neither values nor subkeys:
+// such a key keeps nothing. False when the registry refused.
+bool DeleteKeyIfEmpty(const std::string& relative) {
+    std::string path = CameraKeyPath(relative);
+    DWORD subkeys = 0, values = 0;
     {
         RegKey key;
-        LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive());
-        if (status != ERROR_SUCCESS)
-            return status == ERROR_FILE_NOT_FOUND;
-        for (DWORD i = 0;; ++i) {
-            char name[SubkeyNameChars];
-            DWORD nameLength = SubkeyNameChars;
-            status = ::RegEnumKeyExA(key.Get(), i, name, &nameLength, nullptr, nullptr, nullptr,
-                                     nullptr);
-            if (status == ERROR_MORE_DATA)
-                continue; // longer than any camera's key: it is nobody's and stays
-            if (status != ERROR_SUCCESS)
-                break;
-            subkeys.emplace_back(name, nameLength);
-        }
-    }
-    for (const std::string& name : subkeys) {
-        std::string child = relative.empty() ? name : relative + "\\" + name;
-        if (KeyInUse(list, child)) {
-            if (!DeleteUnlistedCameraKeys(app, list, child))
-                return false;
-        } else if (!app.DeleteKeyTree(HKEY_CURRENT_USER, (lumo::CameraTreePath + child).c_str())) {
+        LONG status =
+            ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, key.Receive());
+        if (status == ERROR_FILE_NOT_FOUND)
+            return true;
+        if (status != ERROR_SUCCESS ||
+            ::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                               &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             return false;
+    }
+    if (subkeys > 0 || values > 0)
+        return true;
+    LONG status = ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+// Deletes what the settings keep of a camera the user removed: its key, or, while cameras nested
+// below it keep the key, only its own values; then each key it was nested in that is left empty.
+// False when the registry refused.
+bool DeleteRemovedCameraKey(const std::string& name) {
+    std::string path = CameraKeyPath(name);
+    {
+        RegKey key;
+        LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0,
+                                      KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive());
+        if (status == ERROR_FILE_NOT_FOUND)
+            return true;
+        DWORD subkeys = 0;
+        if (status != ERROR_SUCCESS ||
+            ::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        if (subkeys > 0) {
+            for (const CameraValue& value : CameraValues) {
+                status = ::RegDeleteValueA(key.Get(), value.Name);
+                if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+                    return false;
+            }
+            return true;
         }
     }
+    LONG status = ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return false;
+    for (size_t cut = name.rfind('\\'); cut != std::string::npos && cut > 0;
+         cut = name.rfind('\\', cut - 1))
+        if (!DeleteKeyIfEmpty(name.substr(0, cut)))
+            return false;
     return true;
 }
+
+const char UnreadCamerasText[] =
+    "Some cameras in the settings could not be read, so they are not in the camera list. Their "
+    "settings are kept as they are.";
 
 } // namespace
 
@@ -354,12 +429,17 @@ void CLumoApp::LoadSettings() {
         ShowStatusBar = 0;
     }
     LoadCameras();
+    // Keys the list does not name are not the list's to change: they stay as they are, and the
+    // user hears of them once, here at the start.
+    if (HoldsUnlistedKeys(CameraList, ""))
+        AfxMessageBox(UnreadCamerasText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CLumoApp::LoadCameras() {
     // About twenty values a camera: each camera's key is opened once for all of them.
     ReadBatch batch(*this);
     FreeCameras(CameraList);
+    LoadedCameraNames.clear();
     std::vector<BYTE> index;
     if (!GetProfileBinary(CamerasSection, "CameraIndex", &index))
         return;
@@ -377,6 +457,7 @@ void CLumoApp::LoadCameras() {
         tail = &record->Next;
         record->Number = number;
         record->Name = name;
+        LoadedCameraNames.push_back(name);
 
         std::string section = CamerasSection + name;
         for (const CameraValue& value : CameraValues)
@@ -419,7 +500,7 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
 
 void CLumoApp::SaveCameras() {
     // Every camera is written over its own key, then the index, and only then go the keys of
-    // cameras no longer listed: whenever the save ends, each listed camera is as it was or as
+    // cameras the user removed: whenever the save ends, each listed camera is as it was or as
     // this save writes it. A camera whose name the registry cannot hold as a key is left out,
     // so that it cannot end the save half way; the user hears which and why, before any write.
     if (std::string report = LeftOutReport(CameraList); !report.empty())
@@ -431,17 +512,24 @@ void CLumoApp::SaveCameras() {
     std::vector<uint8_t> index;
     if (!lumo::BuildCameraIndex(CameraList, &index, Storable))
         FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
-    if (index.empty()) {
-        // No camera is listed from the moment the index goes, so the keys may go in any order.
-        if (!DeleteCameraIndex() || !DeleteKeyTree(HKEY_CURRENT_USER, lumo::CameraTreePath))
-            FatalError(DeleteTreeCode, RegistryError, TRUE);
-        return;
-    }
-    Require(WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
-                               static_cast<UINT>(index.size())),
-            WriteIndexCode);
+    const bool listsNone = index.empty();
+    if (!listsNone)
+        Require(WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
+                                   static_cast<UINT>(index.size())),
+                WriteIndexCode);
+    else if (!DeleteCameraIndex())
+        FatalError(DeleteTreeCode, RegistryError, TRUE);
     index = std::vector<uint8_t>();
-    if (!DeleteUnlistedCameraKeys(*this, CameraList, ""))
+    // A key goes only with a camera that this run loaded and that is no longer listed, which
+    // Camera Setup's Remove alone does. Every other key stays: one the load could not take (an
+    // index cut short or of another type), one a name too long for these calls holds, one that
+    // someone else keeps there. A camera left out of the save is still listed, so it stays too.
+    for (const std::string& name : LoadedCameraNames)
+        if (lumo::CameraNameProblem(name).empty() && !NamedInList(CameraList, name) &&
+            !DeleteRemovedCameraKey(name))
+            FatalError(DeleteTreeCode, RegistryError, TRUE);
+    // The tree itself goes with the last camera, unless something else is kept in it.
+    if (listsNone && !DeleteKeyIfEmpty(""))
         FatalError(DeleteTreeCode, RegistryError, TRUE);
 }
 

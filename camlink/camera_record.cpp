@@ -4,17 +4,31 @@
 
 #include <cstdio>
 
+namespace {
+
+bool StoredPortStands(const CameraSettings& camera) {
+    return static_cast<uint16_t>(camera.StoredPort) == static_cast<uint16_t>(camera.Port);
+}
+
+} // namespace
+
 bool AddressProblem(const CameraRecord& record, char* reason, size_t size) {
     if (record.IpAddr.empty()) {
         std::snprintf(reason, size, "%s", lumo::text::NoAddress);
         return true;
     }
-    if (record.Port < 1) {
-        std::snprintf(reason, size, lumo::text::PortOutOfRange,
-                      static_cast<unsigned>(static_cast<uint16_t>(record.Port)));
+    uint32_t port =
+        StoredPortStands(record) ? record.StoredPort : static_cast<uint16_t>(record.Port);
+    if (port < 1 || port > 32767) {
+        std::snprintf(reason, size, lumo::text::PortOutOfRange, static_cast<unsigned>(port));
         return true;
     }
     return false;
+}
+
+uint32_t PortToStore(const CameraSettings& camera) {
+    return StoredPortStands(camera) ? camera.StoredPort
+                                    : static_cast<uint32_t>(static_cast<int32_t>(camera.Port));
 }
 
 CameraRecord* FindCamera(CameraRecord* list, int number) {

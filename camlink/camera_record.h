@@ -27,6 +27,10 @@ struct CameraSettings {
     std::string Username;
     std::string Password;
     int16_t Port = 0;
+    // The Port value as the settings held it, a DWORD of which Port keeps the low 16 bits. It
+    // stands for the port while Port is still its low 16 bits, so that a stored port out of
+    // range is reported and saved back as it is instead of becoming another port.
+    uint32_t StoredPort = 0;
     int32_t FlipV = 0;
     int32_t FlipH = 0;
     int32_t Active = 0;
@@ -85,9 +89,13 @@ static_assert(std::atomic<int64_t>::is_always_lock_free, "the byte total must be
 static_assert(std::atomic<int32_t>::is_always_lock_free);
 
 // Why the camera's address cannot be connected to, as its report gives the reason: none at all
-// (which would reach this computer), or a port outside 1 to 32767, shown as the registry holds
-// its 16 bits. False, leaving reason alone, when it can be.
+// (which would reach this computer), or a port outside 1 to 32767, shown as the settings hold
+// it. False, leaving reason alone, when it can be.
 bool AddressProblem(const CameraRecord& record, char* reason, size_t size);
+
+// The Port value for the settings: the DWORD it was loaded from while that still stands, else
+// Port sign-extended (a port above 32767 is stored negative and comes back by its low 16 bits).
+uint32_t PortToStore(const CameraSettings& camera);
 
 // The first record with this number, or null.
 CameraRecord* FindCamera(CameraRecord* list, int number);

@@ -132,7 +132,8 @@ void MoveFocusAsABoxDoes(HWND owner) {
 void AppTest::SetUp() {
     RemoveOrvantaKey();
     theApp.SetRegistryKey("Orvanta");
-    FreeCameras(theApp.CameraList);
+    // Loaded from the empty registry: no camera of an earlier test counts as loaded.
+    theApp.LoadCameras();
     SetMessageBoxHook([this](const MessageBoxCall& call) {
         Boxes.push_back(call);
         MoveFocusAsABoxDoes(call.Owner);

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<std::string> Parse(const std::string& bytes) {
+// The names of the value, and where the reading stopped.
+std::vector<std::string> Parse(const std::string& bytes, size_t* end = nullptr) {
     std::vector<std::string> names;
     size_t pos = 0;
     std::string name;
@@ -18,25 +19,34 @@ std::vector<std::string> Parse(const std::string& bytes) {
         if (names.size() > bytes.size() + 1)
             break; // no progress: fail below instead of looping
     }
-    EXPECT_EQ(pos, bytes.size());
+    if (end)
+        *end = pos;
+    else
+        EXPECT_EQ(pos, bytes.size());
     return names;
 }
 
-TEST(CameraIndex, ParsesNamesUpToZeroBytesOrTheEnd) {
+// A value cut short ends inside a name: that tail is no name, and the reading stops at it.
+TEST(CameraIndex, ParsesTheNamesThatEndInAZeroByte) {
     struct Case {
         std::string Bytes;
         std::vector<std::string> Names;
+        size_t End; // where the names end: the tail without a zero byte begins there
     };
     const Case cases[] = {
-        {std::string("Door\0Yard\0Hall\0", 15), {"Door", "Yard", "Hall"}},
-        {std::string("Door\0Yard", 9), {"Door", "Yard"}},
-        {std::string(), {}},
-        {std::string("\0", 1), {""}},
-        {std::string("A\0\0B", 4), {"A", "", "B"}},
-        {std::string("Caf\xE9 \xFF\x01", 7), {"Caf\xE9 \xFF\x01"}}, // ANSI bytes stay as they are
+        {std::string("Door\0Yard\0Hall\0", 15), {"Door", "Yard", "Hall"}, 15},
+        {std::string("good\0Cam2\0Cam", 13), {"good", "Cam2"}, 10},
+        {std::string("g"), {}, 0},
+        {std::string(), {}, 0},
+        {std::string("\0", 1), {""}, 1},
+        {std::string("A\0\0B", 4), {"A", ""}, 3},
+        {std::string("Caf\xE9 \xFF\x01\0", 8), {"Caf\xE9 \xFF\x01"}, 8}, // ANSI bytes as they are
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Parse(c.Bytes), c.Names) << c.Bytes.size() << " bytes";
+    for (const Case& c : cases) {
+        size_t end = 0;
+        EXPECT_EQ(Parse(c.Bytes, &end), c.Names) << c.Bytes.size() << " bytes";
+        EXPECT_EQ(end, c.End) << c.Bytes.size() << " bytes";
+    }
 }
 
 TEST(CameraIndex, BuildsEveryNameWithItsZeroByteAndRoundTrips) {

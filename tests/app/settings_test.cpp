@@ -264,7 +264,8 @@ TEST_F(Settings, CameraIndexShapes) {
         std::vector<std::string> Names;
     };
     const Case cases[] = {
-        {std::string("Door\0Yard", 9), {"Door", "Yard"}}, // last name without its zero byte
+        {std::string("Door\0Yard", 9), {"Door"}}, // cut inside its last name
+        {std::string("g"), {}},
         {std::string(), {}},
         {std::string("Gate\0\0", 6), {"Gate", ""}},
     };
@@ -434,40 +435,222 @@ TEST_F(Settings, PlainPasswordIsReadAndSavedBackProtected) {
     EXPECT_TRUE(theApp.CameraList->Password == "plain pw");
 }
 
-TEST_F(Settings, SavingReplacesTheWholeCameraTree) {
-    SetRawDword("Settings\\Cameras\\Stale\\Deeper", "X", 1);
-    AppendCamera(theApp.CameraList, MakeCamera(1));
-    theApp.SaveSettings(TRUE);
-    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Stale"));
-    EXPECT_TRUE(KeyExists("Settings\\Cameras\\Cam1"));
+const char UnreadCameras[] = "Some cameras in the settings could not be read, so they are not in "
+                             "the camera list. Their settings are kept as they are.";
 
-    // Keys that listed cameras keep stay, whatever their letter case; every other key goes, also
-    // one beside a nested camera's key.
-    ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, AppKey("Settings\\Cameras").c_str()),
-              ERROR_SUCCESS);
-    SetRawDword("Settings\\Cameras\\CAM1", "Old", 1);
-    SetRawDword("Settings\\Cameras\\Yard\\Old", "X", 1);
+// Keys good, Cam2, Cam3 and Cam4, each with an address and a port of its own.
+void StoreFourCameras() {
+    int i = 0;
+    for (const char* name : {"good", "Cam2", "Cam3", "Cam4"}) {
+        ++i;
+        SetRawString(std::string("Settings\\Cameras\\") + name, "IpAddr",
+                     "10.0.0." + std::to_string(i));
+        SetRawDword(std::string("Settings\\Cameras\\") + name, "Port", 8000 + i);
+    }
+}
+
+void ExpectFourCamerasKept() {
+    int i = 0;
+    for (const char* name : {"good", "Cam2", "Cam3", "Cam4"}) {
+        ++i;
+        const std::string key = std::string("Settings\\Cameras\\") + name;
+        DWORD type = 0;
+        std::vector<BYTE> address;
+        ASSERT_TRUE(GetRaw(key, "IpAddr", &type, &address)) << name;
+        EXPECT_STREQ(reinterpret_cast<const char*>(address.data()),
+                     ("10.0.0." + std::to_string(i)).c_str());
+        EXPECT_EQ(GetRawDword(key, "Port"), 8000u + i) << name;
+    }
+}
+
+std::vector<std::string> CameraNames() {
+    std::vector<std::string> names;
+    for (const CameraRecord* c = theApp.CameraList; c; c = c->Next)
+        names.push_back(c->Name);
+    return names;
+}
+
+// An index cut short or stored as something else loads what it can and deletes no camera: the
+// cameras it does not name stay as they are, and the start says so once.
+TEST_F(Settings, ACutOrMistypedIndexLoadsWhatItCanAndDeletesNoCamera) {
+    const DWORD number = 7;
+    struct Case {
+        const char* What;
+        DWORD Type;
+        std::string Bytes;
+        std::vector<std::string> Names;
+    };
+    const Case cases[] = {
+        {"cut inside its last name",
+         REG_BINARY,
+         std::string("good\0Cam2\0Cam", 13),
+         {"good", "Cam2"}},
+        {"one byte", REG_BINARY, "g", {}},
+        {"empty", REG_BINARY, "", {}},
+        {"a string", REG_SZ, std::string("good\0", 5), {}},
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), 4), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        RemoveOrvantaKey();
+        StoreFourCameras();
+        SetRaw("Settings\\Cameras", "CameraIndex", c.Type, c.Bytes.data(),
+               static_cast<DWORD>(c.Bytes.size()));
+        Boxes.clear();
+        theApp.LoadSettings();
+        EXPECT_EQ(CameraNames(), c.Names);
+        EXPECT_EQ(BoxTexts(Boxes), std::vector<std::string>{UnreadCameras});
+        for (const MessageBoxCall& box : Boxes)
+            EXPECT_EQ(box.Type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+
+        // "Save all", twice: nothing is deleted and nothing more is said.
+        Boxes.clear();
+        theApp.SaveSettings(TRUE);
+        theApp.SaveSettings(TRUE);
+        EXPECT_TRUE(Boxes.empty());
+        ExpectFourCamerasKept();
+        theApp.LoadSettings();
+        EXPECT_EQ(CameraNames(), c.Names);
+        ExpectFourCamerasKept();
+    }
+    // An index of another type is not the save's to remove while it lists no camera.
+    DWORD type = 0;
+    std::vector<BYTE> index;
+    ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+}
+
+// A save deletes the key of a camera that this run loaded and the user then removed, and no
+// other: not a key the index does not name, nor one of a camera added and removed again.
+TEST_F(Settings, ASaveDeletesOnlyTheKeysOfCamerasRemovedSinceTheLoad) {
+    AppendCamera(theApp.CameraList, MakeCamera(1));
     CameraRecord* nested = MakeCamera(2);
     nested->Name = "Yard\\East";
     AppendCamera(theApp.CameraList, nested);
+    theApp.SaveCameras();
+    SetRawDword("Settings\\Cameras\\CAM1", "Old", 1);        // Cam1's key in other letters
+    SetRawDword("Settings\\Cameras\\Stale\\Deeper", "X", 1); // named by no index
+    SetRawDword("Settings\\Cameras\\Yard\\Old", "X", 2);     // beside a nested camera
+    SetRawDword("Settings\\Cameras\\Spare", "X", 3);
+    theApp.LoadSettings();
+    EXPECT_EQ(BoxTexts(Boxes), std::vector<std::string>{UnreadCameras});
+    ASSERT_EQ(CameraNames(), (std::vector<std::string>{"Cam1", "Yard\\East"}));
+
+    // A camera of a name no load gave, removed again before the save, is not the user's removal
+    // of that key.
+    CameraRecord* added = MakeCamera(3);
+    added->Name = "Spare";
+    AppendCamera(theApp.CameraList, added);
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Spare"));
     theApp.SaveSettings(TRUE);
     EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "X"), 11u);
     EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Old"), 1u); // the same key, not a new one
-    EXPECT_TRUE(KeyExists("Settings\\Cameras\\Yard\\East"));
-    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Yard\\Old"));
-    theApp.LoadCameras();
-    ASSERT_EQ(Cameras().size(), 2u);
-    EXPECT_EQ(Cameras()[1]->Name, "Yard\\East");
-    EXPECT_EQ(Cameras()[1]->X, 12);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Yard\\East", "X"), 12u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Stale\\Deeper", "X"), 1u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Yard\\Old", "X"), 2u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Spare", "X"), 3u);
 
-    // Removing the last camera and saving leaves no camera key at all.
+    // Removed: the nested camera's key goes, the key it was nested in stays for its other key;
+    // with the last camera the index goes, and the tree stays for the keys it still holds.
     ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Yard\\East"));
+    theApp.SaveSettings(TRUE);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Yard\\East"));
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Yard\\Old", "X"), 2u);
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Cam1"));
+    theApp.SaveSettings(TRUE);
+    EXPECT_FALSE(KeyExists("Settings\\Cameras\\Cam1"));
+    DWORD type = 0;
+    std::vector<BYTE> index;
+    EXPECT_FALSE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
+    DWORD values = 0, subkeys = 0;
+    ASSERT_TRUE(CountKey("Settings\\Cameras", &values, &subkeys));
+    EXPECT_EQ(values, 0u);
+    EXPECT_EQ(subkeys, 3u); // Stale, Yard, Spare
+}
+
+TEST_F(Settings, RemovingEveryCameraLeavesNoCameraKey) {
+    AppendCamera(theApp.CameraList, MakeCamera(1));
+    CameraRecord* outer = MakeCamera(2);
+    outer->Name = "Yard";
+    AppendCamera(theApp.CameraList, outer);
+    CameraRecord* nested = MakeCamera(3);
+    nested->Name = "Yard\\East\\Gate";
+    AppendCamera(theApp.CameraList, nested);
+    theApp.SaveCameras();
+    theApp.LoadSettings();
+    EXPECT_TRUE(Boxes.empty());
+
+    // A camera that others are nested in loses its values and keeps its key for them.
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Yard"));
+    theApp.SaveSettings(TRUE);
+    DWORD values = 0, subkeys = 0;
+    ASSERT_TRUE(CountKey("Settings\\Cameras\\Yard", &values, &subkeys));
+    EXPECT_EQ(values, 0u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Yard\\East\\Gate", "X"), 13u);
+
+    // The rest removed: no key of a camera is left, nor the tree.
+    ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Yard\\East\\Gate"));
     ASSERT_TRUE(RemoveCamera(theApp.CameraList, "Cam1"));
     theApp.SaveSettings(TRUE);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(KeyExists("Settings"));
     theApp.LoadSettings();
     EXPECT_EQ(theApp.CameraList, nullptr);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// Keys too long for the registry's ANSI calls (a settings file from elsewhere): a camera such a
+// key names is left out of the save, and neither it nor a tree too deep to name goes, nor does
+// any save end the program.
+TEST_F(Settings, KeysTooLongForTheCallsNeitherEndTheSaveNorGo) {
+    const std::string longest(255, 'n');
+    const std::string level(200, 'k');
+    CreateNestedKey("Settings\\Cameras", {longest});
+    CreateNestedKey("Settings\\Cameras", {level, level, level});
+    SetRawString("Settings\\Cameras\\good", "IpAddr", "10.0.0.1");
+    SetIndex("good" + std::string(1, '\0') + longest + '\0');
+    const std::string leftOut =
+        "Camera \"" + longest +
+        "\" cannot be kept in the settings and was not saved: The camera name is 255 "
+        "characters long; the settings can keep names of at most 220 characters.";
+    // The second save's load finds the long key no longer listed.
+    const std::vector<std::string> boxes[] = {{UnreadCameras, leftOut}, {UnreadCameras}};
+    for (const std::vector<std::string>& expected : boxes) {
+        ChildResult child = RunChild("save", "0");
+        EXPECT_EQ(child.ExitCode, 0u);
+        EXPECT_EQ(BoxTexts(child.Boxes), expected);
+        EXPECT_TRUE(KeyExists("Settings\\Cameras\\good"));
+        DWORD values = 0, subkeys = 0;
+        ASSERT_TRUE(CountKey("Settings\\Cameras", &values, &subkeys));
+        EXPECT_EQ(subkeys, 3u);
+    }
+}
+
+// A stored port is saved as it was read, whatever its high bits; one the user changed is saved
+// as changed.
+TEST_F(Settings, AStoredPortIsSavedBackAsItWasRead) {
+    const DWORD ports[] = {70000, 0x12341F90, 0, 0xFFFF9C40, 8080, 65536, 0xFFFFFFFF};
+    std::string index;
+    for (size_t i = 0; i < std::size(ports); ++i) {
+        const std::string name = "Cam" + std::to_string(i);
+        index += name + '\0';
+        SetRawDword("Settings\\Cameras\\" + name, "Port", ports[i]);
+    }
+    SetIndex(index);
+    theApp.LoadCameras();
+    ASSERT_EQ(Cameras().size(), std::size(ports));
+    EXPECT_EQ(Cameras()[0]->Port, 4464); // its low 16 bits
+    theApp.SaveCameras();
+    for (size_t i = 0; i < std::size(ports); ++i)
+        EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam" + std::to_string(i), "Port"), ports[i]) << i;
+
+    // Changed as Camera Setup changes it, to another port or to the low 16 bits of the stored.
+    theApp.LoadCameras();
+    Cameras()[0]->Port = 9000;
+    Cameras()[1]->Port = 30000;
+    theApp.SaveCameras();
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam0", "Port"), 9000u);
+    EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Port"), 30000u);
 }
 
 TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
@@ -715,12 +898,6 @@ TEST_F(Settings, RegistryRefusalsAreFatal) {
              ::RegCloseKey(key);
          },
          "Fatal error: (342) Registry error"},
-        {"camera tree too deep to delete",
-         [] {
-             const std::string level(200, 'k');
-             CreateNestedKey("Settings\\Cameras", {level, level, level});
-         },
-         "Fatal error: (421) Registry error"},
         {"Cameras volatile: a camera's key cannot be made below it",
          [] {
              HKEY key = nullptr;

@@ -12,28 +12,38 @@ CameraRecord* Make(const char* name, int number) {
     return record;
 }
 
+// A port is judged as the settings hold it: the stored DWORD while Port is still its low 16
+// bits, else Port as the setup dialog set it.
 TEST(CameraAddress, NoAddressAndPortsOutOfRangeHaveTheirReason) {
     struct Case {
         const char* Host;
         int16_t Port;
+        uint32_t StoredPort;
         const char* Reason; // null: it can be connected to
     };
     const Case cases[] = {
-        {"10.0.0.1", 1, nullptr},
-        {"cam.example", 32767, nullptr},
-        {"", 8080, "No IP address or host name is set for this camera; enter one in Camera Setup"},
-        {"", 0, "No IP address or host name is set for this camera; enter one in Camera Setup"},
-        {"10.0.0.1", 0, "Port 0 is out of range (1 to 32767)"},
-        {"10.0.0.1", -1, "Port 65535 is out of range (1 to 32767)"},
-        {"10.0.0.1", INT16_MIN, "Port 32768 is out of range (1 to 32767)"},
+        {"10.0.0.1", 1, 0, nullptr},
+        {"cam.example", 32767, 32767, nullptr},
+        {"", 8080, 0,
+         "No IP address or host name is set for this camera; enter one in Camera Setup"},
+        {"", 0, 0, "No IP address or host name is set for this camera; enter one in Camera Setup"},
+        {"10.0.0.1", 0, 0, "Port 0 is out of range (1 to 32767)"},
+        {"10.0.0.1", -1, 0, "Port 65535 is out of range (1 to 32767)"},
+        {"10.0.0.1", INT16_MIN, 0, "Port 32768 is out of range (1 to 32767)"},
+        {"10.0.0.1", 4464, 70000, "Port 70000 is out of range (1 to 32767)"},
+        {"10.0.0.1", 8080, 0x12341F90, "Port 305405840 is out of range (1 to 32767)"},
+        {"10.0.0.1", 0, 65536, "Port 65536 is out of range (1 to 32767)"},
+        {"10.0.0.1", -25536, 0xFFFF9C40, "Port 4294941760 is out of range (1 to 32767)"},
+        {"10.0.0.1", 9000, 70000, nullptr}, // changed in the setup dialog
     };
     for (const Case& c : cases) {
         CameraRecord record;
         record.IpAddr = c.Host;
         record.Port = c.Port;
+        record.StoredPort = c.StoredPort;
         char reason[128] = "untouched";
         EXPECT_EQ(AddressProblem(record, reason, sizeof reason), c.Reason != nullptr)
-            << c.Host << ":" << c.Port;
+            << c.Host << ":" << c.Port << "/" << c.StoredPort;
         EXPECT_STREQ(reason, c.Reason ? c.Reason : "untouched");
     }
 }

@@ -1,7 +1,9 @@
-// Feeds registry bytes to the CameraIndex codec: parsing must stay inside the value, and
-// building the parsed names again gives the value back (with the last zero byte supplied).
+// Feeds registry bytes to the CameraIndex codec: parsing must stay inside the value and stop
+// only at its end or at a tail without a zero byte, and building the parsed names again gives
+// the value back up to that tail.
 #include "app/camera_index.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         *tail = record;
         tail = &record->Next;
     }
-    if (pos != size)
+    if (pos > size || (pos < size && std::memchr(value.data() + pos, 0, size - pos)))
         std::abort();
     std::vector<uint8_t> built;
     if (!lumo::BuildCameraIndex(list, &built))
         std::abort();
-    std::vector<uint8_t> expected = value;
-    if (!expected.empty() && expected.back() != 0)
-        expected.push_back(0);
-    if (built != expected)
+    if (built !=
+        std::vector<uint8_t>(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(pos)))
         std::abort();
     FreeCameras(list);
     return 0;

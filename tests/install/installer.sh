@@ -47,10 +47,11 @@ run_lumo "$programs/lumo.exe"
 
 # Settings as Lumo writes them; an upgrade and a plain uninstall leave them alone.
 wine reg add "$SETTINGS_KEY" /v AutoStart /t REG_DWORD /d 1 /f >/dev/null 2>&1
-wine reg add "$SETTINGS_KEY\\Cameras\\1" /v Name /t REG_SZ /d Door /f >/dev/null 2>&1
+wine reg add "$SETTINGS_KEY\\Cameras" /v CameraIndex /t REG_BINARY /d 446f6f7200 /f >/dev/null 2>&1
+wine reg add "$SETTINGS_KEY\\Cameras\\Door" /v IpAddr /t REG_SZ /d 192.0.2.7 /f >/dev/null 2>&1
 install
 check "after the upgrade everything is in place" installed
-check "the upgrade kept the settings" [ "$(reg_value "$SETTINGS_KEY\\Cameras\\1" Name)" = Door ]
+check "the upgrade kept the settings" [ "$(reg_value "$SETTINGS_KEY\\Cameras\\Door" IpAddr)" = 192.0.2.7 ]
 run_lumo "$programs/lumo.exe"
 
 uninstall

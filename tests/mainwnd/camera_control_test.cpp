@@ -241,6 +241,32 @@ TEST_F(CameraControl, StoppingOneCameraKeepsAnothersRestarts) {
     EXPECT_EQ(theApp.TimerId, 0u);
 }
 
+// A stored port beyond 16 bits is not cut down to another port: the camera ends with the port
+// as stored, nothing is connected, and a save keeps the value as it was.
+TEST_F(CameraControl, AStoredPortOutOfRangeConnectsNothingAndIsSavedAsRead) {
+    camsim::Session sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start("--size 160x120", &error)) << error;
+    // Its low 16 bits are camsim's port.
+    const DWORD stored = static_cast<DWORD>(sim.Port(0)) + 65536;
+    apptest::SetRaw("Settings\\Cameras", "CameraIndex", REG_BINARY, "far", 4);
+    apptest::SetRawDwords("Settings\\Cameras\\far", {{"Port", stored}, {"Active", 1}});
+    apptest::SetRawString("Settings\\Cameras\\far", "IpAddr", "127.0.0.1");
+    apptest::SetRawString("Settings\\Cameras\\far", "Username", "admin");
+    apptest::SetRawString("Settings\\Cameras\\far", "Password", "admin");
+    apptest::SetRawDword("Settings", "AutoStart", 1);
+    ASSERT_NE(Start(), nullptr);
+    CameraRecord* camera = theApp.CameraList;
+    ASSERT_NE(camera, nullptr);
+    auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
+    const std::string report = "Camera \"far\" stopped:\nPort " + std::to_string(stored) +
+                               " is out of range (1 to 32767)\n";
+    EXPECT_TRUE(PumpUntil([&] { return status() == report; })) << status();
+    EXPECT_EQ(sim.Count("connect"), 0);
+    theApp.SaveAll();
+    EXPECT_EQ(apptest::GetRawDword("Settings\\Cameras\\far", "Port"), stored);
+}
+
 // A camera that sends a byte now and then stops as any other does: the stop sees the request
 // between two receives, so no worker counts as hung.
 TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
