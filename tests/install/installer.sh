@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # installer.sh SETUP VERSION: the installer under Wine, silently, as a user would run it, into
 # a prefix of its own: the files, the Start menu shortcut and the entry under Apps; the
-# installed program starts; an upgrade over it keeps the settings; the uninstaller removes
-# everything but the settings, and with the remove-settings choice those too.
+# installed program starts; an upgrade over it keeps the settings; an upgrade or an uninstall
+# while Lumo runs fails and changes nothing; the uninstaller removes everything but the
+# settings, and with the remove-settings choice those too.
 . "$(dirname "$0")/lib.sh"
 
 setup=${1:?usage: installer.sh SETUP VERSION}
@@ -15,6 +16,39 @@ install() {
   timeout 120 wine "$setup" /S >/dev/null 2>&1
   local rc=$?
   check "the installer ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
+}
+# An older install as it was: its own version in the entry, its files marked.
+old_marker="from the older Lumo"
+make_older() {
+  wine reg add "$UNINSTALL_KEY" /v DisplayVersion /t REG_SZ /d 0.9.0.0 /f >/dev/null 2>&1
+  local file
+  for file in lumo.exe README.txt; do printf '%s' "$old_marker" >>"$programs/$file"; done
+}
+# unchanged: the older install is still all there, as it was.
+unchanged() {
+  local file
+  installed || return 1
+  for file in lumo.exe README.txt; do
+    tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" ||
+      { echo "replaced: $file" >&2; return 1; }
+  done
+  local shown
+  shown=$(reg_value "$UNINSTALL_KEY" DisplayVersion)
+  [ "$shown" = 0.9.0.0 ] || { echo "the entry shows version $shown" >&2; return 1; }
+}
+replaced() {
+  local file
+  for file in lumo.exe README.txt; do
+    ! tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" || return 1
+  done
+}
+# The uninstaller's copy of itself in the temporary folder, run by this test's Wine prefix.
+uninstaller_copy_runs() {
+  local pid
+  for pid in $(pgrep -f 'Temp.~nsu.*Un\.exe'); do
+    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
 }
 installed() {
   local file
@@ -52,6 +86,28 @@ install
 check "after the upgrade everything is in place" installed
 check "the upgrade kept the settings" [ "$(reg_value "$SETTINGS_KEY\\Cameras\\1" Name)" = Door ]
 run_lumo "$programs/lumo.exe"
+
+# While Lumo runs, its files cannot be replaced or removed: the setup and the uninstaller say so
+# (silently, by their exit code) and leave the install as it was, entry and version included.
+make_older
+start_lumo "$programs/lumo.exe"
+timeout 120 wine "$setup" /S >/dev/null 2>&1
+rc=$?
+check "an upgrade while Lumo runs fails (exit code $rc)" [ "$rc" != 0 ]
+check "and leaves the older install as it was" unchanged
+# The uninstaller as the entry runs it: it hands over to a copy of itself, whose end is waited
+# for; then in its folder, as a script waits for it and reads its exit code.
+wine "$programs/uninstall.exe" /S >/dev/null 2>&1
+check "the uninstaller's copy ended" waitfor 60 eval '! uninstaller_copy_runs'
+check "an uninstall while Lumo runs leaves the install as it was" unchanged
+timeout 120 wine "$programs/uninstall.exe" /S "_?=$(winepath -w "$programs")" >/dev/null 2>&1
+rc=$?
+check "an uninstall while Lumo runs fails (exit code $rc)" [ "$rc" != 0 ]
+check "and leaves the install as it was" unchanged
+stop_lumo
+install
+check "once Lumo is closed the upgrade replaces the files" [ "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" = "$version" ]
+check "and leaves no older file" replaced
 
 uninstall
 check "the uninstaller kept the settings" [ "$(reg_value "$SETTINGS_KEY" AutoStart)" = 0x1 ]

@@ -53,27 +53,38 @@ reg_value() {
 has_key() { wine reg query "$1" >/dev/null 2>&1; }
 no_key() { ! has_key "$1"; }
 
-# run_lumo EXE: starts it, waits for its main window and closes it as another program's close
-# would (WM_CLOSE, the close box's Quit); checks that it ended with exit code 0.
-run_lumo() {
-  local exe=$1 rc_file pid rc
-  rc_file=$(mktemp /tmp/lumo-release-rc.XXXXXX)
-  (wine "$exe" >/dev/null 2>&1; echo $? >"$rc_file") &
-  pid=$!
+# start_lumo EXE: starts it and waits for its main window; it runs until stop_lumo.
+lumo_pid=""
+lumo_rc_file=""
+start_lumo() {
+  local exe=$1
+  lumo_rc_file=$(mktemp /tmp/lumo-release-rc.XXXXXX)
+  (wine "$exe" >/dev/null 2>&1; echo $? >"$lumo_rc_file") &
+  lumo_pid=$!
   if waitfor 30 window_shown; then
     echo "ok: $exe shows its main window"
-    wine taskkill /im lumo.exe >/dev/null 2>&1
-    if waitfor 30 test -s "$rc_file"; then
-      rc=$(cat "$rc_file")
-      check "lumo.exe ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
-    else
-      fail "lumo.exe did not end after WM_CLOSE"
-    fi
   else
     fail "$exe showed no window titled \"$TITLE\""
   fi
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  rm -f "$rc_file"
+}
+# stop_lumo: closes it as another program's close would (WM_CLOSE, the close box's Quit);
+# checks that it ended with exit code 0.
+stop_lumo() {
+  local rc
+  wine taskkill /im lumo.exe >/dev/null 2>&1
+  if waitfor 30 test -s "$lumo_rc_file"; then
+    rc=$(cat "$lumo_rc_file")
+    check "lumo.exe ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
+  else
+    fail "lumo.exe did not end after WM_CLOSE"
+  fi
+  kill "$lumo_pid" 2>/dev/null
+  wait "$lumo_pid" 2>/dev/null
+  rm -f "$lumo_rc_file"
+}
+# run_lumo EXE: starts it and closes it again.
+run_lumo() {
+  start_lumo "$1"
+  stop_lumo
 }
 window_shown() { [ -n "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ]; }
