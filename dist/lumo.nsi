@@ -71,7 +71,7 @@ Function ${un}LumoClosed
     System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${INSTANCE_MUTEX}") p .r1'
     ${If} $1 P<> 0
       System::Call 'kernel32::CloseHandle(p r1)'
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(LumoRunning)" /SD IDCANCEL IDRETRY check
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(${un}LumoRunning)" /SD IDCANCEL IDRETRY check
       StrCpy $0 0
     ${EndIf}
   Pop $1

@@ -8,56 +8,8 @@
 
 setup=${1:?usage: installer.sh SETUP VERSION}
 version=${2:?usage: installer.sh SETUP VERSION}
-programs=$(win_path LOCALAPPDATA)/Programs/Lumo
-shortcut=$(win_path APPDATA)/Microsoft/Windows/Start\ Menu/Programs/Lumo.lnk
+install_paths
 
-install() {
-  # Bounded, so that an installer stuck on a message box ends the test and not the run.
-  timeout 120 wine "$setup" /S >/dev/null 2>&1
-  local rc=$?
-  check "the installer ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
-}
-# An older install as it was: its own version in the entry, its files marked.
-old_marker="from the older Lumo"
-make_older() {
-  wine reg add "$UNINSTALL_KEY" /v DisplayVersion /t REG_SZ /d 0.9.0.0 /f >/dev/null 2>&1
-  local file
-  for file in lumo.exe README.txt; do printf '%s' "$old_marker" >>"$programs/$file"; done
-}
-# unchanged: the older install is still all there, as it was.
-unchanged() {
-  local file
-  installed || return 1
-  for file in lumo.exe README.txt; do
-    tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" ||
-      { echo "replaced: $file" >&2; return 1; }
-  done
-  local shown
-  shown=$(reg_value "$UNINSTALL_KEY" DisplayVersion)
-  [ "$shown" = 0.9.0.0 ] || { echo "the entry shows version $shown" >&2; return 1; }
-}
-replaced() {
-  local file
-  for file in lumo.exe README.txt; do
-    ! tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" || return 1
-  done
-}
-# The uninstaller's copy of itself in the temporary folder, run by this test's Wine prefix.
-uninstaller_copy_runs() {
-  local pid
-  for pid in $(pgrep -f 'Temp.~nsu.*Un\.exe'); do
-    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
-  done
-  return 1
-}
-installed() {
-  local file
-  for file in lumo.exe README.txt uninstall.exe licenses/libjpeg-turbo-LICENSE.md \
-    licenses/mingw-w64-runtime.txt licenses/gcc-runtime.txt; do
-    [ -f "$programs/$file" ] || { echo "missing: $file" >&2; return 1; }
-  done
-  [ -f "$shortcut" ] && has_key "$UNINSTALL_KEY"
-}
 removed() { [ ! -e "$programs" ] && [ ! -e "$shortcut" ] && no_key "$UNINSTALL_KEY"; }
 # uninstall [OPTIONS]: the uninstaller hands over to a copy of itself and returns at once, so the
 # removal is waited for.

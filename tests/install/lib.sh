@@ -88,3 +88,59 @@ run_lumo() {
   stop_lumo
 }
 window_shown() { [ -n "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ]; }
+
+# The installed program, for the installer's tests. install_paths sets where it goes: programs
+# (its folder) and shortcut (its Start menu entry).
+install_paths() {
+  programs=$(win_path LOCALAPPDATA)/Programs/Lumo
+  shortcut=$(win_path APPDATA)/Microsoft/Windows/Start\ Menu/Programs/Lumo.lnk
+}
+# install: the setup ($setup), silently.
+install() {
+  # Bounded, so that an installer stuck on a message box ends the test and not the run.
+  timeout 120 wine "$setup" /S >/dev/null 2>&1
+  local rc=$?
+  check "the installer ended with exit code 0 (got $rc)" [ "$rc" = 0 ]
+}
+installed() {
+  local file
+  for file in lumo.exe README.txt uninstall.exe licenses/libjpeg-turbo-LICENSE.md \
+    licenses/mingw-w64-runtime.txt licenses/gcc-runtime.txt; do
+    [ -f "$programs/$file" ] || { echo "missing: $file" >&2; return 1; }
+  done
+  [ -f "$shortcut" ] && has_key "$UNINSTALL_KEY"
+}
+# make_older: the install made to look like an older one: its own version in the entry, its
+# files marked.
+old_marker="from the older Lumo"
+make_older() {
+  wine reg add "$UNINSTALL_KEY" /v DisplayVersion /t REG_SZ /d 0.9.0.0 /f >/dev/null 2>&1
+  local file
+  for file in lumo.exe README.txt; do printf '%s' "$old_marker" >>"$programs/$file"; done
+}
+# unchanged: the older install is still all there, as it was.
+unchanged() {
+  local file shown
+  installed || return 1
+  for file in lumo.exe README.txt; do
+    tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" ||
+      { echo "replaced: $file" >&2; return 1; }
+  done
+  shown=$(reg_value "$UNINSTALL_KEY" DisplayVersion)
+  [ "$shown" = 0.9.0.0 ] || { echo "the entry shows version $shown" >&2; return 1; }
+}
+# replaced: no file of the older install is left.
+replaced() {
+  local file
+  for file in lumo.exe README.txt; do
+    ! tail -c ${#old_marker} "$programs/$file" | grep -qx "$old_marker" || return 1
+  done
+}
+# The uninstaller's copy of itself in the temporary folder, run in this test's Wine prefix.
+uninstaller_copy_runs() {
+  local pid
+  for pid in $(pgrep -f 'Temp.~nsu.*Un\.exe'); do
+    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
