@@ -29,6 +29,7 @@ RequestExecutionLevel user
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} Setup"
+BrandingText "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Lumo"
 ; An upgrade goes where the first install went.
@@ -46,7 +47,7 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_COMPONENTSPAGE_TEXT_TOP "Lumo's program files, its Start menu entry and its entry under Apps are removed. Tick Settings to remove your cameras, passwords and preferences as well."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "Lumo's program files, its Start menu entry and its entry under Apps are removed; the snapshots you took (Pictures\Lumo) are kept. Tick Settings to remove your cameras, passwords and preferences as well."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 

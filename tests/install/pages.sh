@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # pages.sh SETUP VERSION WINDOW_TEXTS OUTPUT: the installer's and the uninstaller's own pages,
 # read from their windows (WINDOW_TEXTS) and clicked as a user would: over a running Lumo both
-# ask to close it, and Cancel leaves everything as it was, Retry goes on once it is closed.
-# Screenshots of each into OUTPUT.
+# ask to close it, and Cancel leaves everything as it was, Retry goes on once it is closed; the
+# setup's pages carry Lumo's name and version on their branding line, and the uninstaller's page
+# says that the snapshots are kept. Screenshots of each into OUTPUT.
 . "$(dirname "$0")/lib.sh"
 
 usage="usage: pages.sh SETUP VERSION WINDOW_TEXTS OUTPUT"
@@ -67,13 +68,15 @@ stop_lumo
 page "Retry, once Lumo is closed" "$setup_title" "Lumo is running" Retry
 page "the setup goes on to its first page" "$setup_title" "Choose Install Location"
 shot setup_page
+check "whose branding line is Lumo's name and version" grep -qx "Static: Lumo $version" <<<"$said"
 page "Cancel" "$setup_title" "Choose Install Location" Cancel
 rc=$(ui_end)
 check "the setup cancelled on its page ended (exit code $rc)" [ -n "$rc" ]
 check "and left the install as it was" unchanged
 
 wine "$programs/uninstall.exe" >/dev/null 2>&1
-page "the uninstaller shows its page" "$uninstall_title" "Tick Settings"
+page "the uninstaller's page says that the snapshots are kept" "$uninstall_title" \
+  "the snapshots you took (Pictures\\Lumo) are kept"
 shot uninstall_page
 page "Cancel" "$uninstall_title" "Tick Settings" Cancel
 uninstaller_end
