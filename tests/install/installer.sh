@@ -2,8 +2,9 @@
 # installer.sh SETUP VERSION: the installer under Wine, silently, as a user would run it, into
 # a prefix of its own: the files, the Start menu shortcut and the entry under Apps; the
 # installed program starts; an upgrade over it keeps the settings; an upgrade or an uninstall
-# while Lumo runs fails and changes nothing; the uninstaller removes everything but the
-# settings, and with the remove-settings choice those too.
+# while Lumo runs fails and changes nothing, and an upgrade whose files cannot all be written
+# leaves the entry's version alone; the uninstaller removes everything but the settings, and with
+# the remove-settings choice those too.
 . "$(dirname "$0")/lib.sh"
 
 setup=${1:?usage: installer.sh SETUP VERSION}
@@ -57,6 +58,17 @@ rc=$?
 check "an uninstall while Lumo runs fails (exit code $rc)" [ "$rc" != 0 ]
 check "and leaves the install as it was" unchanged
 stop_lumo
+# A file that cannot be written for another reason (here a folder in lumo.exe's place): the
+# entry keeps the version whose files are there.
+mv "$programs/lumo.exe" "$programs/lumo.keep"
+mkdir "$programs/lumo.exe"
+timeout 120 wine "$setup" /S >/dev/null 2>&1
+rc=$?
+check "an upgrade that cannot write lumo.exe fails (exit code $rc)" [ "$rc" != 0 ]
+check "and leaves the entry at the older version" \
+  [ "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" = 0.9.0.0 ]
+rmdir "$programs/lumo.exe"
+mv "$programs/lumo.keep" "$programs/lumo.exe"
 install
 check "once Lumo is closed the upgrade replaces the files" [ "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" = "$version" ]
 check "and leaves no older file" replaced
