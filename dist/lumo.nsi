@@ -67,14 +67,23 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2024 ${PUB
 ; $0 becomes 1 once no Lumo runs, or 0 when the user gives up (silently: at once).
 Function ${un}LumoClosed
   Push $1
+  Push $2
   StrCpy $0 1
   check:
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${INSTANCE_MUTEX}") p .r1'
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${INSTANCE_MUTEX}") p .r1 ?e'
+    Pop $2
     ${If} $1 P<> 0
       System::Call 'kernel32::CloseHandle(p r1)'
+      StrCpy $2 running
+    ${ElseIf} $2 = 5
+      ; ERROR_ACCESS_DENIED: the mutex is there, made by a Lumo with more rights than ours.
+      StrCpy $2 running
+    ${EndIf}
+    ${If} $2 == running
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(${un}LumoRunning)" /SD IDCANCEL IDRETRY check
       StrCpy $0 0
     ${EndIf}
+  Pop $2
   Pop $1
 FunctionEnd
 !macroend
