@@ -228,9 +228,15 @@ TEST_F(AboutHelp, TheHelpDocumentIsRenderedAndCoversEveryTopic) {
         "Tray only (Needs restart)", "Taskbar and Tray",
         // the remaining settings
         "Autostart", "five seconds", "Camera \"Door\" stopped:", "Ctrl", "Save all",
-        "Exit and save", "Quit"};
+        "Exit and save", "Quit",
+        // full screen, snapshots, the marker of a stale picture and the mark of a stopped camera
+        "Full screen", "F11", "Alt+Enter", "arrow keys", "Escape", "Snapshot", "press Ins",
+        "Pictures\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm-ss.jpg", "(2)",
+        "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage"};
     for (const char* topic : topics)
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
+    // Snapshots are files too.
+    EXPECT_EQ(text.find("writes no other files"), std::string::npos);
 
     // Formatted: a bold title above plain text.
     HWND rich = HelpText();
