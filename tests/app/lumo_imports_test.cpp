@@ -1,7 +1,9 @@
 // The DLLs that lumo.exe imports, read from its import table: only those that Windows always
 // takes from its own folder, so that a DLL of the same name beside the program (the portable
 // program unpacked into a Downloads folder) is never loaded. Every other DLL is loaded at run
-// time from the system folder.
+// time from the system folder; a program copied beside DLLs named like those loads none.
+#include "tests/support/message_pump.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,120 @@ std::string TreePath(const char* file) {
     for (int up = 0; up < 3; ++up)
         path.erase(path.find_last_of("\\/"));
     return path + "\\" + file;
+}
+
+// This program's DLL planted under another name; the marker it leaves once loaded.
+struct PlantedDll {
+    std::string Path;
+
+    PlantedDll(const std::string& folder, const char* name) : Path(folder + "\\" + name) {
+        ::CopyFileA(TreePath("tests\\app\\planted_dll.dll").c_str(), Path.c_str(), FALSE);
+        ::DeleteFileA(Marker().c_str());
+    }
+    ~PlantedDll() {
+        ::DeleteFileA(Path.c_str());
+        ::DeleteFileA(Marker().c_str());
+    }
+    std::string Marker() const { return Path + ".loaded"; }
+    bool Loaded() const {
+        return ::GetFileAttributesA(Marker().c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+};
+
+// Windows takes a DLL that is not one of its known DLLs from the program's folder first; Wine
+// prefers its own builtin one unless its settings for the program say to look for a file first,
+// as Windows does. (On Windows the key is nobody's.) Not for version.dll: Wine's own gdi32
+// imports it, so the program's folder would be searched for Wine's sake, not for the program's;
+// that the program imports it no more, the import table shows.
+struct NativeFirst {
+    static constexpr const char* Key = "Software\\Wine\\AppDefaults\\lumo.exe\\DllOverrides";
+    NativeFirst() {
+        HKEY key = nullptr;
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr) != ERROR_SUCCESS)
+            return;
+        for (const char* dll : {"crypt32", "riched20"})
+            ::RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"),
+                             sizeof "native,builtin");
+        ::RegCloseKey(key);
+    }
+    ~NativeFirst() {
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, Key);
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\lumo.exe");
+    }
+};
+
+struct Found {
+    DWORD Pid;
+    const char* Title;
+    HWND Window;
+};
+
+HWND WindowOf(DWORD pid, const char* title) {
+    Found found = {pid, title, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(lParam);
+            DWORD owner = 0;
+            char text[64] = "";
+            ::GetWindowThreadProcessId(window, &owner);
+            ::GetWindowTextA(window, text, sizeof text);
+            if (owner == f->Pid && std::strcmp(text, f->Title) == 0 && ::IsWindowVisible(window)) {
+                f->Window = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.Window;
+}
+
+// lumo.exe copied into a folder of its own beside DLLs named like the system DLLs it needs for
+// the password protection and for the help window's rich edit control: started, with its help
+// window open, it has loaded neither. (The program would not start if it imported one of them
+// and the planted one refused to load.)
+TEST(LumoImports, DllsBesideTheProgramAreNotLoaded) {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(sizeof temp, temp);
+    const std::string folder =
+        std::string(temp) + "lumo-planted-" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string exe = folder + "\\lumo.exe";
+    ASSERT_TRUE(::CopyFileA(TreePath("checked\\lumo.exe").c_str(), exe.c_str(), FALSE));
+    {
+        PlantedDll planted[] = {
+            {folder, "version.dll"}, {folder, "crypt32.dll"}, {folder, "riched20.dll"}};
+        NativeFirst nativeFirst;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        std::string command = "\"" + exe + "\"";
+        ASSERT_TRUE(::CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                     nullptr, folder.c_str(), &startup, &process));
+        HWND main = nullptr;
+        bool started = testsupport::WaitUntil(
+            [&] {
+                return (main = WindowOf(process.dwProcessId, "Lumo - orvanta")) != nullptr ||
+                       ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+            },
+            60000);
+        EXPECT_TRUE(started && main) << "lumo.exe did not show its main window";
+        if (main) {
+            ::PostMessageA(main, WM_COMMAND, 32902, 0); // Help
+            // The help window appears only when the system's rich edit library loaded.
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] { return WindowOf(process.dwProcessId, "Lumo Help") != nullptr; }, 60000));
+            ::PostMessageA(main, WM_COMMAND, 32793, 0); // Quit
+        }
+        if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
+            ::TerminateProcess(process.hProcess, 1);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        for (const PlantedDll& dll : planted)
+            EXPECT_FALSE(dll.Loaded()) << dll.Path;
+    }
+    ::DeleteFileA(exe.c_str());
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST(LumoImports, OnlyDllsWindowsTakesFromItsOwnFolder) {
