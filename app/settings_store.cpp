@@ -4,6 +4,7 @@
 #include "app/lumo_app.h"
 #include "framework/handles.h"
 #include "framework/msgbox.h"
+#include "framework/system_library.h"
 
 #include <wincrypt.h>
 
@@ -119,8 +120,10 @@ bool ProtectPassword(const std::string& password, std::vector<BYTE>* blob) {
     plain.cbData = static_cast<DWORD>(password.size());
     plain.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(password.data()));
     DATA_BLOB sealed = {};
-    if (!::CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                            &sealed))
+    static const auto protect =
+        SystemFunction<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
+    if (!protect ||
+        !protect(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed))
         return false;
     blob->assign(sealed.pbData, sealed.pbData + sealed.cbData);
     ::LocalFree(sealed.pbData);
@@ -133,8 +136,10 @@ std::string UnprotectPassword(std::vector<BYTE>& blob) {
     sealed.cbData = static_cast<DWORD>(blob.size());
     sealed.pbData = blob.data();
     DATA_BLOB plain = {};
-    if (!::CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr,
-                              CRYPTPROTECT_UI_FORBIDDEN, &plain))
+    static const auto unprotect =
+        SystemFunction<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
+    if (!unprotect ||
+        !unprotect(&sealed, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain))
         return std::string();
     std::string password(reinterpret_cast<const char*>(plain.pbData), plain.cbData);
     ::SecureZeroMemory(plain.pbData, plain.cbData);

@@ -8,6 +8,11 @@
                           window shows a picture, memory and CPU per camera, WM_NULL round trips;
                           and the seconds a bare Win32 MDI program (mdi_bare.exe) needs for as
                           many child windows, the system's own share of making them
+  lumo_bench.py stop      what lumo.exe still holds after Stop All of 200 and 998 cameras at
+                          1 picture/s: kernel handles (by type), working set, resident
+                          memory, threads, file descriptors and the sockets in
+                          TIME_WAIT, 0 to 10 s after Stop All returned, and after it was
+                          posted, in two start/stop rounds (--rounds)
   lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
                           picture of lumo.exe's GUI thread and its worker, by request, from a
                           `wineserver -f -d1` trace in a Wine prefix of its own
@@ -33,6 +38,7 @@ BUILD = os.environ.get("LUMO_BUILD", os.path.join(ROOT, "build"))
 LUMO = os.environ.get("LUMO_EXE", os.path.join(BUILD, "win64", "lumo.exe"))
 CAMSIM = os.path.join(BUILD, "native", "tools", "camsim", "camsim")
 GUI_PING = os.path.join(BUILD, "win64", "bench", "gui_ping.exe")
+PROCESS_COUNTS = os.path.join(BUILD, "win64", "bench", "process_counts.exe")
 MDI_BARE = os.path.join(BUILD, "win64", "bench", "mdi_bare.exe")
 DECODE_NATIVE = os.path.join(BUILD, "native", "bench", "decode_bench")
 DECODE_WIN = os.path.join(BUILD, "win64", "bench", "decode_bench.exe")
@@ -131,7 +137,7 @@ def registry_file(globals_, cameras, desktop_size):
     # FindWindow sees only the windows of its own desktop, so the helper joins lumo.exe's; the
     # bare MDI program is timed on the same desktop as lumo.exe.
     lines = ["REGEDIT4", ""]
-    for program in ("lumo.exe", "gui_ping.exe", "mdi_bare.exe"):
+    for program in ("lumo.exe", "gui_ping.exe", "mdi_bare.exe", "process_counts.exe"):
         lines += [f"[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{program}\\Explorer]",
                   value("Desktop", DESKTOP), ""]
     lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]",
@@ -380,14 +386,19 @@ def bare_case(count):
     return {"start": printed - styled, "created": created, "styled": styled}
 
 
-def scale_case(count, size, quality, seconds):
-    cam = Camsim(count, size, quality)
+def lumo_with_cameras(count, cam, auto_start):
+    """lumo.exe with count cameras of camsim's at 1 picture/s in frameless windows side by side."""
     cameras = [camera(f"cam-{i + 1}", cam.first_port + i, 1, (i % COLUMNS) * CELL[0],
                       (i // COLUMNS) * CELL[1], *CELL) for i in range(count)]
-    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": DESKTOP_SIZE[0],
+    settings = {"AutoStart": auto_start, "MainX": 0, "MainY": 0, "MainCx": DESKTOP_SIZE[0],
                 "MainCy": DESKTOP_SIZE[1] - 30, "ShowToolBar": 0, "ShowStatusBar": 1,
                 "CameraFrameLess": 1, "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
-    lumo = Lumo(settings, cameras, DESKTOP_SIZE)
+    return Lumo(settings, cameras, DESKTOP_SIZE)
+
+
+def scale_case(count, size, quality, seconds):
+    cam = Camsim(count, size, quality)
+    lumo = lumo_with_cameras(count, cam, 1)
     try:
         created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
         showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300,
@@ -467,6 +478,94 @@ def run_scale(counts, size, seconds):
               f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
               f"{p['ticks'] if p else 0:5.2f}{bare}", flush=True)
+
+
+# --- stop -----------------------------------------------------------------------------------
+
+START_ALL, STOP_ALL = 32774, 32773
+
+
+def unix_view(pid, first_port, count):
+    """Threads and file descriptors of the lumo.exe process, its resident MB, and the loopback
+    connections to the cameras' ports that wait in TIME_WAIT."""
+    with open(f"/proc/{pid}/status") as f:
+        threads = next(int(line.split()[1]) for line in f if line.startswith("Threads:"))
+    fds = len(os.listdir(f"/proc/{pid}/fd"))
+    out = subprocess.run(["ss", "-tanH", "state", "time-wait"], capture_output=True,
+                         text=True).stdout
+    ports = range(first_port, first_port + count)
+    waiting = sum(1 for line in out.splitlines()
+                  if any(int(a.rsplit(":", 1)[1]) in ports for a in line.split()[2:4]))
+    return {"rss": rss_mb(pid), "threads": threads, "fds": fds, "time_wait": waiting}
+
+
+def counts(command=None, samples=1, interval_ms=1000, lumo=None, cam=None, count=0):
+    """process_counts' lines, each with the Unix view taken right after it."""
+    args = ["wine", PROCESS_COUNTS, TITLE] + ([str(command)] if command else []) + \
+        [str(samples), str(interval_ms)]
+    process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               stdin=subprocess.DEVNULL, text=True)
+    rows, sent = [], None
+    for line in process.stdout:
+        fields = line.split()
+        if fields and fields[0] == "sent":
+            sent = float(fields[2])
+        elif fields and fields[0] == "counts":
+            row = {"ms": float(fields[1]), "handles": int(fields[2]), "counted": int(fields[3]),
+                   "working": float(fields[4]), "types": " ".join(fields[5:])}
+            row.update(unix_view(lumo.pid, cam.first_port, count))
+            rows.append(row)
+    process.wait()
+    return sent, rows
+
+
+def stop_case(count, quality, rounds):
+    cam = Camsim(count, "640x480", quality)
+    lumo = lumo_with_cameras(count, cam, 0)
+    show = lambda label, row, extra="": print(
+        f"{count:>7} {label:<14} {row['ms'] / 1000:5.1f} {row['handles']:7} {row['counted']:7} "
+        f"{row['working']:7.0f} {row['rss']:7.0f} "
+        f"{row['threads']:6} {row['fds']:5} {row['time_wait']:5} {extra}{row['types']}",
+        flush=True)
+    try:
+        time.sleep(3)
+        _, rows = counts(lumo=lumo, cam=cam, count=count)
+        show("before start", rows[0])
+        for round_ in range(1, rounds + 1):
+            shown_before = lumo.counters()["views_created"]
+            counts(START_ALL, lumo=lumo, cam=cam, count=count)
+            if lumo.wait_for(lambda c: c["views_created"] >= shown_before + count, 300) is None:
+                print(f"  {count} cameras: not every window was made", flush=True)
+            time.sleep(5)
+            _, rows = counts(lumo=lumo, cam=cam, count=count)
+            show(f"running ({round_})", rows[0])
+            # Every other round counts from the moment Stop All was posted, while it is still
+            # under way, and the rounds between from its end.
+            posted = round_ % 2 == 0
+            sent, rows = counts(f"+{STOP_ALL}" if posted else STOP_ALL, samples=11, lumo=lumo,
+                                cam=cam, count=count)
+            label = f"{'posted' if posted else 'stopped'} ({round_})"
+            for row in rows:
+                if row["ms"] < 1500 or row is rows[2] or row is rows[5] or row is rows[-1]:
+                    show(label, row, f"stop {sent:.1f} s; " if row is rows[0] and not posted else "")
+    finally:
+        lumo.stop()
+        cam.stop()
+
+
+def run_stop(counts_, rounds):
+    quality = picture_qualities()["picture_46k.jpg"]
+    print("Cameras at Speed 1 (1 picture/s) from one camsim, started with Start All and stopped "
+          f"with Stop All, {rounds} times; s: seconds since Stop All returned (stopped) or was "
+          "posted (posted, every other round); handles: kernel "
+          "handles in the system's handle list, and GetProcessHandleCount's answer (Wine's is 0 "
+          "for another process); wsMB: working set (GetProcessMemoryInfo); rssMB, thr, fds: "
+          "resident MB, threads and file descriptors of the Unix process; tw: loopback "
+          "connections to the cameras in TIME_WAIT; then the handles by type")
+    print(f"{'cameras':>7} {'state':<14} {'s':>5} {'handles':>7} {'counted':>7} "
+          f"{'wsMB':>7} {'rssMB':>7} {'thr':>6} {'fds':>5} {'tw':>5}", flush=True)
+    for count in counts_:
+        stop_case(count, quality, rounds)
 
 
 # --- requests -------------------------------------------------------------------------------
@@ -572,10 +671,13 @@ def main():
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
     scale.add_argument("--seconds", type=float, default=10)
+    stop = sub.add_parser("stop")
+    stop.add_argument("--cameras", type=int, nargs="+", default=[200, 998])
+    stop.add_argument("--rounds", type=int, default=2)
     requests = sub.add_parser("requests")
     requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
-    for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, DECODE_NATIVE, DECODE_WIN):
+    for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, DECODE_NATIVE, DECODE_WIN, PROCESS_COUNTS):
         if not os.path.exists(path):
             sys.exit(f"lumo_bench: {path} is missing: make build")
     if "WINEPREFIX" not in os.environ or "DISPLAY" not in os.environ:
@@ -585,6 +687,8 @@ def main():
         run_display(args.seconds)
     elif args.bench == "requests":
         run_requests(args.pictures)
+    elif args.bench == "stop":
+        run_stop(args.cameras, args.rounds)
     else:
         run_scale(args.cameras, args.size, args.seconds)
 

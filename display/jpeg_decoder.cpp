@@ -45,6 +45,10 @@ void ErrorExit(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<FrameErrorMgr*>(cinfo->err)->Jump, 1);
 }
 
+// Nothing is printed: a camera that sends damaged data draws a warning for nearly every picture
+// (thousands a minute), and the warning changes nothing about the picture that is shown.
+void OutputMessage(j_common_ptr) {}
+
 // A progressive file can hold thousands of tiny scans, each of which makes the library walk
 // every block of the picture again: 100 KB of them keep the GUI thread busy for seconds.
 // Encoders write about ten scans (libjpeg's standard progression: 10 for colour, 6 for grey),
@@ -128,6 +132,7 @@ const uint8_t* JpegDecoder::DecodeJpeg(const uint8_t* data, int length, int* ima
         return nullptr;
     Decompressor.err = jpeg_std_error(&ErrorMgr.Base);
     ErrorMgr.Base.error_exit = ErrorExit;
+    ErrorMgr.Base.output_message = OutputMessage;
     if (setjmp(ErrorMgr.Jump)) {
         NoteLibraryReason();
         return DropFrame();

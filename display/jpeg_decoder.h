@@ -9,7 +9,7 @@
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
 
-// libjpeg's error manager; a fatal error jumps back into DecodeJpeg.
+// libjpeg's error manager; a fatal error jumps back into DecodeJpeg, and no message is printed.
 struct FrameErrorMgr {
     jpeg_error_mgr Base;
     jmp_buf Jump;

@@ -1,5 +1,7 @@
 #include "framework/controls.h"
 
+#include "framework/system_library.h"
+
 #include <richedit.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ int CComboBox::GetLBText(int index, std::string& text) const {
 
 BOOL AfxInitRichEdit2() {
     // Kept loaded: every rich edit window of the process needs its window class.
-    static const HMODULE library = ::LoadLibraryA("RICHED20.DLL");
+    static const HMODULE library = LoadSystemLibrary(L"RICHED20.DLL");
     return library ? TRUE : FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "mainwnd/about_core.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace lumo {
@@ -10,6 +11,70 @@ std::string FormatVersionText(uint32_t productVersionMs, uint32_t productVersion
                   static_cast<int>(productVersionMs & 0xFFFF),
                   static_cast<int>(productVersionLs & 0xFFFF), "");
     return text;
+}
+
+namespace {
+
+uint32_t Read16(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0] | at[1] << 8);
+}
+
+uint32_t Read32(const uint8_t* at) {
+    return Read16(at) | Read16(at + 2) << 16;
+}
+
+size_t Align4(size_t offset) {
+    return (offset + 3) & ~static_cast<size_t>(3);
+}
+
+constexpr size_t BlockHeaderBytes = 6;
+constexpr uint32_t TextValue = 1;
+constexpr uint32_t FixedInfoSignature = 0xFEEF04BD;
+constexpr size_t FixedInfoBytes = 52;
+
+} // namespace
+
+bool ReadVersionBlock(const uint8_t* data, size_t size, VersionBlock* block) {
+    if (!data || size < BlockHeaderBytes)
+        return false;
+    size_t length = Read16(data);
+    if (length < BlockHeaderBytes || length > size)
+        return false;
+    size_t valueLength = Read16(data + 2);
+    size_t valueBytes = Read16(data + 4) == TextValue ? valueLength * 2 : valueLength;
+    std::string key;
+    size_t at = BlockHeaderBytes;
+    for (;; at += 2) {
+        if (at + 2 > length)
+            return false; // the key has no zero inside the block
+        uint32_t character = Read16(data + at);
+        if (character == 0)
+            break;
+        key += static_cast<char>(character);
+    }
+    // A block without a value may end right after its key, before the padding.
+    size_t value = std::min(Align4(at + 2), length);
+    if (valueBytes > length - value)
+        return false;
+    size_t children = std::min(Align4(value + valueBytes), length);
+    block->Key = key;
+    block->Value = data + value;
+    block->ValueBytes = valueBytes;
+    block->Children = data + children;
+    block->ChildrenBytes = length - children;
+    block->Bytes = length;
+    return true;
+}
+
+bool ReadProductVersion(const uint8_t* data, size_t size, uint32_t* productVersionMs,
+                        uint32_t* productVersionLs) {
+    VersionBlock root;
+    if (!ReadVersionBlock(data, size, &root) || root.Key != "VS_VERSION_INFO" ||
+        root.ValueBytes < FixedInfoBytes || Read32(root.Value) != FixedInfoSignature)
+        return false;
+    *productVersionMs = Read32(root.Value + 16);
+    *productVersionLs = Read32(root.Value + 20);
+    return true;
 }
 
 std::string FormatBuildText(const char* date, const char* time) {

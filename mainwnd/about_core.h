@@ -14,6 +14,25 @@ namespace lumo {
 // "1.3 Build 31" for product version 1.3.0.31: the two words of the most significant part and
 // the fourth number (the low word of the least significant part).
 std::string FormatVersionText(uint32_t productVersionMs, uint32_t productVersionLs);
+// One block of a version resource (VS_VERSIONINFO and the blocks inside it): a 16-bit length of
+// the whole block, a 16-bit value length (bytes for a binary value, characters for a text), a
+// 16-bit type, the key in UTF-16 with its zero, the value and the child blocks, each of these
+// two at a 32-bit boundary. Every length is checked against the bytes at hand.
+struct VersionBlock {
+    std::string Key; // its UTF-16 characters, each cut to 8 bits
+    const uint8_t* Value = nullptr;
+    size_t ValueBytes = 0;
+    const uint8_t* Children = nullptr;
+    size_t ChildrenBytes = 0;
+    size_t Bytes = 0; // the whole block: the next one begins at the 32-bit boundary after it
+};
+// Reads the block at data; false when it does not fit in size bytes or is malformed.
+bool ReadVersionBlock(const uint8_t* data, size_t size, VersionBlock* block);
+// The product version of a version resource's fixed file information (the root block's value),
+// as its most and least significant 32 bits; false when the resource holds none.
+bool ReadProductVersion(const uint8_t* data, size_t size, uint32_t* productVersionMs,
+                        uint32_t* productVersionLs);
+
 // The compiler's build date and time, "Mar  5 2024 14:07:09".
 std::string FormatBuildText(const char* date, const char* time);
 

@@ -3,30 +3,24 @@
 #include "mainwnd/about_core.h"
 #include "res/resource.h"
 
-#include <vector>
-
 const char AuthorWebAddress[] = "https://lumo.example/";
 const char AuthorMailAddress[] = "mailto:author@lumo.example";
 
 namespace {
 
-// The product version of this program's own version resource; empty when it has none.
+// The product version of this program's own version resource; empty when it has none. Read
+// here, not through the system's version library, which is no DLL Windows always takes from its
+// own folder.
 std::string ReadVersionText() {
     HMODULE module = ::GetModuleHandleA(nullptr);
     HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(1), RT_VERSION);
     HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
-    if (!data)
+    uint32_t productMs = 0, productLs = 0;
+    if (!data || !lumo::ReadProductVersion(static_cast<const uint8_t*>(data),
+                                           ::SizeofResource(module, found), &productMs, &productLs))
         return "";
-    // The version functions may write into the block they read: a copy, not the mapped image.
-    const auto* bytes = static_cast<const char*>(data);
-    std::vector<char> block(bytes, bytes + ::SizeofResource(module, found));
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    if (!::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
-        !fixed || length < sizeof *fixed)
-        return "";
-    return lumo::FormatVersionText(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    return lumo::FormatVersionText(productMs, productLs);
 }
 
 } // namespace

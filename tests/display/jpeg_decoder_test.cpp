@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -309,6 +315,87 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheArea) {
             EXPECT_EQ(Bytes(PixelAt(image, x, c.Height - 1)), "40 80 c0 ff") << x;
         }
     }
+}
+
+// What the process writes to standard error, at the descriptor, while `run` runs: libjpeg's
+// default messages go there through the C library's stderr.
+template <class Run> std::string StandardErrorOf(Run run) {
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    if (!capture)
+        return "(no temporary file)";
+    int saved = dup(2);
+    dup2(fileno(capture), 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        written += static_cast<char>(c);
+    std::fclose(capture);
+    return written;
+}
+
+// libjpeg's warnings for the frame, counted by a decode of the library's own.
+long WarningsOf(const std::vector<uint8_t>& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    error.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    std::vector<uint8_t> row(static_cast<size_t>(cinfo.output_width) * cinfo.output_components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rowPointer = row.data();
+        jpeg_read_scanlines(&cinfo, &rowPointer, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    long warnings = error.num_warnings;
+    jpeg_destroy_decompress(&cinfo);
+    return warnings;
+}
+
+// A camera that sends damaged data keeps drawing warnings, thousands a minute: none of them is
+// printed, and the picture they were about is shown as ever.
+TEST(JpegDecoder, PicturesLibjpegWarnsAboutDecodeAndNothingIsPrinted) {
+    const std::vector<uint8_t> good = TwoBands(64, 48);
+    // Junk between the data and the end marker: "Corrupt JPEG data: 3 extraneous bytes".
+    std::vector<uint8_t> junk = good;
+    junk.insert(junk.end() - 2, {0x12, 0x34, 0x56});
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Frame;
+        int Width, Height;
+    } cases[] = {
+        {"junk before the end marker", junk, 64, 48},
+        {"progression scans repeated", fixtures::ManyScans(JpegDecoder::MAX_SCANS), 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_GT(WarningsOf(c.Frame), 0);
+        JpegDecoder decoder;
+        BitmapImage target;
+        int length = 0;
+        const uint8_t* image = nullptr;
+        std::string printed =
+            StandardErrorOf([&] { image = Decode(decoder, c.Frame, &length, target); });
+        EXPECT_EQ(printed, "");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(decoder.Width(), c.Width);
+        EXPECT_EQ(decoder.Height(), c.Height);
+        EXPECT_EQ(length, c.Width * c.Height * 4 + 58);
+    }
+    JpegDecoder decoder;
+    BitmapImage target;
+    int length = 0;
+    const uint8_t* image = Decode(decoder, junk, &length, target);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Bytes(PixelAt(image, 0, 0)), "33 22 11 ff");
+    EXPECT_EQ(Bytes(PixelAt(image, 63, 47)), "40 80 c0 ff");
 }
 
 } // namespace

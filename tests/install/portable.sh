@@ -24,7 +24,7 @@ mkdir -p "$where"
 unzip -q "$zip" -d "$where"
 imports=$(x86_64-w64-mingw32-objdump -p "$where/$folder/lumo.exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
 check "lumo.exe needs only Windows' own DLLs (it imports: $imports)" \
-  [ "$imports" = "advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll version.dll ws2_32.dll " ]
+  [ "$imports" = "advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll ws2_32.dll " ]
 check "README.txt has Windows line ends" grep -q $'\r$' "$where/$folder/README.txt"
 run_lumo "$where/$folder/lumo.exe"
 check "a run that quits writes no settings" no_key "$SETTINGS_KEY"
