@@ -20,6 +20,11 @@ using namespace lumo;
 namespace {
 
 constexpr ULONGLONG ReceiveTimeoutMs = 10000;
+// A camera that drops the connection request (its listen queue is full, or the host is gone)
+// would otherwise keep the worker for the system's own time-out, 21 s to over 2 minutes.
+constexpr ULONGLONG ConnectTimeoutMs = 10000;
+// Without a wake event the stop request is looked at this often.
+constexpr ULONGLONG NoWakeSliceMs = 100;
 // A receive waits this long at most before it looks at the stop request again, so a camera that
 // sends a byte now and then cannot hold a stop for longer.
 constexpr DWORD ReceiveSliceMs = 250;
@@ -79,7 +84,67 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
 CCamHandle::~CCamHandle() {
     if (Socket != INVALID_SOCKET)
         ::closesocket(Socket);
+    if (SocketEvent != WSA_INVALID_EVENT)
+        ::WSACloseEvent(SocketEvent);
     delete[] Carried;
+}
+
+CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs) {
+    if (StopFlag && StopFlag->load())
+        return SocketWait::Stop;
+    HANDLE wake = Pool ? Pool->WakeEvent() : nullptr;
+    WSAEVENT events[2] = {SocketEvent, wake};
+    if (!wake && timeoutMs > NoWakeSliceMs)
+        timeoutMs = NoWakeSliceMs;
+    DWORD woken = ::WSAWaitForMultipleEvents(wake ? 2 : 1, events, FALSE,
+                                             static_cast<DWORD>(timeoutMs), FALSE);
+    if (woken == WSA_WAIT_FAILED)
+        return SocketWait::Failed;
+    // A wake is a stop request, or one left from a returned buffer: the caller looks again.
+    if (StopFlag && StopFlag->load())
+        return SocketWait::Stop;
+    if (woken != WSA_WAIT_EVENT_0)
+        return SocketWait::Timeout;
+    if (::WSAEnumNetworkEvents(Socket, SocketEvent, &NetworkEvents) == SOCKET_ERROR)
+        return SocketWait::Failed;
+    return SocketWait::Ready;
+}
+
+bool CCamHandle::Connect(const sockaddr* address, int length, CameraRecord* record,
+                         char* errorText) {
+    auto failed = [&] {
+        Format(errorText, "Connect error: %s", GetSocketErrorText());
+        return false;
+    };
+    if (::connect(Socket, address, length) == 0)
+        return true;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK)
+        return failed();
+    ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        ULONGLONG waited = ::GetTickCount64() - start;
+        if (waited >= ConnectTimeoutMs) {
+            ::WSASetLastError(WSAETIMEDOUT);
+            return failed();
+        }
+        switch (WaitForSocket(ConnectTimeoutMs - waited)) {
+        case SocketWait::Stop:
+            Finish(record, false, 0);
+        case SocketWait::Failed:
+            return failed();
+        case SocketWait::Timeout:
+            continue;
+        case SocketWait::Ready:
+            break;
+        }
+        if (!(NetworkEvents.lNetworkEvents & FD_CONNECT))
+            continue;
+        if (int error = NetworkEvents.iErrorCode[FD_CONNECT_BIT]) {
+            ::WSASetLastError(error);
+            return failed();
+        }
+        return true;
+    }
 }
 
 int CCamHandle::TakeCarried(char* destination, int count) {
@@ -308,6 +373,10 @@ void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
         ::closesocket(Socket);
         Socket = INVALID_SOCKET;
     }
+    if (SocketEvent != WSA_INVALID_EVENT) {
+        ::WSACloseEvent(SocketEvent);
+        SocketEvent = WSA_INVALID_EVENT;
+    }
     delete[] Carried;
     Carried = nullptr;
     Pool->Release();
@@ -330,7 +399,10 @@ void CCamHandle::Run(CameraRecord* record) {
 
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
     DWORD slice = ReceiveSliceMs;
-    if (Socket == INVALID_SOCKET ||
+    if (Socket != INVALID_SOCKET)
+        SocketEvent = ::WSACreateEvent();
+    if (Socket == INVALID_SOCKET || SocketEvent == WSA_INVALID_EVENT ||
+        ::WSAEventSelect(Socket, SocketEvent, FD_CONNECT) == SOCKET_ERROR ||
         ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice),
                      sizeof slice) == SOCKET_ERROR) {
         Format(errorText, "Socket error: %s", GetSocketErrorText());
@@ -352,13 +424,19 @@ void CCamHandle::Run(CameraRecord* record) {
         EndConnection(errorText, record);
     }
 
-    int connected = ::connect(Socket, addresses->ai_addr, 16);
-    if (connected == SOCKET_ERROR) {
-        Format(errorText, "Connect error: %s", GetSocketErrorText());
-        ::freeaddrinfo(addresses);
+    // Copied out first: a stop during the connect ends the thread without unwinding.
+    sockaddr_in address = {};
+    std::memcpy(&address, addresses->ai_addr, sizeof address);
+    ::freeaddrinfo(addresses);
+    if (!Connect(reinterpret_cast<const sockaddr*>(&address), sizeof address, record, errorText))
+        EndConnection(errorText, record);
+    // Blocking again for the receives, whose time-out is the slice.
+    u_long blocking = 0;
+    if (::WSAEventSelect(Socket, SocketEvent, 0) == SOCKET_ERROR ||
+        ::ioctlsocket(Socket, FIONBIO, &blocking) == SOCKET_ERROR) {
+        Format(errorText, "Socket error: %s", GetSocketErrorText());
         EndConnection(errorText, record);
     }
-    ::freeaddrinfo(addresses);
 
     if (!Greeting(errorText) || !UserAuthentication(record, errorText))
         EndAfterFailure(errorText, record);

@@ -77,6 +77,19 @@ private:
     int CarriedFrom = 0;
     int CarriedTo = 0;
     char ErrorText[ERROR_TEXT_SIZE] = {};
+    // Set by the socket's network events; the worker waits on it and on the pool's wake, which
+    // a stop request sets, so no wait of the socket outlasts a stop.
+    WSAEVENT SocketEvent = WSA_INVALID_EVENT;
+    // What the last wait that saw the socket found, its record cleared by that look.
+    WSANETWORKEVENTS NetworkEvents = {};
+
+    enum class SocketWait { Ready, Stop, Timeout, Failed };
+    // Waits up to timeoutMs for a network event of the socket or a stop request; Ready fills
+    // NetworkEvents. Failed leaves the Windows Sockets error for GetSocketErrorText.
+    SocketWait WaitForSocket(ULONGLONG timeoutMs);
+    // Connects without blocking: a stop request ends the thread as a stop, and a camera that
+    // gives no answer within the connect time-out is a failure like any other.
+    bool Connect(const sockaddr* address, int length, CameraRecord* record, char* errorText);
 
     // Receive of exactly count bytes, with the texts for a failed and a short read.
     bool ReceiveAll(void* destination, int count, const char* readErrorText, char* errorText);

@@ -64,6 +64,11 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         {"--fault close-mid-picture --fault-after 1", "Timeout while retrieving data from camera"},
         {"--fault silent", "Timeout while retrieving data from camera"},
         {"--fault trickle:11", "Timeout while retrieving data from camera"},
+        {"--fault unanswered",
+         "Connect error: A connection attempt failed because the connected party did not "
+         "properly respond after a period of time, or established connection failed because "
+         "connected host has failed to respond",
+         "admin", "admin", "127.0.0.1", 0, false},
         {"", "Getaddrinfo error: No such host is known", "admin", "admin", "nosuchhost.invalid"},
         {"",
          "Connect error: No connection could be made because the target machine actively "
@@ -386,23 +391,28 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
 }
 
 // A camera that keeps its connection alive with a byte now and then never trips the receive
-// time-out, and one that never greets waits it out: either way a stop ends the worker at once,
-// as a stop, with whatever buffer it held back in the pool.
-TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
+// time-out, one that never greets waits it out, and one that never answers the connection
+// request waits out the connect's: whichever, a stop ends the worker at once, as a stop, with
+// whatever buffer it held back in the pool.
+TEST(CameraWorker, StopIsSeenInAnyWait) {
     struct Case {
         std::string Args;
-        std::string WaitFor; // camsim's event after which the worker waits for bytes
+        std::string WaitFor; // camsim's event after which the worker waits; empty: none comes
     };
-    const Case cases[] = {{"--fault trickle:3", "request"}, {"--fault silent", "connect"}};
+    const Case cases[] = {{"--fault trickle:3", "request"},
+                          {"--fault silent", "connect"},
+                          {"--fault unanswered", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args);
         SimCamera sim(c.Args);
         CameraRig rig;
         rig.Configure(sim.Port());
         rig.Start();
-        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
+        if (!c.WaitFor.empty()) {
+            ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
+        }
         rig.PumpFor(500);
-        ASSERT_FALSE(rig.Ended());
+        ASSERT_FALSE(rig.Ended()) << rig.StatusText();
         int64_t stopAt = NowMs();
         DWORD code = rig.Stop(5000);
         EXPECT_EQ(code, 0u) << rig.StatusText();

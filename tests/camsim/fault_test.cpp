@@ -52,6 +52,17 @@ TEST_F(CamsimTest, GreetingLoginAndSilentFaults) {
     }
 }
 
+// A camera whose listen queue is full: the connection request is never answered, neither
+// accepted nor refused.
+TEST_F(CamsimTest, UnansweredCameraLeavesTheConnectWaiting) {
+    ASSERT_TRUE(Start("--fault unanswered"));
+    RawClient c;
+    std::string error;
+    EXPECT_FALSE(c.Connect(sim.Port(), 1500, &error));
+    EXPECT_NE(error.find("timed out"), std::string::npos) << error;
+    EXPECT_EQ(sim.Count("connect"), 0);
+}
+
 TEST_F(CamsimTest, PictureFaultsShapeTheAnswer) {
     // check gets the announced length and the data, read in full.
     struct Case {

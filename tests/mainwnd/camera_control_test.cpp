@@ -241,19 +241,22 @@ TEST_F(CameraControl, StoppingOneCameraKeepsAnothersRestarts) {
     EXPECT_EQ(theApp.TimerId, 0u);
 }
 
-// A camera that sends a byte now and then stops as any other does: the stop sees the request
-// between two receives, so no worker counts as hung.
-TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
+// A camera that sends a byte now and then, and one whose connection request is never answered,
+// stop as any other does: the stop ends every wait of the worker, so no worker counts as hung.
+TEST_F(CameraControl, CameraInAnyWaitStopsWithoutABox) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* trickling = AddCamera("--fault trickle:3");
+    CameraRecord* unanswered = AddCamera("--fault unanswered");
     theApp.StartCameras(0);
     ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 20000));
     Pump(500);
+    ASSERT_EQ(unanswered->Running, 1) << (unanswered->StatusText ? unanswered->StatusText : "");
     DWORD started = ::GetTickCount();
     theApp.StopCameras(0);
-    EXPECT_LT(::GetTickCount() - started, 10000u);
+    EXPECT_LT(::GetTickCount() - started, 5000u);
     EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
     EXPECT_EQ(trickling->Running, 0);
+    EXPECT_EQ(unanswered->Running, 0);
     EXPECT_EQ(CameraWindows(), 0);
 }
 

@@ -19,6 +19,7 @@ enum class FaultMode {
     CloseMidPicture,
     Trickle,
     Silent,
+    Unanswered,
 };
 
 struct Fault {
