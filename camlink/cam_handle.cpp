@@ -20,6 +20,9 @@ using namespace lumo;
 namespace {
 
 constexpr ULONGLONG ReceiveTimeoutMs = 10000;
+// A picture is complete this long after its request, however steadily the camera sends: a camera
+// that sends a byte now and then never falls silent for the receive time-out.
+constexpr ULONGLONG PictureTimeoutMs = 30000;
 // A camera that drops the connection request (its listen queue is full, or the host is gone)
 // would otherwise keep the worker for the system's own time-out, 21 s to over 2 minutes.
 constexpr ULONGLONG ConnectTimeoutMs = 10000;
@@ -180,6 +183,8 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count
             StopSeen = true;
             return received;
         }
+        if (PictureDeadline && ::GetTickCount64() >= PictureDeadline)
+            return received;
         // The socket's receive time-out is one slice: a slice without data is no error.
         int got = ::recv(socket, destination + received, count - received, 0);
         if (got == SOCKET_ERROR) {
@@ -281,6 +286,7 @@ const char* CCamHandle::GetSocketErrorText() {
 }
 
 bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
+    PictureDeadline = ::GetTickCount64() + PictureTimeoutMs;
     if (!SendImageRequestPacket(errorText))
         return false;
     held = Pool->Get();

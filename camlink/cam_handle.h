@@ -44,8 +44,8 @@ public:
     void OnDraw(CDC*) override {}
 
     // Bytes received into destination, at most count; fewer when the camera closes the
-    // connection, is silent for 10 seconds or a stop is asked for (StopSeen then says so);
-    // -1 on a socket error.
+    // connection, is silent for 10 seconds, the picture's deadline has passed or a stop is
+    // asked for (StopSeen then says so); -1 on a socket error.
     int Receive(SOCKET socket, char* destination, int count) {
         return Receive(socket, destination, count, count);
     }
@@ -54,6 +54,8 @@ public:
     int Receive(SOCKET socket, char* destination, int atLeast, int count);
     // A receive gave up because the controller asked the worker to stop.
     bool StopSeen = false;
+    // When the picture asked for last must be complete (GetTickCount64); 0 before the first.
+    ULONGLONG PictureDeadline = 0;
     bool UserAuthentication(CameraRecord* record, char* errorText);
     bool SendImageRequestPacket(char* errorText);
     // The text for this thread's last Windows Sockets error.

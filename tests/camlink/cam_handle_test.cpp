@@ -40,7 +40,7 @@ bool WaitFrames(CameraRig& rig, int count, int timeoutMs = 20000) {
 }
 
 // Every reason a connection can end with, each from its real cause. The cases run side by side:
-// several of them wait out the 10-second receive time-out.
+// several of them wait out the 10-second receive time-out, one the 30 seconds a picture has.
 TEST(CameraWorker, EveryEndReasonFromItsCause) {
     struct Case {
         std::string Args; // camsim arguments; empty: no camsim
@@ -64,6 +64,8 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         {"--fault close-mid-picture --fault-after 1", "Timeout while retrieving data from camera"},
         {"--fault silent", "Timeout while retrieving data from camera"},
         {"--fault trickle:11", "Timeout while retrieving data from camera"},
+        // A byte a second keeps the camera from falling silent, not its picture from being late.
+        {"--fault trickle:1", "Timeout while retrieving data from camera"},
         {"--fault unanswered",
          "Connect error: A connection attempt failed because the connected party did not "
          "properly respond after a period of time, or established connection failed because "
@@ -98,11 +100,15 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         rigs.back()->Start();
         all.push_back(rigs.back().get());
     }
-    ASSERT_TRUE(WaitAllEnded(all, 60000));
+    EXPECT_TRUE(WaitAllEnded(all, 60000));
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         CameraRig& rig = *rigs[i];
         SCOPED_TRACE(c.Args + " / " + c.Host);
+        if (!rig.Ended()) {
+            ADD_FAILURE() << "still running, showing \"" << rig.StatusText() << "\"";
+            continue;
+        }
         DWORD code = 0;
         ::GetExitCodeThread(rig.Thread, &code);
         EXPECT_EQ(code, 1u);
