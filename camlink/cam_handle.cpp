@@ -28,9 +28,6 @@ constexpr ULONGLONG PictureTimeoutMs = 30000;
 constexpr ULONGLONG ConnectTimeoutMs = 10000;
 // Without a wake event the stop request is looked at this often.
 constexpr ULONGLONG NoWakeSliceMs = 100;
-// A receive waits this long at most before it looks at the stop request again, so a camera that
-// sends a byte now and then cannot hold a stop for longer.
-constexpr DWORD ReceiveSliceMs = 250;
 constexpr int MaxIdlePauses = 240;
 
 void Format(char* errorText, const char* format, ...) {
@@ -92,7 +89,7 @@ CCamHandle::~CCamHandle() {
     delete[] Carried;
 }
 
-CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs) {
+CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookWhy) {
     if (StopFlag && StopFlag->load())
         return SocketWait::Stop;
     HANDLE wake = Pool ? Pool->WakeEvent() : nullptr;
@@ -108,8 +105,21 @@ CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs) {
         return SocketWait::Stop;
     if (woken != WSA_WAIT_EVENT_0)
         return SocketWait::Timeout;
+    NetworkEvents = {};
+    if (!lookWhy) {
+        // Reset before the receive that follows, so bytes that come after it set it again. The
+        // cheaper way of the two: under Wine the look costs three server requests, this one.
+        if (!::WSAResetEvent(SocketEvent))
+            return SocketWait::Failed;
+        Readable = true;
+        return SocketWait::Ready;
+    }
     if (::WSAEnumNetworkEvents(Socket, SocketEvent, &NetworkEvents) == SOCKET_ERROR)
         return SocketWait::Failed;
+    // The look cleared the record: until a receive is made, no new FD_READ comes for the bytes
+    // that are there.
+    if (NetworkEvents.lNetworkEvents & (FD_READ | FD_CLOSE))
+        Readable = true;
     return SocketWait::Ready;
 }
 
@@ -130,7 +140,7 @@ bool CCamHandle::Connect(const sockaddr* address, int length, CameraRecord* reco
             ::WSASetLastError(WSAETIMEDOUT);
             return failed();
         }
-        switch (WaitForSocket(ConnectTimeoutMs - waited)) {
+        switch (WaitForSocket(ConnectTimeoutMs - waited, true)) {
         case SocketWait::Stop:
             Finish(record, false, 0);
         case SocketWait::Failed:
@@ -183,16 +193,35 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count
             StopSeen = true;
             return received;
         }
-        if (PictureDeadline && ::GetTickCount64() >= PictureDeadline)
+        ULONGLONG now = ::GetTickCount64();
+        if (PictureDeadline && now >= PictureDeadline)
             return received;
-        // The socket's receive time-out is one slice: a slice without data is no error.
+        if (!Readable) {
+            // The silence counts from the last byte, over every wait since.
+            ULONGLONG silent = now - silentSince;
+            if (silent >= ReceiveTimeoutMs)
+                return received;
+            ULONGLONG wait = ReceiveTimeoutMs - silent;
+            if (PictureDeadline && PictureDeadline - now < wait)
+                wait = PictureDeadline - now;
+            switch (WaitForSocket(wait, false)) {
+            case SocketWait::Stop:
+                StopSeen = true;
+                return received;
+            case SocketWait::Failed:
+                return -1;
+            case SocketWait::Ready:
+            case SocketWait::Timeout:
+                continue;
+            }
+        }
+        Readable = false;
+        // The socket does not block: this takes what has arrived, or says nothing has.
         int got = ::recv(socket, destination + received, count - received, 0);
         if (got == SOCKET_ERROR) {
-            if (::WSAGetLastError() != WSAETIMEDOUT)
-                return -1;
-            if (::GetTickCount64() - silentSince >= ReceiveTimeoutMs)
-                return received;
-            continue;
+            if (::WSAGetLastError() == WSAEWOULDBLOCK)
+                continue; // the bytes an earlier look saw were taken since
+            return -1;
         }
         if (got == 0)
             return received;
@@ -403,14 +432,13 @@ void CCamHandle::Run(CameraRecord* record) {
     if (AddressProblem(*record, errorText, ERROR_TEXT_SIZE))
         EndConnection(errorText, record);
 
+    // Every wait of the worker on its socket is a wait on this event and the stop's wake: the
+    // socket does not block, and no receive is left to a time-out of its own.
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    DWORD slice = ReceiveSliceMs;
     if (Socket != INVALID_SOCKET)
         SocketEvent = ::WSACreateEvent();
     if (Socket == INVALID_SOCKET || SocketEvent == WSA_INVALID_EVENT ||
-        ::WSAEventSelect(Socket, SocketEvent, FD_CONNECT) == SOCKET_ERROR ||
-        ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice),
-                     sizeof slice) == SOCKET_ERROR) {
+        ::WSAEventSelect(Socket, SocketEvent, FD_CONNECT | FD_READ | FD_CLOSE) == SOCKET_ERROR) {
         Format(errorText, "Socket error: %s", GetSocketErrorText());
         EndConnection(errorText, record);
     }
@@ -436,13 +464,6 @@ void CCamHandle::Run(CameraRecord* record) {
     ::freeaddrinfo(addresses);
     if (!Connect(reinterpret_cast<const sockaddr*>(&address), sizeof address, record, errorText))
         EndConnection(errorText, record);
-    // Blocking again for the receives, whose time-out is the slice.
-    u_long blocking = 0;
-    if (::WSAEventSelect(Socket, SocketEvent, 0) == SOCKET_ERROR ||
-        ::ioctlsocket(Socket, FIONBIO, &blocking) == SOCKET_ERROR) {
-        Format(errorText, "Socket error: %s", GetSocketErrorText());
-        EndConnection(errorText, record);
-    }
 
     if (!Greeting(errorText) || !UserAuthentication(record, errorText))
         EndAfterFailure(errorText, record);

@@ -84,11 +84,14 @@ private:
     WSAEVENT SocketEvent = WSA_INVALID_EVENT;
     // What the last wait that saw the socket found, its record cleared by that look.
     WSANETWORKEVENTS NetworkEvents = {};
+    // A wait saw bytes or the close, and no receive has been made since.
+    bool Readable = false;
 
     enum class SocketWait { Ready, Stop, Timeout, Failed };
-    // Waits up to timeoutMs for a network event of the socket or a stop request; Ready fills
-    // NetworkEvents. Failed leaves the Windows Sockets error for GetSocketErrorText.
-    SocketWait WaitForSocket(ULONGLONG timeoutMs);
+    // Waits up to timeoutMs for a network event of the socket or a stop request. Ready with
+    // lookWhy fills NetworkEvents; without, it only says that something happened, and a receive
+    // must follow. Failed leaves the Windows Sockets error for GetSocketErrorText.
+    SocketWait WaitForSocket(ULONGLONG timeoutMs, bool lookWhy);
     // Connects without blocking: a stop request ends the thread as a stop, and a camera that
     // gives no answer within the connect time-out is a failure like any other.
     bool Connect(const sockaddr* address, int length, CameraRecord* record, char* errorText);

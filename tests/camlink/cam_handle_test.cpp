@@ -429,6 +429,33 @@ TEST(CameraWorker, StopIsSeenInAnyWait) {
     }
 }
 
+// A worker waiting for a camera's bytes wakes for the stop itself, not at the next look after
+// a while: stopped at moments spread over a quarter second after the wait began, it ends at
+// once each time. (A wait in slices of 250 ms would end 50 to 250 ms after the stop.)
+TEST(CameraWorker, StopEndsAWaitForDataAtOnce) {
+    std::vector<int64_t> stops;
+    for (int k = 0; k < 5; ++k) {
+        SimCamera sim("--fault silent");
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.Start();
+        rig.PumpFor(1000 + 50 * k);
+        ASSERT_FALSE(rig.Ended()) << rig.StatusText();
+        int64_t stopAt = NowMs();
+        RequestCameraStop(&rig.Record);
+        ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
+        stops.push_back(NowMs() - stopAt);
+        DWORD code = 1;
+        ::GetExitCodeThread(rig.Thread, &code);
+        EXPECT_EQ(code, 0u);
+    }
+    std::vector<int64_t> sorted = stops;
+    std::sort(sorted.begin(), sorted.end());
+    // Slices would put the median at 100 ms or more, whatever their phase; the median leaves out
+    // the odd late wake-up of a loaded machine.
+    EXPECT_LT(sorted[2], 80) << ::testing::PrintToString(stops) << " ms";
+}
+
 // A worker that looked at its window just before the window went posts into a queue the view
 // has already taken back: the post either waits for the view or lands before its reclaim.
 TEST(CameraWorker, PostRacingTheWindowsEndIsNotLost) {
