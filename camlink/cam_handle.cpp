@@ -6,6 +6,7 @@
 #include "camlink/image_protocol.h"
 #include "camlink/status_text.h"
 
+#include <mstcpip.h>
 #include <ws2tcpip.h>
 
 #include <cstdarg>
@@ -29,6 +30,13 @@ constexpr ULONGLONG ConnectTimeoutMs = 10000;
 // Without a wake event the stop request is looked at this often.
 constexpr ULONGLONG NoWakeSliceMs = 100;
 constexpr int MaxIdlePauses = 240;
+// While idle: a probe after each second without traffic; five unanswered ones end the
+// connection, 6 s after the camera went (where the system takes no count: ten, 11 s).
+constexpr ULONG KeepAliveIdleMs = 1000;
+constexpr ULONG KeepAliveIntervalMs = 1000;
+constexpr DWORD KeepAliveProbes = 5;
+// TCP_KEEPCNT of the Windows SDK, which MinGW's headers lack.
+constexpr int TcpKeepCount = 16;
 
 void Format(char* errorText, const char* format, ...) {
     va_list args;
@@ -384,9 +392,56 @@ bool CCamHandle::Hidden(const CameraRecord* record) const {
     return record->Minimized || (HiddenFlag && HiddenFlag->load()) || record->Suspended;
 }
 
-void CCamHandle::IdleWait(CameraRecord* record) {
-    for (int pauses = 0; pauses < MaxIdlePauses && !record->StopRequest && Hidden(record); ++pauses)
-        ::Sleep(static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+bool CCamHandle::IdleWait(CameraRecord* record, char* errorText) {
+    if (record->StopRequest || !Hidden(record))
+        return true;
+    // Probes while nothing is asked of the camera, so a camera that is gone without closing
+    // the connection is noticed too; only then, so a picture's wait keeps its own time-out.
+    KeepAlive(true);
+    bool open = true;
+    for (int pauses = 0; open && pauses < MaxIdlePauses && !record->StopRequest && Hidden(record);
+         ++pauses)
+        open = IdlePause(errorText);
+    KeepAlive(false);
+    return open;
+}
+
+bool CCamHandle::IdlePause(char* errorText) {
+    const ULONGLONG pause = static_cast<ULONGLONG>(CameraWorkerIdlePauseMs.load());
+    const ULONGLONG start = ::GetTickCount64();
+    for (ULONGLONG waited = 0; waited < pause; waited = ::GetTickCount64() - start) {
+        switch (WaitForSocket(pause - waited, true)) {
+        case SocketWait::Stop:
+            return true;
+        case SocketWait::Failed:
+            ::Sleep(static_cast<DWORD>(pause - waited));
+            return true;
+        case SocketWait::Timeout:
+            continue;
+        case SocketWait::Ready:
+            break;
+        }
+        if (!(NetworkEvents.lNetworkEvents & FD_CLOSE))
+            continue; // bytes nobody asked for: the next answer's receive meets them
+        // As a receive would have met the end: closed, or broken.
+        Set(errorText, NetworkEvents.iErrorCode[FD_CLOSE_BIT] ? text::ReceiveError : text::Timeout);
+        return false;
+    }
+    return true;
+}
+
+void CCamHandle::KeepAlive(bool on) {
+    tcp_keepalive values = {on ? 1u : 0u, KeepAliveIdleMs, KeepAliveIntervalMs};
+    DWORD returned = 0;
+    // Without it a vanished camera is found at the next picture, as before.
+    ::WSAIoctl(Socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
+               nullptr);
+    if (on) {
+        // Windows 10 1703 and later.
+        DWORD probes = KeepAliveProbes;
+        ::setsockopt(Socket, IPPROTO_TCP, TcpKeepCount, reinterpret_cast<const char*>(&probes),
+                     sizeof probes);
+    }
 }
 
 bool CCamHandle::Post(UINT message, const void* item, CameraRecord* record) {
@@ -474,7 +529,8 @@ void CCamHandle::Run(CameraRecord* record) {
         if (record->StopRequest)
             Finish(record, false, 0);
         if (!WaitForFramesInFlight(record)) {
-            IdleWait(record);
+            if (!IdleWait(record, errorText))
+                break;
             continue;
         }
 
@@ -496,7 +552,8 @@ void CCamHandle::Run(CameraRecord* record) {
             if (wait > 0)
                 ::Sleep(static_cast<DWORD>(wait));
         }
-        IdleWait(record);
+        if (!IdleWait(record, errorText))
+            break;
     }
 
     if (held && held->HeldByWorker == 1)

@@ -109,7 +109,13 @@ private:
     // hiding ended the wait.
     bool WaitForFramesInFlight(CameraRecord* record);
     bool Hidden(const CameraRecord* record) const;
-    void IdleWait(CameraRecord* record);
+    // The wait while the picture cannot be seen. False, with the reason in errorText, when the
+    // camera closed or broke the connection meanwhile (or the keep-alive found it gone): the
+    // failure is reported now, not at the next picture up to two minutes later.
+    bool IdleWait(CameraRecord* record, char* errorText);
+    // One pause of the idle wait on the socket; false as for IdleWait.
+    bool IdlePause(char* errorText);
+    void KeepAlive(bool on);
     // Posts to the pool's window; false when there is none or the post failed, and the item
     // then still belongs to the worker.
     bool Post(UINT message, const void* item, CameraRecord* record);

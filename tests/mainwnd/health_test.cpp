@@ -133,5 +133,39 @@ TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     ExpectIcons(false);
 }
 
+// Kept in the tray, a camera's picture is fetched once in two minutes; its failure is not left
+// that long. A camera whose program ends while the worker idles is noticed then, and once it
+// is back its restart logs in as it would with the window shown.
+TEST_F(Health, ACameraThatEndsWhileHiddenInTheTrayIsLoggedInAgainOnceItIsBack) {
+    theApp.Minimize = 1;
+    theApp.FollowMinimizeChoice();
+    camsim::Session first;
+    std::string error;
+    ASSERT_TRUE(first.Start("--size 160x120", &error)) << error;
+    const int port = first.Port(0);
+    CameraRecord* door = AddSimCamera(1, port);
+    door->Name = "Door";
+    ::ShowWindow(Main, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([] { return theApp.MainWindowHidden == 1; }));
+    EXPECT_FALSE(::IsWindowVisible(Main));
+    theApp.StartCameras(0);
+    // Started while hidden, the camera gives its first picture at once; then its worker idles.
+    ASSERT_TRUE(PumpUntil([&] { return door->FrameCount > 0; })) << Tip();
+    ASSERT_TRUE(first.WaitForCount("picture", 1, 20000));
+    Pump(1000);
+    ASSERT_EQ(door->Running, 1);
+
+    first.Stop();
+    const DWORD endedAt = ::GetTickCount();
+    Pump(3000);
+    camsim::Session again;
+    ASSERT_TRUE(again.Start("--port " + std::to_string(port) + " --size 160x120", &error)) << error;
+    const DWORD left = 20000 - (::GetTickCount() - endedAt);
+    EXPECT_TRUE(PumpUntil([&] { return again.Count("login") > 0; }, left))
+        << "no login " << ::GetTickCount() - endedAt << " ms after the camera ended; Door shows \""
+        << (door->StatusText ? door->StatusText : "") << "\"";
+    theApp.MainWindowHidden = 0;
+}
+
 } // namespace
 } // namespace mainwndtest
