@@ -113,7 +113,6 @@ CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookW
         return SocketWait::Stop;
     if (woken != WSA_WAIT_EVENT_0)
         return SocketWait::Timeout;
-    NetworkEvents = {};
     if (!lookWhy) {
         // Reset before the receive that follows, so bytes that come after it set it again. The
         // cheaper way of the two: under Wine the look costs three server requests, this one.
@@ -122,13 +121,18 @@ CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookW
         Readable = true;
         return SocketWait::Ready;
     }
+    return LookAtEvents() ? SocketWait::Ready : SocketWait::Failed;
+}
+
+bool CCamHandle::LookAtEvents() {
+    NetworkEvents = {};
     if (::WSAEnumNetworkEvents(Socket, SocketEvent, &NetworkEvents) == SOCKET_ERROR)
-        return SocketWait::Failed;
+        return false;
     // The look cleared the record: until a receive is made, no new FD_READ comes for the bytes
     // that are there.
     if (NetworkEvents.lNetworkEvents & (FD_READ | FD_CLOSE))
         Readable = true;
-    return SocketWait::Ready;
+    return true;
 }
 
 bool CCamHandle::Connect(const sockaddr* address, int length, CameraRecord* record,
@@ -398,7 +402,9 @@ bool CCamHandle::IdleWait(CameraRecord* record, char* errorText) {
     // Probes while nothing is asked of the camera, so a camera that is gone without closing
     // the connection is noticed too; only then, so a picture's wait keeps its own time-out.
     KeepAlive(true);
-    bool open = true;
+    // A close that came with the last answer's bytes set the event before the receive's reset
+    // took it; the record still holds it.
+    bool open = !LookAtEvents() || StillOpen(errorText);
     for (int pauses = 0; open && pauses < MaxIdlePauses && !record->StopRequest && Hidden(record);
          ++pauses)
         open = IdlePause(errorText);
@@ -421,13 +427,19 @@ bool CCamHandle::IdlePause(char* errorText) {
         case SocketWait::Ready:
             break;
         }
-        if (!(NetworkEvents.lNetworkEvents & FD_CLOSE))
-            continue; // bytes nobody asked for: the next answer's receive meets them
-        // As a receive would have met the end: closed, or broken.
-        Set(errorText, NetworkEvents.iErrorCode[FD_CLOSE_BIT] ? text::ReceiveError : text::Timeout);
-        return false;
+        // Else bytes nobody asked for: the next answer's receive meets them.
+        if (!StillOpen(errorText))
+            return false;
     }
     return true;
+}
+
+bool CCamHandle::StillOpen(char* errorText) {
+    if (!(NetworkEvents.lNetworkEvents & FD_CLOSE))
+        return true;
+    // As a receive would have met the end: closed, or broken.
+    Set(errorText, NetworkEvents.iErrorCode[FD_CLOSE_BIT] ? text::ReceiveError : text::Timeout);
+    return false;
 }
 
 void CCamHandle::KeepAlive(bool on) {

@@ -115,6 +115,10 @@ private:
     bool IdleWait(CameraRecord* record, char* errorText);
     // One pause of the idle wait on the socket; false as for IdleWait.
     bool IdlePause(char* errorText);
+    // Takes the socket's recorded network events into NetworkEvents, clearing the record.
+    bool LookAtEvents();
+    // After a look at the socket's events: false, with the reason, once they hold its close.
+    bool StillOpen(char* errorText);
     void KeepAlive(bool on);
     // Posts to the pool's window; false when there is none or the post failed, and the item
     // then still belongs to the worker.

@@ -17,6 +17,7 @@ enum class FaultMode {
     BadEnd,
     HalfHeader,
     CloseMidPicture,
+    CloseAfterPicture,
     Trickle,
     Silent,
     Unanswered,

@@ -566,6 +566,10 @@ void Server::Answer(Connection& c) {
     case FaultMode::Trickle:
         add(p.bytes.data(), p.bytes.size());
         break;
+    case FaultMode::CloseAfterPicture:
+        add(p.bytes.data(), p.bytes.size());
+        c.closeAfter = true;
+        break;
     case FaultMode::HeaderCode:
         header(static_cast<int>(f.value), size);
         add(jpeg, size);
