@@ -117,7 +117,9 @@ TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     theApp.StatusbarFormat = "%n";
     theApp.StartCameras(0);
 
-    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; }))
+        << Tip() << "; Door running " << door->Running << ", window open " << door->WindowOpen
+        << ", status line \"" << theApp.StatusBarText << "\"";
     ExpectIcons(true);
     // Its restarts keep the mark: it stays until a picture comes.
     int restarts = Sim.Count("login");
