@@ -56,6 +56,10 @@ public:
     void WaitForReturn(int bound, DWORD timeoutMs);
     // Ends the worker's wait for a returned buffer, or the next one if it is not waiting yet.
     void WakeWorker();
+    // The event WakeWorker sets, for a worker that waits for something else as well (its
+    // socket); null when it could not be made. Auto-reset: a wait that takes it looks at the
+    // stop request again.
+    HANDLE WakeEvent() const { return Returned; }
 
     void AddRef() { Refs.fetch_add(1, std::memory_order_relaxed); }
     // The last reference deletes a pool made with new.

@@ -6,6 +6,7 @@
 #include "camlink/image_protocol.h"
 #include "camlink/status_text.h"
 
+#include <mstcpip.h>
 #include <ws2tcpip.h>
 
 #include <cstdarg>
@@ -20,10 +21,22 @@ using namespace lumo;
 namespace {
 
 constexpr ULONGLONG ReceiveTimeoutMs = 10000;
-// A receive waits this long at most before it looks at the stop request again, so a camera that
-// sends a byte now and then cannot hold a stop for longer.
-constexpr DWORD ReceiveSliceMs = 250;
+// A picture is complete this long after its request, however steadily the camera sends: a camera
+// that sends a byte now and then never falls silent for the receive time-out.
+constexpr ULONGLONG PictureTimeoutMs = 30000;
+// A camera that drops the connection request (its listen queue is full, or the host is gone)
+// would otherwise keep the worker for the system's own time-out, 21 s to over 2 minutes.
+constexpr ULONGLONG ConnectTimeoutMs = 10000;
+// Without a wake event the stop request is looked at this often.
+constexpr ULONGLONG NoWakeSliceMs = 100;
 constexpr int MaxIdlePauses = 240;
+// While idle: a probe after each second without traffic; five unanswered ones end the
+// connection, 6 s after the camera went (where the system takes no count: ten, 11 s).
+constexpr ULONG KeepAliveIdleMs = 1000;
+constexpr ULONG KeepAliveIntervalMs = 1000;
+constexpr DWORD KeepAliveProbes = 5;
+// TCP_KEEPCNT of the Windows SDK, which MinGW's headers lack.
+constexpr int TcpKeepCount = 16;
 
 void Format(char* errorText, const char* format, ...) {
     va_list args;
@@ -79,7 +92,84 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
 CCamHandle::~CCamHandle() {
     if (Socket != INVALID_SOCKET)
         ::closesocket(Socket);
+    if (SocketEvent != WSA_INVALID_EVENT)
+        ::WSACloseEvent(SocketEvent);
     delete[] Carried;
+}
+
+CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookWhy) {
+    if (StopFlag && StopFlag->load())
+        return SocketWait::Stop;
+    HANDLE wake = Pool ? Pool->WakeEvent() : nullptr;
+    WSAEVENT events[2] = {SocketEvent, wake};
+    if (!wake && timeoutMs > NoWakeSliceMs)
+        timeoutMs = NoWakeSliceMs;
+    DWORD woken = ::WSAWaitForMultipleEvents(wake ? 2 : 1, events, FALSE,
+                                             static_cast<DWORD>(timeoutMs), FALSE);
+    if (woken == WSA_WAIT_FAILED)
+        return SocketWait::Failed;
+    // A wake is a stop request, or one left from a returned buffer: the caller looks again.
+    if (StopFlag && StopFlag->load())
+        return SocketWait::Stop;
+    if (woken != WSA_WAIT_EVENT_0)
+        return SocketWait::Timeout;
+    if (!lookWhy) {
+        // Reset before the receive that follows, so bytes that come after it set it again. The
+        // cheaper way of the two: under Wine the look costs three server requests, this one.
+        if (!::WSAResetEvent(SocketEvent))
+            return SocketWait::Failed;
+        Readable = true;
+        return SocketWait::Ready;
+    }
+    return LookAtEvents() ? SocketWait::Ready : SocketWait::Failed;
+}
+
+bool CCamHandle::LookAtEvents() {
+    NetworkEvents = {};
+    if (::WSAEnumNetworkEvents(Socket, SocketEvent, &NetworkEvents) == SOCKET_ERROR)
+        return false;
+    // The look cleared the record: until a receive is made, no new FD_READ comes for the bytes
+    // that are there.
+    if (NetworkEvents.lNetworkEvents & (FD_READ | FD_CLOSE))
+        Readable = true;
+    return true;
+}
+
+bool CCamHandle::Connect(const sockaddr* address, int length, CameraRecord* record,
+                         char* errorText) {
+    auto failed = [&] {
+        Format(errorText, "Connect error: %s", GetSocketErrorText());
+        return false;
+    };
+    if (::connect(Socket, address, length) == 0)
+        return true;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK)
+        return failed();
+    ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        ULONGLONG waited = ::GetTickCount64() - start;
+        if (waited >= ConnectTimeoutMs) {
+            ::WSASetLastError(WSAETIMEDOUT);
+            return failed();
+        }
+        switch (WaitForSocket(ConnectTimeoutMs - waited, true)) {
+        case SocketWait::Stop:
+            Finish(record, false, 0);
+        case SocketWait::Failed:
+            return failed();
+        case SocketWait::Timeout:
+            continue;
+        case SocketWait::Ready:
+            break;
+        }
+        if (!(NetworkEvents.lNetworkEvents & FD_CONNECT))
+            continue;
+        if (int error = NetworkEvents.iErrorCode[FD_CONNECT_BIT]) {
+            ::WSASetLastError(error);
+            return failed();
+        }
+        return true;
+    }
 }
 
 int CCamHandle::TakeCarried(char* destination, int count) {
@@ -115,14 +205,35 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count
             StopSeen = true;
             return received;
         }
-        // The socket's receive time-out is one slice: a slice without data is no error.
+        ULONGLONG now = ::GetTickCount64();
+        if (PictureDeadline && now >= PictureDeadline)
+            return received;
+        if (!Readable) {
+            // The silence counts from the last byte, over every wait since.
+            ULONGLONG silent = now - silentSince;
+            if (silent >= ReceiveTimeoutMs)
+                return received;
+            ULONGLONG wait = ReceiveTimeoutMs - silent;
+            if (PictureDeadline && PictureDeadline - now < wait)
+                wait = PictureDeadline - now;
+            switch (WaitForSocket(wait, false)) {
+            case SocketWait::Stop:
+                StopSeen = true;
+                return received;
+            case SocketWait::Failed:
+                return -1;
+            case SocketWait::Ready:
+            case SocketWait::Timeout:
+                continue;
+            }
+        }
+        Readable = false;
+        // The socket does not block: this takes what has arrived, or says nothing has.
         int got = ::recv(socket, destination + received, count - received, 0);
         if (got == SOCKET_ERROR) {
-            if (::WSAGetLastError() != WSAETIMEDOUT)
-                return -1;
-            if (::GetTickCount64() - silentSince >= ReceiveTimeoutMs)
-                return received;
-            continue;
+            if (::WSAGetLastError() == WSAEWOULDBLOCK)
+                continue; // the bytes an earlier look saw were taken since
+            return -1;
         }
         if (got == 0)
             return received;
@@ -216,6 +327,7 @@ const char* CCamHandle::GetSocketErrorText() {
 }
 
 bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
+    PictureDeadline = ::GetTickCount64() + PictureTimeoutMs;
     if (!SendImageRequestPacket(errorText))
         return false;
     held = Pool->Get();
@@ -284,9 +396,64 @@ bool CCamHandle::Hidden(const CameraRecord* record) const {
     return record->Minimized || (HiddenFlag && HiddenFlag->load()) || record->Suspended;
 }
 
-void CCamHandle::IdleWait(CameraRecord* record) {
-    for (int pauses = 0; pauses < MaxIdlePauses && !record->StopRequest && Hidden(record); ++pauses)
-        ::Sleep(static_cast<DWORD>(CameraWorkerIdlePauseMs.load()));
+bool CCamHandle::IdleWait(CameraRecord* record, char* errorText) {
+    if (record->StopRequest || !Hidden(record))
+        return true;
+    // Probes while nothing is asked of the camera, so a camera that is gone without closing
+    // the connection is noticed too; only then, so a picture's wait keeps its own time-out.
+    KeepAlive(true);
+    // A close that came with the last answer's bytes set the event before the receive's reset
+    // took it; the record still holds it.
+    bool open = !LookAtEvents() || StillOpen(errorText);
+    for (int pauses = 0; open && pauses < MaxIdlePauses && !record->StopRequest && Hidden(record);
+         ++pauses)
+        open = IdlePause(errorText);
+    KeepAlive(false);
+    return open;
+}
+
+bool CCamHandle::IdlePause(char* errorText) {
+    const ULONGLONG pause = static_cast<ULONGLONG>(CameraWorkerIdlePauseMs.load());
+    const ULONGLONG start = ::GetTickCount64();
+    for (ULONGLONG waited = 0; waited < pause; waited = ::GetTickCount64() - start) {
+        switch (WaitForSocket(pause - waited, true)) {
+        case SocketWait::Stop:
+            return true;
+        case SocketWait::Failed:
+            ::Sleep(static_cast<DWORD>(pause - waited));
+            return true;
+        case SocketWait::Timeout:
+            continue;
+        case SocketWait::Ready:
+            break;
+        }
+        // Else bytes nobody asked for: the next answer's receive meets them.
+        if (!StillOpen(errorText))
+            return false;
+    }
+    return true;
+}
+
+bool CCamHandle::StillOpen(char* errorText) {
+    if (!(NetworkEvents.lNetworkEvents & FD_CLOSE))
+        return true;
+    // As a receive would have met the end: closed, or broken.
+    Set(errorText, NetworkEvents.iErrorCode[FD_CLOSE_BIT] ? text::ReceiveError : text::Timeout);
+    return false;
+}
+
+void CCamHandle::KeepAlive(bool on) {
+    tcp_keepalive values = {on ? 1u : 0u, KeepAliveIdleMs, KeepAliveIntervalMs};
+    DWORD returned = 0;
+    // Without it a vanished camera is found at the next picture, as before.
+    ::WSAIoctl(Socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
+               nullptr);
+    if (on) {
+        // Windows 10 1703 and later.
+        DWORD probes = KeepAliveProbes;
+        ::setsockopt(Socket, IPPROTO_TCP, TcpKeepCount, reinterpret_cast<const char*>(&probes),
+                     sizeof probes);
+    }
 }
 
 bool CCamHandle::Post(UINT message, const void* item, CameraRecord* record) {
@@ -308,6 +475,10 @@ void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
         ::closesocket(Socket);
         Socket = INVALID_SOCKET;
     }
+    if (SocketEvent != WSA_INVALID_EVENT) {
+        ::WSACloseEvent(SocketEvent);
+        SocketEvent = WSA_INVALID_EVENT;
+    }
     delete[] Carried;
     Carried = nullptr;
     Pool->Release();
@@ -328,11 +499,13 @@ void CCamHandle::Run(CameraRecord* record) {
     if (AddressProblem(*record, errorText, ERROR_TEXT_SIZE))
         EndConnection(errorText, record);
 
+    // Every wait of the worker on its socket is a wait on this event and the stop's wake: the
+    // socket does not block, and no receive is left to a time-out of its own.
     Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    DWORD slice = ReceiveSliceMs;
-    if (Socket == INVALID_SOCKET ||
-        ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice),
-                     sizeof slice) == SOCKET_ERROR) {
+    if (Socket != INVALID_SOCKET)
+        SocketEvent = ::WSACreateEvent();
+    if (Socket == INVALID_SOCKET || SocketEvent == WSA_INVALID_EVENT ||
+        ::WSAEventSelect(Socket, SocketEvent, FD_CONNECT | FD_READ | FD_CLOSE) == SOCKET_ERROR) {
         Format(errorText, "Socket error: %s", GetSocketErrorText());
         EndConnection(errorText, record);
     }
@@ -352,13 +525,12 @@ void CCamHandle::Run(CameraRecord* record) {
         EndConnection(errorText, record);
     }
 
-    int connected = ::connect(Socket, addresses->ai_addr, 16);
-    if (connected == SOCKET_ERROR) {
-        Format(errorText, "Connect error: %s", GetSocketErrorText());
-        ::freeaddrinfo(addresses);
-        EndConnection(errorText, record);
-    }
+    // Copied out first: a stop during the connect ends the thread without unwinding.
+    sockaddr_in address = {};
+    std::memcpy(&address, addresses->ai_addr, sizeof address);
     ::freeaddrinfo(addresses);
+    if (!Connect(reinterpret_cast<const sockaddr*>(&address), sizeof address, record, errorText))
+        EndConnection(errorText, record);
 
     if (!Greeting(errorText) || !UserAuthentication(record, errorText))
         EndAfterFailure(errorText, record);
@@ -369,7 +541,8 @@ void CCamHandle::Run(CameraRecord* record) {
         if (record->StopRequest)
             Finish(record, false, 0);
         if (!WaitForFramesInFlight(record)) {
-            IdleWait(record);
+            if (!IdleWait(record, errorText))
+                break;
             continue;
         }
 
@@ -391,7 +564,8 @@ void CCamHandle::Run(CameraRecord* record) {
             if (wait > 0)
                 ::Sleep(static_cast<DWORD>(wait));
         }
-        IdleWait(record);
+        if (!IdleWait(record, errorText))
+            break;
     }
 
     if (held && held->HeldByWorker == 1)

@@ -44,8 +44,8 @@ public:
     void OnDraw(CDC*) override {}
 
     // Bytes received into destination, at most count; fewer when the camera closes the
-    // connection, is silent for 10 seconds or a stop is asked for (StopSeen then says so);
-    // -1 on a socket error.
+    // connection, is silent for 10 seconds, the picture's deadline has passed or a stop is
+    // asked for (StopSeen then says so); -1 on a socket error.
     int Receive(SOCKET socket, char* destination, int count) {
         return Receive(socket, destination, count, count);
     }
@@ -54,6 +54,8 @@ public:
     int Receive(SOCKET socket, char* destination, int atLeast, int count);
     // A receive gave up because the controller asked the worker to stop.
     bool StopSeen = false;
+    // When the picture asked for last must be complete (GetTickCount64); 0 before the first.
+    ULONGLONG PictureDeadline = 0;
     bool UserAuthentication(CameraRecord* record, char* errorText);
     bool SendImageRequestPacket(char* errorText);
     // The text for this thread's last Windows Sockets error.
@@ -77,6 +79,22 @@ private:
     int CarriedFrom = 0;
     int CarriedTo = 0;
     char ErrorText[ERROR_TEXT_SIZE] = {};
+    // Set by the socket's network events; the worker waits on it and on the pool's wake, which
+    // a stop request sets, so no wait of the socket outlasts a stop.
+    WSAEVENT SocketEvent = WSA_INVALID_EVENT;
+    // What the last wait that saw the socket found, its record cleared by that look.
+    WSANETWORKEVENTS NetworkEvents = {};
+    // A wait saw bytes or the close, and no receive has been made since.
+    bool Readable = false;
+
+    enum class SocketWait { Ready, Stop, Timeout, Failed };
+    // Waits up to timeoutMs for a network event of the socket or a stop request. Ready with
+    // lookWhy fills NetworkEvents; without, it only says that something happened, and a receive
+    // must follow. Failed leaves the Windows Sockets error for GetSocketErrorText.
+    SocketWait WaitForSocket(ULONGLONG timeoutMs, bool lookWhy);
+    // Connects without blocking: a stop request ends the thread as a stop, and a camera that
+    // gives no answer within the connect time-out is a failure like any other.
+    bool Connect(const sockaddr* address, int length, CameraRecord* record, char* errorText);
 
     // Receive of exactly count bytes, with the texts for a failed and a short read.
     bool ReceiveAll(void* destination, int count, const char* readErrorText, char* errorText);
@@ -91,7 +109,17 @@ private:
     // hiding ended the wait.
     bool WaitForFramesInFlight(CameraRecord* record);
     bool Hidden(const CameraRecord* record) const;
-    void IdleWait(CameraRecord* record);
+    // The wait while the picture cannot be seen. False, with the reason in errorText, when the
+    // camera closed or broke the connection meanwhile (or the keep-alive found it gone): the
+    // failure is reported now, not at the next picture up to two minutes later.
+    bool IdleWait(CameraRecord* record, char* errorText);
+    // One pause of the idle wait on the socket; false as for IdleWait.
+    bool IdlePause(char* errorText);
+    // Takes the socket's recorded network events into NetworkEvents, clearing the record.
+    bool LookAtEvents();
+    // After a look at the socket's events: false, with the reason, once they hold its close.
+    bool StillOpen(char* errorText);
+    void KeepAlive(bool on);
     // Posts to the pool's window; false when there is none or the post failed, and the item
     // then still belongs to the worker.
     bool Post(UINT message, const void* item, CameraRecord* record);

@@ -40,7 +40,7 @@ bool WaitFrames(CameraRig& rig, int count, int timeoutMs = 20000) {
 }
 
 // Every reason a connection can end with, each from its real cause. The cases run side by side:
-// several of them wait out the 10-second receive time-out.
+// several of them wait out the 10-second receive time-out, one the 30 seconds a picture has.
 TEST(CameraWorker, EveryEndReasonFromItsCause) {
     struct Case {
         std::string Args; // camsim arguments; empty: no camsim
@@ -64,6 +64,13 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         {"--fault close-mid-picture --fault-after 1", "Timeout while retrieving data from camera"},
         {"--fault silent", "Timeout while retrieving data from camera"},
         {"--fault trickle:11", "Timeout while retrieving data from camera"},
+        // A byte a second keeps the camera from falling silent, not its picture from being late.
+        {"--fault trickle:1", "Timeout while retrieving data from camera"},
+        {"--fault unanswered",
+         "Connect error: A connection attempt failed because the connected party did not "
+         "properly respond after a period of time, or established connection failed because "
+         "connected host has failed to respond",
+         "admin", "admin", "127.0.0.1", 0, false},
         {"", "Getaddrinfo error: No such host is known", "admin", "admin", "nosuchhost.invalid"},
         {"",
          "Connect error: No connection could be made because the target machine actively "
@@ -93,11 +100,15 @@ TEST(CameraWorker, EveryEndReasonFromItsCause) {
         rigs.back()->Start();
         all.push_back(rigs.back().get());
     }
-    ASSERT_TRUE(WaitAllEnded(all, 60000));
+    EXPECT_TRUE(WaitAllEnded(all, 60000));
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         CameraRig& rig = *rigs[i];
         SCOPED_TRACE(c.Args + " / " + c.Host);
+        if (!rig.Ended()) {
+            ADD_FAILURE() << "still running, showing \"" << rig.StatusText() << "\"";
+            continue;
+        }
         DWORD code = 0;
         ::GetExitCodeThread(rig.Thread, &code);
         EXPECT_EQ(code, 1u);
@@ -386,23 +397,28 @@ TEST(CameraWorker, FailedPostReturnsTheBuffer) {
 }
 
 // A camera that keeps its connection alive with a byte now and then never trips the receive
-// time-out, and one that never greets waits it out: either way a stop ends the worker at once,
-// as a stop, with whatever buffer it held back in the pool.
-TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
+// time-out, one that never greets waits it out, and one that never answers the connection
+// request waits out the connect's: whichever, a stop ends the worker at once, as a stop, with
+// whatever buffer it held back in the pool.
+TEST(CameraWorker, StopIsSeenInAnyWait) {
     struct Case {
         std::string Args;
-        std::string WaitFor; // camsim's event after which the worker waits for bytes
+        std::string WaitFor; // camsim's event after which the worker waits; empty: none comes
     };
-    const Case cases[] = {{"--fault trickle:3", "request"}, {"--fault silent", "connect"}};
+    const Case cases[] = {{"--fault trickle:3", "request"},
+                          {"--fault silent", "connect"},
+                          {"--fault unanswered", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args);
         SimCamera sim(c.Args);
         CameraRig rig;
         rig.Configure(sim.Port());
         rig.Start();
-        ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
+        if (!c.WaitFor.empty()) {
+            ASSERT_TRUE(sim.Session.WaitForCount(c.WaitFor, 1, 20000));
+        }
         rig.PumpFor(500);
-        ASSERT_FALSE(rig.Ended());
+        ASSERT_FALSE(rig.Ended()) << rig.StatusText();
         int64_t stopAt = NowMs();
         DWORD code = rig.Stop(5000);
         EXPECT_EQ(code, 0u) << rig.StatusText();
@@ -411,6 +427,33 @@ TEST(CameraWorker, StopIsSeenBetweenAnyTwoReceives) {
         EXPECT_EQ(rig.StatusText(), "Starting...");
         EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
     }
+}
+
+// A worker waiting for a camera's bytes wakes for the stop itself, not at the next look after
+// a while: stopped at moments spread over a quarter second after the wait began, it ends at
+// once each time. (A wait in slices of 250 ms would end 50 to 250 ms after the stop.)
+TEST(CameraWorker, StopEndsAWaitForDataAtOnce) {
+    std::vector<int64_t> stops;
+    for (int k = 0; k < 5; ++k) {
+        SimCamera sim("--fault silent");
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.Start();
+        rig.PumpFor(1000 + 50 * k);
+        ASSERT_FALSE(rig.Ended()) << rig.StatusText();
+        int64_t stopAt = NowMs();
+        RequestCameraStop(&rig.Record);
+        ASSERT_EQ(::WaitForSingleObject(rig.Thread, 20000), WAIT_OBJECT_0);
+        stops.push_back(NowMs() - stopAt);
+        DWORD code = 1;
+        ::GetExitCodeThread(rig.Thread, &code);
+        EXPECT_EQ(code, 0u);
+    }
+    std::vector<int64_t> sorted = stops;
+    std::sort(sorted.begin(), sorted.end());
+    // Slices would put the median at 100 ms or more, whatever their phase; the median leaves out
+    // the odd late wake-up of a loaded machine.
+    EXPECT_LT(sorted[2], 80) << ::testing::PrintToString(stops) << " ms";
 }
 
 // A worker that looked at its window just before the window went posts into a queue the view

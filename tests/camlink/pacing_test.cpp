@@ -235,4 +235,37 @@ TEST(IdleWait, StopRequestEndsTheWaitAtOnce) {
     EXPECT_EQ(rig.Statuses.size(), 1u);
 }
 
+// A camera that goes while the worker idles is not left for the next picture, up to two minutes
+// away: the worker watches the connection meanwhile and reports its end as a receive would. One
+// camera ends during the wait, one closes right behind its picture, before the wait began.
+TEST(IdleWait, CameraThatEndsMeanwhileEndsTheConnectionAtOnce) {
+    struct Case {
+        std::string Args;
+        bool Ended; // camsim is ended during the wait
+    };
+    const Case cases[] = {{"--size 160x120", true},
+                          {"--size 160x120 --fault close-after-picture", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args);
+        SimCamera sim(c.Args);
+        CameraRig rig;
+        rig.Configure(sim.Port());
+        rig.MainWindowHidden = 1;
+        rig.Start();
+        ASSERT_TRUE(PumpRigsUntil([&] { return rig.Record.FrameCount > 0 || rig.Ended(); }));
+        if (c.Ended) {
+            rig.PumpFor(1000);
+            ASSERT_FALSE(rig.Ended()) << rig.StatusText();
+            sim.Session.Stop();
+        }
+        // Far below the idle wait's two minutes.
+        DWORD code = 0;
+        ASSERT_TRUE(rig.WaitEnd(15000, &code)) << rig.StatusText();
+        EXPECT_EQ(code, 1u);
+        EXPECT_EQ(rig.StatusText(), Report("cam", "Timeout while retrieving data from camera"));
+        EXPECT_EQ(rig.Record.FrameCount, 1);
+        EXPECT_EQ(rig.View.FramePool().Outstanding(), 0);
+    }
+}
+
 } // namespace

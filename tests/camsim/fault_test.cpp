@@ -52,6 +52,17 @@ TEST_F(CamsimTest, GreetingLoginAndSilentFaults) {
     }
 }
 
+// A camera whose listen queue is full: the connection request is never answered, neither
+// accepted nor refused.
+TEST_F(CamsimTest, UnansweredCameraLeavesTheConnectWaiting) {
+    ASSERT_TRUE(Start("--fault unanswered"));
+    RawClient c;
+    std::string error;
+    EXPECT_FALSE(c.Connect(sim.Port(), 1500, &error));
+    EXPECT_NE(error.find("timed out"), std::string::npos) << error;
+    EXPECT_EQ(sim.Count("connect"), 0);
+}
+
 TEST_F(CamsimTest, PictureFaultsShapeTheAnswer) {
     // check gets the announced length and the data, read in full.
     struct Case {
@@ -116,7 +127,7 @@ TEST_F(CamsimTest, PictureFaultsShapeTheAnswer) {
     }
 }
 
-TEST_F(CamsimTest, HalfHeaderStallsAndCloseMidPictureCloses) {
+TEST_F(CamsimTest, HalfHeaderStallsAndCloseMidOrAfterPictureCloses) {
     {
         SCOPED_TRACE("half-header");
         ASSERT_TRUE(Start("--size 160x120 --fault half-header"));
@@ -147,6 +158,22 @@ TEST_F(CamsimTest, HalfHeaderStallsAndCloseMidPictureCloses) {
         EXPECT_TRUE(c.PeerClosed());
         ASSERT_TRUE(sim.WaitForCount("close", 1, 20000));
         EXPECT_EQ(sim.Count("picture"), 0);
+    }
+    {
+        SCOPED_TRACE("close-after-picture");
+        ASSERT_TRUE(Start("--size 160x120 --fault close-after-picture --fault-after 1"));
+        RawClient c;
+        ASSERT_TRUE(c.Connect(sim.Port()));
+        ASSERT_TRUE(c.LogIn());
+        std::string header, data;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(c.FetchPicture(&header, &data)) << i;
+            EXPECT_TRUE(EndsWith(data, kEnd)) << i;
+        }
+        EXPECT_EQ(c.Read(1, 20000), "");
+        EXPECT_TRUE(c.PeerClosed());
+        ASSERT_TRUE(sim.WaitForCount("close", 1, 20000));
+        EXPECT_EQ(sim.Count("picture"), 2);
     }
 }
 

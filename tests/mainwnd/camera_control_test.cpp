@@ -58,6 +58,24 @@ protected:
     }
     camsim::Session& Sim(const CameraRecord* camera) { return *Sims[camera->Number - 1]; }
 
+    // A camera whose worker spends nearly all its time in the pause of its rate limit, one
+    // picture a second, the one wait of a worker that no stop request cuts short: every other
+    // wait ends at the stop.
+    CameraRecord* AddPacedCamera() {
+        CameraRecord* camera = AddCamera("--size 160x120");
+        camera->Speed = 1;
+        return camera;
+    }
+    // Stops every camera right after camera's next picture, while its worker pauses for the
+    // rest of the second: at the stop's first look it is still busy. The pictures it had then.
+    static int32_t StopWhilePacing(CameraRecord* camera) {
+        int32_t frames = camera->FrameCount;
+        EXPECT_TRUE(PumpUntil([&] { return camera->FrameCount > frames; }));
+        frames = camera->FrameCount;
+        theApp.StopCameras(0);
+        return frames;
+    }
+
     static int CameraWindows() {
         int count = 0;
         for (HWND child = ::GetWindow(theApp.MainFrame->m_hWndMDIClient, GW_CHILD); child;
@@ -267,19 +285,22 @@ TEST_F(CameraControl, AStoredPortOutOfRangeConnectsNothingAndIsSavedAsRead) {
     EXPECT_EQ(apptest::GetRawDword("Settings\\Cameras\\far", "Port"), stored);
 }
 
-// A camera that sends a byte now and then stops as any other does: the stop sees the request
-// between two receives, so no worker counts as hung.
-TEST_F(CameraControl, TricklingCameraStopsWithoutABox) {
+// A camera that sends a byte now and then, and one whose connection request is never answered,
+// stop as any other does: the stop ends every wait of the worker, so no worker counts as hung.
+TEST_F(CameraControl, CameraInAnyWaitStopsWithoutABox) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* trickling = AddCamera("--fault trickle:3");
+    CameraRecord* unanswered = AddCamera("--fault unanswered");
     theApp.StartCameras(0);
     ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 20000));
     Pump(500);
+    ASSERT_EQ(unanswered->Running, 1) << (unanswered->StatusText ? unanswered->StatusText : "");
     DWORD started = ::GetTickCount();
     theApp.StopCameras(0);
-    EXPECT_LT(::GetTickCount() - started, 10000u);
+    EXPECT_LT(::GetTickCount() - started, 5000u);
     EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
     EXPECT_EQ(trickling->Running, 0);
+    EXPECT_EQ(unanswered->Running, 0);
     EXPECT_EQ(CameraWindows(), 0);
 }
 
@@ -289,13 +310,11 @@ TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
     ASSERT_NE(Start(), nullptr);
     // A worker still busy at the stop's first look counts as hung.
     theApp.StopPollLimit = 1;
-    CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
+    CameraRecord* hanging = AddPacedCamera();
     CameraRecord* healthy = AddCamera("--size 160x120 --fps-cap 10");
     theApp.AutoStart = 1;
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0 && healthy->FrameCount > 0; }));
-    // Once camsim sent half the next header, the hanging camera waits for the rest.
-    ASSERT_TRUE(PumpUntil([&] { return Sim(hanging).Count("fault") > 0; }));
     camsim::Session& sim = Sim(healthy);
     int logins = sim.Count("login");
     bool setupOpened = false;
@@ -312,7 +331,7 @@ TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
         }
         return DefaultMessageBoxAnswer(call.Type);
     });
-    theApp.StopCameras(0);
+    StopWhilePacing(hanging);
     EXPECT_EQ(apptest::BoxTexts(Boxes),
               std::vector<std::string>{"Fatal error: (676) Thread hangs"});
     EXPECT_FALSE(setupOpened);
@@ -324,13 +343,13 @@ TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
     EXPECT_EQ(sim.Count("login"), logins);
 }
 
-// A worker that hangs mid-picture past the wait is left alone: its window, view and record go
-// or are replaced, and when it finally ends it touches none of what the camera uses now.
+// A worker that hangs past the wait is left alone: its window, view and record go or are
+// replaced, and when it finally ends it touches none of what the camera uses now.
 TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     ASSERT_NE(Start(), nullptr);
     // A worker still busy at the stop's first look counts as hung.
     theApp.StopPollLimit = 1;
-    CameraRecord* hanging = AddCamera("--fault half-header --fault-after 1");
+    CameraRecord* hanging = AddPacedCamera();
     camsim::Session healthy;
     std::string error;
     ASSERT_TRUE(healthy.Start("--size 160x120", &error)) << error;
@@ -338,9 +357,8 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     int pools = CLumoBufMgr::LivePools();
 
     theApp.StartCameras(0);
-    // Once camsim sent half the next header, the worker waits for the rest that never comes.
-    ASSERT_TRUE(PumpUntil([&] { return Sim(hanging).Count("fault") > 0; }));
-    theApp.StopCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0; }));
+    const int32_t framesAtStop = StopWhilePacing(hanging);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back().Text, "Fatal error: (676) Thread hangs");
     CameraRecord* camera = theApp.FindCamera(1);
@@ -348,7 +366,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     EXPECT_NE(camera, hanging); // the hung worker keeps the old record
     EXPECT_EQ(camera->Running, 0);
     EXPECT_EQ(camera->WindowOpen, 0);
-    EXPECT_EQ(camera->FrameCount, 1);
+    EXPECT_EQ(camera->FrameCount, framesAtStop);
     EXPECT_EQ(CameraWindows(), 0);
 
     // The camera runs again, from another camsim, in a new window.

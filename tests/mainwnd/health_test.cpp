@@ -121,7 +121,8 @@ TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     CameraRecord* yard = AddDoorAndRefusedYard();
     theApp.StartCameras(0);
 
-    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; }))
+        << Tip() << "; status line \"" << theApp.StatusBarText << "\"";
     ExpectIcons(true);
     // Its restarts keep the mark: it stays until a picture comes.
     int restarts = Sim.Count("login");
@@ -148,6 +149,40 @@ TEST_F(Health, TheTipShowsTheStatusLineEvenWhenAStopWasNoticedBeforeItWasMade) {
     EXPECT_EQ(Tip().rfind("1 camera stopped: Yard", 0), 0u) << Tip();
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
     ExpectIcons(true);
+}
+
+// Kept in the tray, a camera's picture is fetched once in two minutes; its failure is not left
+// that long. A camera whose program ends while the worker idles is noticed then, and once it
+// is back its restart logs in as it would with the window shown.
+TEST_F(Health, ACameraThatEndsWhileHiddenInTheTrayIsLoggedInAgainOnceItIsBack) {
+    theApp.Minimize = 1;
+    theApp.FollowMinimizeChoice();
+    camsim::Session first;
+    std::string error;
+    ASSERT_TRUE(first.Start("--size 160x120", &error)) << error;
+    const int port = first.Port(0);
+    CameraRecord* door = AddSimCamera(1, port);
+    door->Name = "Door";
+    ::ShowWindow(Main, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([] { return theApp.MainWindowHidden == 1; }));
+    EXPECT_FALSE(::IsWindowVisible(Main));
+    theApp.StartCameras(0);
+    // Started while hidden, the camera gives its first picture at once; then its worker idles.
+    ASSERT_TRUE(PumpUntil([&] { return door->FrameCount > 0; })) << Tip();
+    ASSERT_TRUE(first.WaitForCount("picture", 1, 20000));
+    Pump(1000);
+    ASSERT_EQ(door->Running, 1);
+
+    first.Stop();
+    const DWORD endedAt = ::GetTickCount();
+    Pump(3000);
+    camsim::Session again;
+    ASSERT_TRUE(again.Start("--port " + std::to_string(port) + " --size 160x120", &error)) << error;
+    const DWORD left = 20000 - (::GetTickCount() - endedAt);
+    EXPECT_TRUE(PumpUntil([&] { return again.Count("login") > 0; }, left))
+        << "no login " << ::GetTickCount() - endedAt << " ms after the camera ended; Door shows \""
+        << (door->StatusText ? door->StatusText : "") << "\"";
+    theApp.MainWindowHidden = 0;
 }
 
 } // namespace

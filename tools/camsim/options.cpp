@@ -37,8 +37,10 @@ constexpr FaultInfo kFaults[] = {
     {FaultMode::BadEnd, "bad-end", FaultInfo::NoArg, 0, 0, 0},
     {FaultMode::HalfHeader, "half-header", FaultInfo::NoArg, 0, 0, 0},
     {FaultMode::CloseMidPicture, "close-mid-picture", FaultInfo::NoArg, 0, 0, 0},
+    {FaultMode::CloseAfterPicture, "close-after-picture", FaultInfo::NoArg, 0, 0, 0},
     {FaultMode::Trickle, "trickle", FaultInfo::Seconds, 3, 0, 0},
     {FaultMode::Silent, "silent", FaultInfo::NoArg, 0, 0, 0},
+    {FaultMode::Unanswered, "unanswered", FaultInfo::NoArg, 0, 0, 0},
 };
 
 bool ParseInt(std::string_view text, long long min, long long max, long long* out) {
@@ -121,7 +123,7 @@ const char* FaultName(FaultMode mode) {
 
 bool IsPictureFault(FaultMode mode) {
     return mode != FaultMode::None && mode != FaultMode::Greeting && mode != FaultMode::Login &&
-           mode != FaultMode::Silent;
+           mode != FaultMode::Silent && mode != FaultMode::Unanswered;
 }
 
 const char* UsageText() {
@@ -153,8 +155,11 @@ Simulated network cameras that serve live JPEG pictures over the camera image pr
                        bad-end             byte 12 after the picture's FF D9
                        half-header         16 of the 32 header bytes, then silence
                        close-mid-picture   header and half the picture, then close
+                       close-after-picture the whole picture, then close
                        trickle[:SECONDS]   answer one byte every SECONDS (default 3)
                        silent              accept, never greet
+                       unanswered          a listen queue kept full: connection requests
+                                           are dropped unanswered, as by a host that is gone
   --fault-after K    picture faults begin after K good pictures per connection (default 0)
   --log FILE         event log, one line per event, - for stdout:
                        <epoch-ms> <port> <conn-id> <event> [args...]

@@ -17,8 +17,10 @@ enum class FaultMode {
     BadEnd,
     HalfHeader,
     CloseMidPicture,
+    CloseAfterPicture,
     Trickle,
     Silent,
+    Unanswered,
 };
 
 struct Fault {

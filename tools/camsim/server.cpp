@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -112,6 +113,7 @@ public:
 
 private:
     bool OpenListeners(std::string* error);
+    void FillListenQueues();
     void OnAccept(Camera& camera);
     void OnConnection(Connection& c, uint32_t events);
     void OnInput(Connection& c);
@@ -143,7 +145,8 @@ private:
     int epoll_ = -1;
     int wake_ = -1;
     int signal_ = -1;
-    int spare_ = -1; // given up when out of descriptors, to accept and drop a connection
+    int spare_ = -1;          // given up when out of descriptors, to accept and drop a connection
+    std::vector<int> queued_; // our own connections that keep an unanswered camera's queue full
     std::unique_ptr<EncoderPool> pool_;
     std::vector<Encoded> encoded_;
     std::vector<uint64_t> waiting_;
@@ -164,10 +167,12 @@ Server::~Server() {
     for (int fd : {epoll_, wake_, signal_, spare_})
         if (fd >= 0)
             close(fd);
+    for (int fd : queued_)
+        close(fd);
 }
 
 // Binds and listens; returns 0 or the errno of the failure.
-int Listen(const std::string& address, int port, int* fd, int* bound) {
+int Listen(const std::string& address, int port, int backlog, int* fd, int* bound) {
     int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0)
         return errno;
@@ -178,7 +183,7 @@ int Listen(const std::string& address, int port, int* fd, int* bound) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     socklen_t len = sizeof a;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, SOMAXCONN) != 0 ||
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, backlog) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         int e = errno;
         close(s);
@@ -189,12 +194,42 @@ int Listen(const std::string& address, int port, int* fd, int* bound) {
     return 0;
 }
 
+// Connects to each listener, never accepting, until a connection no longer completes: the
+// queue is full, and the system drops every further request without an answer, so a client's
+// connect waits until its own time-out.
+void Server::FillListenQueues() {
+    for (Camera& cam : cameras_) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(cam.port));
+        inet_pton(AF_INET, o_.bind.c_str(), &a.sin_addr);
+        for (int i = 0; i < 8; ++i) {
+            int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (s < 0)
+                break;
+            connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            pollfd p{s, POLLOUT, 0};
+            int error = 0;
+            socklen_t len = sizeof error;
+            bool completed = poll(&p, 1, 500) == 1 &&
+                             getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+            if (!completed) {
+                close(s);
+                break;
+            }
+            queued_.push_back(s);
+        }
+    }
+}
+
 bool Server::OpenListeners(std::string* error) {
     cameras_.resize(o_.count);
     for (int i = 0; i < o_.count; ++i) {
         cameras_[i].index = i;
         cameras_[i].name = o_.count > 1 ? o_.name + "-" + std::to_string(i + 1) : o_.name;
     }
+    // Room for one waiting connection only, which camsim takes itself.
+    const int backlog = o_.fault.mode == FaultMode::Unanswered ? 0 : SOMAXCONN;
     auto closeAll = [this] {
         for (Camera& cam : cameras_)
             if (cam.fd >= 0) {
@@ -210,7 +245,7 @@ bool Server::OpenListeners(std::string* error) {
     };
     if (o_.port != 0) {
         for (Camera& cam : cameras_)
-            if (int e = Listen(o_.bind, o_.port + cam.index, &cam.fd, &cam.port))
+            if (int e = Listen(o_.bind, o_.port + cam.index, backlog, &cam.fd, &cam.port))
                 return fail(o_.port + cam.index, e);
         return true;
     }
@@ -223,7 +258,7 @@ bool Server::OpenListeners(std::string* error) {
         int first = low + static_cast<int>(pick() % static_cast<unsigned>(high - low + 1));
         bool ok = true;
         for (int i = 0; ok && i < o_.count; ++i) {
-            int e = Listen(o_.bind, first + i, &cameras_[i].fd, &cameras_[i].port);
+            int e = Listen(o_.bind, first + i, backlog, &cameras_[i].fd, &cameras_[i].port);
             if (e == EADDRINUSE)
                 ok = false;
             else if (e)
@@ -274,8 +309,11 @@ int Server::Run() {
         ev.data.u64 = key;
         epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
     };
-    for (Camera& cam : cameras_)
-        watch(cam.fd, Key(kListener, cam.index));
+    if (o_.fault.mode == FaultMode::Unanswered)
+        FillListenQueues();
+    else
+        for (Camera& cam : cameras_)
+            watch(cam.fd, Key(kListener, cam.index));
     watch(wake_, Key(kWake, 0));
     watch(signal_, Key(kSignal, 0));
 
@@ -528,6 +566,10 @@ void Server::Answer(Connection& c) {
     case FaultMode::Trickle:
         add(p.bytes.data(), p.bytes.size());
         break;
+    case FaultMode::CloseAfterPicture:
+        add(p.bytes.data(), p.bytes.size());
+        c.closeAfter = true;
+        break;
     case FaultMode::HeaderCode:
         header(static_cast<int>(f.value), size);
         add(jpeg, size);
@@ -583,6 +625,7 @@ void Server::Answer(Connection& c) {
     case FaultMode::Greeting:
     case FaultMode::Login:
     case FaultMode::Silent:
+    case FaultMode::Unanswered:
         break;
     }
     if (mode != FaultMode::None)
