@@ -172,6 +172,20 @@
 #define ID_POPUP_FULL_SCREEN 32921
 #define ID_POPUP_SNAPSHOT 32923
 
+// Commands added after the original menus, each at the end of its menu: recording, alerts when
+// a camera stops, and cycling the cameras in full screen. The popup twins sit in the camera
+// area's menu.
+#define ID_CAMERA_RECORD 32924
+#define ID_POPUP_RECORD 32925
+#define ID_CAMERA_RECORDING 32926
+#define ID_POPUP_RECORDING 32927
+#define ID_CAMERA_ALERTS 32928
+#define ID_POPUP_ALERTS 32929
+#define ID_CAMERA_ALERT_SOUND 32930
+#define ID_POPUP_ALERT_SOUND 32931
+#define ID_WINDOW_CYCLE 32932
+#define ID_POPUP_CYCLE 32933
+
 // Version resource: product and file version 1.0.0.LUMO_BUILD_NUMBER.
 #define LUMO_VERSION_MAJOR 1
 #define LUMO_VERSION_MINOR 0
