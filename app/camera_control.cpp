@@ -3,6 +3,7 @@
 #include "app/lumo_app.h"
 
 #include "app/lumo_doc.h"
+#include "app/recording_dialog.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
@@ -90,6 +91,7 @@ void CLumoApp::StartCameras(int number) {
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
+        BeginRecording(*camera);
         if (!StartCameraWorker(camera, &camera->View->FramePool(), &MainWindowHidden))
             continue;
         started = true;
@@ -128,6 +130,7 @@ void CLumoApp::StopCameras(int number) {
             continue;
         WaitResult waited =
             camera->Running ? WaitForWorker(camera, StopPollLimit) : WaitResult::Ended;
+        EndRecording(*camera);
         if (waited == WaitResult::Ended) {
             CloseCameraWindow(camera);
             CloseThreadHandle(camera);
@@ -180,6 +183,7 @@ void CLumoApp::TimerTick() {
             continue;
         if (camera->WindowOpen && camera->View)
             camera->View->WatchPicture(*camera);
+        WatchRecording(*camera);
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
             int32_t frames = camera->FrameCount;
@@ -211,4 +215,61 @@ void CLumoApp::TimerTick() {
 int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,
                                std::string& out) const {
     return ::FormatStatistics(*camera, format, out);
+}
+
+void CLumoApp::BeginRecording(CameraRecord& camera) {
+    if (!camera.Record || camera.Recording.load())
+        return;
+    camera.RecordingProblem.clear();
+    camera.Recording.store(Recorder.Begin(camera.Name, camera.Speed));
+}
+
+void CLumoApp::EndRecording(CameraRecord& camera) {
+    if (PictureQueue* queue = camera.Recording.exchange(nullptr))
+        Recorder.End(queue);
+}
+
+void CLumoApp::WatchRecording(CameraRecord& camera) {
+    PictureQueue* queue = camera.Recording.load();
+    std::string line;
+    std::string reason;
+    if (!queue || !Recorder.TakeProblem(queue, line, reason))
+        return;
+    EndRecording(camera);
+    camera.RecordingProblem = "Not recording: " + reason;
+    ShowNotice(line.c_str());
+    if (camera.WindowOpen && camera.View)
+        camera.View->Invalidate(FALSE);
+}
+
+void CLumoApp::ToggleRecording(CameraRecord& camera) {
+    camera.Record = camera.Record ? 0 : 1;
+    camera.RecordingProblem.clear();
+    if (!camera.Record)
+        EndRecording(camera);
+    else if (camera.Running == 1)
+        BeginRecording(camera);
+    if (camera.WindowOpen && camera.View)
+        camera.View->Invalidate(FALSE);
+}
+
+void CLumoApp::ApplyRecordingSettings() {
+    if (RecordingDays < 1 || RecordingDays > CRecordingDlg::MaxDays)
+        RecordingDays = 7;
+    if (RecordingSpaceGB < 1 || RecordingSpaceGB > CRecordingDlg::MaxSpaceGB)
+        RecordingSpaceGB = 20;
+    Recorder.Configure({RecordingFolder, RecordingDays, RecordingSpaceGB});
+}
+
+void CLumoApp::OnRecordingSettings() {
+    CRecordingDlg dialog(MainFrameWindow());
+    dialog.Folder = RecordingFolder;
+    dialog.Days = RecordingDays;
+    dialog.SpaceGB = RecordingSpaceGB;
+    if (dialog.DoModal() != IDOK)
+        return;
+    RecordingFolder = dialog.Folder;
+    RecordingDays = dialog.Days;
+    RecordingSpaceGB = dialog.SpaceGB;
+    ApplyRecordingSettings();
 }

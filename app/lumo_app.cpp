@@ -31,6 +31,7 @@ const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
     dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
     dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
+    dispatch::Command<&CLumoApp::OnRecordingSettings>(ID_CAMERA_RECORDING),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 
@@ -86,6 +87,7 @@ BOOL CLumoApp::InitInstance() {
 
     SetRegistryKey("Orvanta");
     LoadSettings();
+    ApplyRecordingSettings();
 
     // A camera window: a document, an MDI child frame and the camera view.
     CameraTemplate = new CMultiDocTemplate(
@@ -142,6 +144,8 @@ void CLumoApp::Quit() {
     if (MainFrame && MainFrame->GetSafeHwnd())
         MainFrame->ShowWindow(SW_HIDE);
     StopCameras(0);
+    // Every recording's file finished before the end.
+    Recorder.Shutdown();
     FreeCameras(CameraList);
     std::exit(0);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/camera_health.h"
+#include "app/recorder.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "framework/document.h"
@@ -83,6 +84,21 @@ public:
     int32_t Minimize = 0;
     int32_t OverlapFrames = 0;
     std::string StatusbarFormat;
+    // Where recordings go (empty: the user's Videos\Lumo) and how long they stay.
+    std::string RecordingFolder;
+    int32_t RecordingDays = 7;
+    int32_t RecordingSpaceGB = 20;
+
+    // The writer of the recordings, and the recording of the cameras that record.
+    CRecorder Recorder;
+    // The recording settings to the recorder, values out of the dialog's bounds taken as their
+    // defaults; its retention runs then.
+    void ApplyRecordingSettings();
+    // Camera > Record for a camera: the choice flips, and a running camera begins or ends its
+    // recording at once.
+    void ToggleRecording(CameraRecord& camera) override;
+    // The Recording dialog, its values applied on OK.
+    void OnRecordingSettings();
 
     // The camera window's host.
     const DisplaySettings& Display() const override { return *this; }
@@ -175,6 +191,11 @@ private:
     int NoticeTicks = 0;
     // The MDI client's ApplyMainFrameMode, when there is a main window.
     void ApplyMainFrameMode(BOOL restoreOnly);
+    // A running camera that is to record gets its queue; one that ended its run lets it go.
+    void BeginRecording(CameraRecord& camera);
+    void EndRecording(CameraRecord& camera);
+    // At the tick: a recording that stopped by itself is said in the status bar and the picture.
+    void WatchRecording(CameraRecord& camera);
 };
 
 extern CLumoApp theApp;

@@ -47,8 +47,11 @@ const GlobalValue GlobalValues[] = {
     {"BorderColor", &CLumoApp::BorderColor, 0x00FF00, 384},
     {"Minimize", &CLumoApp::Minimize, 0, 387},
     {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 390},
+    {"RecordingDays", &CLumoApp::RecordingDays, 7, 396},
+    {"RecordingSpaceGB", &CLumoApp::RecordingSpaceGB, 20, 399},
 };
 constexpr int StatusbarFormatWriteCode = 393;
+constexpr int RecordingFolderWriteCode = 402;
 
 constexpr int DeleteTreeCode = 421;
 constexpr int GrowIndexCode = 442;
@@ -109,6 +112,7 @@ const CameraValue CameraValues[] = {
     {"Cx", &CameraRecord::Cx, 640, 523},
     {"Cy", &CameraRecord::Cy, 480, 526},
     {"Maximized", &CameraRecord::Maximized, 0, 529},
+    {"Record", &CameraRecord::Record, 0, 532},
 };
 
 // The ways of one std::visit, a lambda for each kind of field.
@@ -423,6 +427,7 @@ void CLumoApp::LoadSettings() {
         this->*value.Member =
             static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
     StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
+    RecordingFolder = GetProfileString(SettingsSection, "RecordingFolder", "");
     // A number that is not there reads back as whichever default is asked for.
     auto stored = [this](const char* name) {
         return GetProfileInt(SettingsSection, name, 0) == GetProfileInt(SettingsSection, name, 1);
@@ -493,6 +498,8 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
         Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
     Require(WriteProfileString(SettingsSection, "StatusbarFormat", StatusbarFormat.c_str()),
             StatusbarFormatWriteCode);
+    Require(WriteProfileString(SettingsSection, "RecordingFolder", RecordingFolder.c_str()),
+            RecordingFolderWriteCode);
     SaveCameras();
     if (MainFrameLess && keepRunning) {
         if (reshape)

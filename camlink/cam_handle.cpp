@@ -4,6 +4,7 @@
 #include "camlink/camera_messages.h"
 #include "camlink/camera_record.h"
 #include "camlink/image_protocol.h"
+#include "camlink/picture_queue.h"
 #include "camlink/status_text.h"
 
 #include <mstcpip.h>
@@ -556,6 +557,10 @@ void CCamHandle::Run(CameraRecord* record) {
         // A failed post leaves the buffer with the sender; back into the pool with it.
         if (!Post(WM_CAMERA_FRAME, posted, record))
             Pool->Put(posted);
+        // After the post, so the recording never delays a picture: the view only reads the
+        // buffer, and only this worker fills it again, with its next picture.
+        if (PictureQueue* recording = record->Recording.load(std::memory_order_acquire))
+            recording->Offer(posted->Data, posted->Length, ::GetTickCount64());
         record->BytesReceived.fetch_add(imageDataLength);
         record->FrameCount.fetch_add(1);
 

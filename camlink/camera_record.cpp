@@ -86,6 +86,7 @@ CameraRecord* ReplaceCamera(CameraRecord*& list, CameraRecord* record) {
     static_cast<CameraSettings&>(*copy) = *record;
     copy->Number = record->Number;
     copy->Speed = record->Speed;
+    copy->Record = record->Record;
     copy->X = record->X;
     copy->Y = record->Y;
     copy->Cx = record->Cx;

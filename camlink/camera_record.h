@@ -9,6 +9,7 @@
 
 class CLumoBufMgr;
 class CLumoDoc;
+class PictureQueue;
 class CLumoView;
 
 // Running's value while the controller has given up on a hung worker: the record is no longer
@@ -45,6 +46,8 @@ struct CameraRecord : CameraSettings {
     CameraRecord* Next = nullptr;
     int32_t Number = 0;
     int32_t Speed = 0; // frames per second at most; 0 for no limit
+    // The user's choice to record this camera while it runs (Camera > Record).
+    int32_t Record = 0;
 
     // Run-time state. Fields both threads touch are atomics; each has one writer at a time.
     void* Thread = nullptr; // the worker's thread handle while one exists
@@ -60,6 +63,12 @@ struct CameraRecord : CameraSettings {
     // pool of its view (with a reference of the worker's own) and the main window's hidden flag.
     CLumoBufMgr* WorkerPool = nullptr;
     const std::atomic<int32_t>* MainWindowHidden = nullptr;
+    // While the camera records: the queue its worker copies each picture into, set and cleared
+    // by the GUI thread. The queue outlives every worker that may still see it.
+    std::atomic<PictureQueue*> Recording{nullptr};
+    // Why the last recording stopped by itself, shown in the picture until the user chooses
+    // Record again or the camera starts anew (GUI thread only).
+    std::string RecordingProblem;
 
     int32_t X = 0;
     int32_t Y = 0;

@@ -52,6 +52,8 @@ public:
     virtual void ArrangeWindows(Arrangement arrangement) = 0;
     // The camera list, in its order.
     virtual CameraRecord* Cameras() const { return nullptr; }
+    // Camera > Record: the camera's recording on or off.
+    virtual void ToggleRecording(CameraRecord&) {}
 };
 
 CDisplayHost* DisplayHost();

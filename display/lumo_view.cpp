@@ -8,6 +8,7 @@
 #include "display/full_screen.h"
 #include "display/snapshot.h"
 #include "display/statistics.h"
+#include "framework/dpi.h"
 #include "framework/frame.h"
 #include "res/resource.h"
 
@@ -86,6 +87,8 @@ const MessageEntry CLumoView::Entries[] = {
     dispatch::Command<&CLumoView::OnArrange<Arrangement::ArrangeAndFit>>(ID_WINDOW_ARRANGE_FIT),
     // The active camera window's picture.
     dispatch::Command<&CLumoView::OnSnapshot>(ID_CAMERA_SNAPSHOT),
+    dispatch::Command<&CLumoView::OnRecord>(ID_CAMERA_RECORD),
+    dispatch::Update<&CLumoView::OnUpdateRecord>(ID_CAMERA_RECORD),
 };
 const MessageMap CLumoView::Map = {&CWnd::Map, Entries};
 
@@ -265,6 +268,41 @@ void CLumoView::OnSnapshot() {
         ShowFullScreenNotice(message.c_str(), 4000);
 }
 
+void CLumoView::OnRecord() {
+    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    if (CDisplayHost* host = DisplayHost(); camera && host)
+        host->ToggleRecording(*camera);
+}
+
+void CLumoView::OnUpdateRecord(CCmdUI* cmdUI) {
+    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    cmdUI->Enable(camera != nullptr);
+    cmdUI->SetCheck(camera && camera->Record ? 1 : 0);
+}
+
+void CLumoView::DrawRecording(HDC dc, const CameraRecord& camera, int border, RECT area) {
+    ::InflateRect(&area, -border, -border);
+    if (camera.Recording.load(std::memory_order_relaxed)) {
+        int size = std::max(
+            6, ::MulDiv(10, static_cast<int>(WindowDpi(FullScreen ? FullScreen : m_hWnd)), 96));
+        int margin = size / 2 + 2;
+        RECT mark = {area.right - margin - size, area.top + margin, area.right - margin,
+                     area.top + margin + size};
+        HBRUSH red = SolidBrush(RecordBrush, RecordBrushColor, RGB(230, 0, 0));
+        HGDIOBJ oldBrush = ::SelectObject(dc, red);
+        HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(WHITE_PEN));
+        ::Ellipse(dc, mark.left, mark.top, mark.right, mark.bottom);
+        ::SelectObject(dc, oldPen);
+        ::SelectObject(dc, oldBrush);
+    } else if (!camera.RecordingProblem.empty()) {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, RGB(230, 0, 0));
+        ::SetTextColor(dc, RGB(255, 255, 255));
+        ::DrawTextA(dc, camera.RecordingProblem.c_str(), -1, &area,
+                    DT_RIGHT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+    }
+}
+
 LRESULT CLumoView::OnEraseBkgnd(WPARAM, LPARAM) {
     return TRUE;
 }
@@ -419,6 +457,7 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     if (camera.EmbedStatistics)
         DrawStatistics(dc, camera, border, area);
     DrawMarker(dc, camera, border, area);
+    DrawRecording(dc, camera, border, area);
     if (ShownFrame != DecodedFrame)
         CountShown(camera);
 }

@@ -75,6 +75,8 @@ private:
     COLORREF BorderBrushColor = 0;
     GdiObject<HBRUSH> PanelBrush;
     COLORREF PanelBrushColor = 0;
+    GdiObject<HBRUSH> RecordBrush;
+    COLORREF RecordBrushColor = 0;
     // For every text drawn into the picture, at the DPI of the window it is shown in.
     PictureFont TextFont;
     // Reused by every paint, so an embedded statistics line allocates nothing per picture.
@@ -110,6 +112,11 @@ private:
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
     LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     void OnSnapshot();
+    void OnRecord();
+    void OnUpdateRecord(CCmdUI* cmdUI);
+    // While the camera records, a small red mark in the picture's top-right corner; and why a
+    // recording stopped, when it stopped by itself.
+    void DrawRecording(HDC dc, const CameraRecord& camera, int border, RECT area);
 
     // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
     // in; false when the frame was dropped.

@@ -17,36 +17,9 @@ namespace {
 // Snapshots in one second beyond this many are refused rather than searched for a free name.
 constexpr int MaxCopies = 1000;
 
-// A path component in the program's code page; a byte the code page has no character for comes
-// back as a question mark, which no file name may hold.
-std::wstring WideComponent(const std::string& name) {
-    std::wstring wide = WideFromAnsi(name);
-    std::replace(wide.begin(), wide.end(), L'?', L'_');
-    return wide;
-}
-
 bool Failed(std::string& message, const std::string& what, DWORD error) {
-    char text[256];
-    if (!SystemErrorText(error, text, sizeof text))
-        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
-    std::string reason = text;
-    while (!reason.empty() &&
-           (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
-        reason.pop_back();
-    message = "Snapshot not saved: " + what + ": " + reason;
+    message = "Snapshot not saved: " + what + ": " + SystemErrorLine(error);
     return false;
-}
-
-// 0 when the folder is there now, else the error that kept it from being made.
-DWORD MakeFolder(const std::wstring& path) {
-    if (::CreateDirectoryW(path.c_str(), nullptr))
-        return 0;
-    DWORD error = ::GetLastError();
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return 0;
-    return error;
 }
 
 // The local time of a FILETIME in UTC, by the time zone's rules for that date.
@@ -62,18 +35,45 @@ SnapshotTime LocalTimeOf(uint64_t utc) {
 
 } // namespace
 
+// A path component in the program's code page; a byte the code page has no character for comes
+// back as a question mark, which no file name may hold.
+std::wstring WideComponent(const std::string& name) {
+    std::wstring wide = WideFromAnsi(name);
+    std::replace(wide.begin(), wide.end(), L'?', L'_');
+    return wide;
+}
+
+// 0 when the folder is there now, else the error that kept it from being made.
+DWORD MakeFolder(const std::wstring& path) {
+    if (::CreateDirectoryW(path.c_str(), nullptr))
+        return 0;
+    DWORD error = ::GetLastError();
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return error;
+}
+
+std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error) {
+    PWSTR path = nullptr;
+    HRESULT found = ::SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path);
+    std::wstring folder = SUCCEEDED(found) && path ? path : L"";
+    ::CoTaskMemFree(path);
+    *error = static_cast<DWORD>(found);
+    return folder;
+}
+
 bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t length,
                   uint64_t arrived, std::string& message) {
     if (!data || length == 0) {
         message = "Snapshot of \"" + cameraName + "\": no picture yet";
         return false;
     }
-    PWSTR pictures = nullptr;
-    HRESULT found = ::SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &pictures);
-    std::wstring folder = SUCCEEDED(found) && pictures ? pictures : L"";
-    ::CoTaskMemFree(pictures);
+    DWORD found = 0;
+    std::wstring folder = UserFolder(FOLDERID_Pictures, &found);
     if (folder.empty())
-        return Failed(message, "no Pictures folder", static_cast<DWORD>(found));
+        return Failed(message, "no Pictures folder", found);
 
     std::string safeName = SnapshotSafeName(cameraName);
     for (const std::wstring& part : {std::wstring(L"Lumo"), WideComponent(safeName)}) {

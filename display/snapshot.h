@@ -2,6 +2,10 @@
 // into the user's Pictures folder.
 #pragma once
 
+#include <windows.h>
+
+#include <shlobj.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,3 +17,13 @@
 // file begun and not written whole is removed again.
 bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t length,
                   uint64_t arrived, std::string& message);
+
+// The helpers of the files Lumo writes into the user's folders (snapshots, recordings).
+// A path component in the program's code page; a byte the code page has no character for comes
+// back as a question mark, which no file name may hold.
+std::wstring WideComponent(const std::string& name);
+// 0 when the folder is there now, else the error that kept it from being made.
+DWORD MakeFolder(const std::wstring& path);
+// One of the user's known folders (Pictures, Videos), made when missing; empty, with the
+// shell's result in error, when there is none.
+std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error);

@@ -1,5 +1,7 @@
 #include "framework/system_error.h"
 
+#include <cstdio>
+
 bool SystemErrorText(DWORD error, char* text, size_t size) {
     if (size == 0)
         return false;
@@ -11,4 +13,14 @@ bool SystemErrorText(DWORD error, char* text, size_t size) {
                                     static_cast<DWORD>(size), nullptr);
     text[size - 1] = 0;
     return length > 0;
+}
+
+std::string SystemErrorLine(DWORD error) {
+    char text[256];
+    if (!SystemErrorText(error, text, sizeof text))
+        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
 }

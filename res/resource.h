@@ -19,6 +19,7 @@
 #define IDD_CUSTOM_SIZE 139
 #define IDD_PREFERENCES 140
 #define IDD_HELP 145
+#define IDD_RECORDING 147
 
 // Custom size dialog (139).
 #define IDC_CUSTOM_WIDTH 1023
@@ -202,4 +203,8 @@
 // Help window (145): the rich edit that shows the help document, an RTF resource of type
 // RCDATA.
 #define IDC_HELP_TEXT 1061
+// Recording dialog (147): the folder, the days to keep and the most space.
+#define IDC_REC_FOLDER 1062
+#define IDC_REC_DAYS 1063
+#define IDC_REC_SPACE 1064
 #define IDR_HELP_DOCUMENT 146

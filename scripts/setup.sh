@@ -12,9 +12,10 @@ packages=(
   libjpeg62-turbo-dev googletest
   imagemagick xdotool
   nsis zip unzip
+  ffmpeg
 )
 if [ "${1:-}" = bench ]; then
-  packages+=(libjpeg-turbo-progs ffmpeg python3)
+  packages+=(libjpeg-turbo-progs python3)
 fi
 
 as_root() {
