@@ -44,6 +44,7 @@ bench: build
 	@$(BENCH_RIG) python3 bench/lumo_bench.py display
 	@$(BENCH_RIG) python3 bench/lumo_bench.py scale
 	@$(BENCH_RIG) python3 bench/lumo_bench.py stop
+	@$(BENCH_RIG) python3 bench/lumo_bench.py record
 
 fuzz: setup
 	@[ -f $(BUILD)/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DLUMO_FUZZ=ON >/dev/null

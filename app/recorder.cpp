@@ -16,26 +16,57 @@ namespace {
 
 // The writer looks at its queues this often, and at once when a recording begins or ends.
 constexpr DWORD PassMs = 100;
-// The headers follow the file this often: a killed Lumo leaves files readable up to then.
+// The headers follow the file this often, and what is gathered is written: a killed Lumo leaves
+// files readable up to then.
 constexpr uint64_t SyncMs = 5000;
 constexpr uint64_t RetentionMs = 60 * 60 * 1000;
 // A file holds an hour and a little more: it ends with the first picture of the next hour.
 constexpr uint32_t TicksPerFps = 3600 + 120;
 constexpr int MaxCopies = 100;
 
+// Appends gather in a buffer made once and go to the file in writes of up to 256 KB, which
+// under Wine cost the same as a write of a few bytes; a write over bytes already appended (the
+// headers) sends what is gathered first.
 class FileSink final : public lumo::AviSink {
 public:
+    static constexpr uint32_t BufferBytes = 256 * 1024;
     HANDLE File = INVALID_HANDLE_VALUE;
-    uint64_t End = 0;
+    uint64_t End = 0; // what has been appended, written or still in the buffer
     DWORD Error = 0;
 
+    FileSink() : Buffer(new uint8_t[BufferBytes]) {}
+
+    void Open(HANDLE file) {
+        File = file;
+        End = 0;
+        Used = 0;
+    }
     bool Append(const void* bytes, uint32_t count) override {
-        if (!WriteAt(End, bytes, count))
+        if (Used + count > BufferBytes && !Flush())
             return false;
+        if (count > BufferBytes) {
+            if (!Write(End, bytes, count))
+                return false;
+        } else {
+            std::memcpy(Buffer.get() + Used, bytes, count);
+            Used += count;
+        }
         End += count;
         return true;
     }
     bool WriteAt(uint64_t offset, const void* bytes, uint32_t count) override {
+        return Flush() && Write(offset, bytes, count);
+    }
+    bool Flush() {
+        if (Used == 0)
+            return true;
+        uint32_t used = Used;
+        Used = 0;
+        return Write(End - used, Buffer.get(), used);
+    }
+
+private:
+    bool Write(uint64_t offset, const void* bytes, uint32_t count) {
         OVERLAPPED at = {};
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -50,6 +81,9 @@ public:
         }
         return true;
     }
+
+    std::unique_ptr<uint8_t[]> Buffer;
+    uint32_t Used = 0;
 };
 
 int64_t HourOf(const SYSTEMTIME& t) {
@@ -324,8 +358,7 @@ bool CRecorder::OpenFile(Channel& channel, uint64_t firstMs, int width, int heig
             Fail(channel, AnsiFromWide(path), error);
             return false;
         }
-        channel.Sink.File = file;
-        channel.Sink.End = 0;
+        channel.Sink.Open(file);
         channel.Path = path;
         channel.Width = width;
         channel.Height = height;

@@ -13,6 +13,8 @@
                           memory, threads, file descriptors and the sockets in
                           TIME_WAIT, 0 to 10 s after Stop All returned, and after it was
                           posted, in two start/stop rounds (--rounds)
+  lumo_bench.py record    16 cameras at 25 pictures/s, recording and not, alternating: CPU of
+                          lumo.exe and wineserver per fetched picture, and the ratio of the two
   lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
                           picture of lumo.exe's GUI thread and its worker, by request, from a
                           `wineserver -f -d1` trace in a Wine prefix of its own
@@ -662,6 +664,63 @@ def run_requests(pictures):
     requests_case("25/s camera, 320x240", quality, 320, 240, pictures)
 
 
+RECORD_CELL = (320, 240)
+
+
+def record_case(count, record, folder, seconds):
+    """count cameras at 25/s in 320x240 windows, recording into folder or not."""
+    import shutil
+    shutil.rmtree(folder, ignore_errors=True)
+    cam = Camsim(count, "640x480", 75, fps_cap=25)
+    columns = 4
+    cameras = []
+    for i in range(count):
+        c = camera(f"cam-{i + 1}", cam.first_port + i, 25, (i % columns) * (RECORD_CELL[0] + 8),
+                   (i // columns) * (RECORD_CELL[1] + 27), *RECORD_CELL)
+        c["Record"] = record
+        cameras.append(c)
+    size = (columns * (RECORD_CELL[0] + 8) + 16,
+            ((count + columns - 1) // columns) * (RECORD_CELL[1] + 27) + 120)
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": size[0], "MainCy": size[1],
+                "RecordingFolder": windows_path(folder)}
+    lumo = Lumo(settings, cameras, size)
+    try:
+        if lumo.wait_for(lambda c: c["views_showing"] >= count, 120) is None:
+            sys.exit("lumo_bench: not every camera showed a picture")
+        time.sleep(5)
+        d = measure(lumo, cam, seconds)
+    finally:
+        lumo.stop()
+        cam.stop()
+    written = 0
+    for root, _, files in os.walk(folder):
+        written += sum(os.path.getsize(os.path.join(root, f)) for f in files)
+    d["written"] = written
+    return d
+
+
+def run_record(count, seconds, rounds):
+    folder = os.path.join(WORK, "recordings")
+    print(f"{count} cameras at 25/s, 640x480 in 320x240 windows, {seconds:.0f} s a run:",
+          flush=True)
+    print(f"{'run':<16} {'fetched/s':>9} {'shown/s':>8} {'ms/picture':>10} {'MB written':>10}",
+          flush=True)
+    per = {0: [], 1: []}
+    for _ in range(rounds):
+        for record in (0, 1):
+            d = record_case(count, record, folder, seconds)
+            ms = 1000 * (d["lumo_cpu"] + d["server_cpu"]) / max(d["fetched"], 1)
+            per[record].append(ms)
+            label = "recording" if record else "not recording"
+            print(f"{label:<16} {d['fetched'] / d['seconds']:>9.0f} "
+                  f"{d['shown'] / d['seconds']:>8.0f} {ms:>10.3f} {d['written'] / 1e6:>10.1f}",
+                  flush=True)
+    off = sum(per[0]) / len(per[0])
+    on = sum(per[1]) / len(per[1])
+    print(f"CPU per picture, recording / not recording: {on / off:.3f} "
+          f"({on:.3f} ms against {off:.3f} ms; aim at most 1.10)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="bench", required=True)
@@ -674,6 +733,10 @@ def main():
     stop = sub.add_parser("stop")
     stop.add_argument("--cameras", type=int, nargs="+", default=[200, 998])
     stop.add_argument("--rounds", type=int, default=2)
+    record = sub.add_parser("record")
+    record.add_argument("--cameras", type=int, default=16)
+    record.add_argument("--seconds", type=float, default=10)
+    record.add_argument("--rounds", type=int, default=2)
     requests = sub.add_parser("requests")
     requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
@@ -687,6 +750,8 @@ def main():
         run_display(args.seconds)
     elif args.bench == "requests":
         run_requests(args.pictures)
+    elif args.bench == "record":
+        run_record(args.cameras, args.seconds, args.rounds)
     elif args.bench == "stop":
         run_stop(args.cameras, args.rounds)
     else:
