@@ -394,6 +394,9 @@ bool CCamHandle::WaitForFramesInFlight(CameraRecord* record) {
 }
 
 bool CCamHandle::Hidden(const CameraRecord* record) const {
+    // A camera that records keeps its rate while nobody looks: its file wants every picture.
+    if (record->Recording.load(std::memory_order_relaxed))
+        return false;
     return record->Minimized || (HiddenFlag && HiddenFlag->load()) || record->Suspended;
 }
 

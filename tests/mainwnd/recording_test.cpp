@@ -177,6 +177,19 @@ TEST_F(Recording, TheChoiceResumesWhenTheCameraStartsAgain) {
         << "a new file for the new run";
 }
 
+TEST_F(Recording, ACameraThatRecordsKeepsItsRateWhileLumoIsHidden) {
+    Camera->Record = 1;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(Pump([&] { return Camera->FrameCount.load() >= 1; }));
+    // As the tray hides the main window: a camera that does not record then asks for a
+    // picture only every two minutes.
+    theApp.MainWindowHidden = 1;
+    int32_t frames = Camera->FrameCount;
+    bool kept = Pump([&] { return Camera->FrameCount.load() >= frames + 20; });
+    theApp.MainWindowHidden = 0;
+    EXPECT_TRUE(kept) << "only " << Camera->FrameCount - frames << " pictures while hidden";
+}
+
 TEST_F(Recording, TheDialogChecksItsValuesAndAppliesThemOnOk) {
     std::vector<MessageBoxCall> boxes;
     SetMessageBoxHook([&](const MessageBoxCall& call) {
