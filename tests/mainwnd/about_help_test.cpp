@@ -232,7 +232,10 @@ TEST_F(AboutHelp, TheHelpDocumentIsRenderedAndCoversEveryTopic) {
         // full screen, snapshots, the marker of a stale picture and the mark of a stopped camera
         "Full screen", "F11", "Alt+Enter", "arrow keys", "Escape", "Snapshot", "press Ins",
         "Pictures\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm-ss.jpg", "(2)",
-        "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage"};
+        "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage",
+        // recording: where its files go, how long they stay, how to stop it
+        "Videos\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm.avi", "Recording...", "days to keep",
+        "Choose Record again to stop recording it"};
     for (const char* topic : topics)
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
     // Snapshots are files too.

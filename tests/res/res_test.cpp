@@ -87,7 +87,8 @@ TEST(Menus, MainMenu) {
         Sub("&Camera",
             {Sub("St&art", {Cmd("All", 32774), Sep()}), Sub("St&op", {Cmd("All", 32773), Sep()}),
              Cmd("&Autostart", 32775), Cmd("&Frameless", 32784), Cmd("&Setup...", 32771), Sep(),
-             Cmd("Snapshot\tIns", ID_CAMERA_SNAPSHOT)}),
+             Cmd("Snapshot\tIns", ID_CAMERA_SNAPSHOT), Cmd("Record", ID_CAMERA_RECORD),
+             Cmd("Recording...", ID_CAMERA_RECORDING)}),
         Sub("&Window",
             {Cmd("Tile &Horizontal", 57651), Cmd("Tile &Vertical", 57652), Cmd("&Arrange", 57649),
              Cmd("F&it", 32829), Cmd("A&rrange and fit", 32830), Sep(),
@@ -112,7 +113,8 @@ TEST(Menus, CameraAreaPopup) {
              Sub("Camera",
                  {Sub("Start", {Cmd("All", 32827), Sep()}), Sub("Stop", {Cmd("All", 32826), Sep()}),
                   Cmd("Autostart", 32825), Cmd("Frameless", 32855), Cmd("Setup...", 32828), Sep(),
-                  Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT)}),
+                  Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT), Cmd("Record", ID_POPUP_RECORD),
+                  Cmd("Recording...", ID_POPUP_RECORDING)}),
              Sub("Window",
                  {Cmd("Tile Horizontal", 32869), Cmd("Tile Vertical", 32870), Cmd("Arrange", 32871),
                   Cmd("Fit", 32872), Cmd("Arrange and fit", 32873), Sep(),
@@ -370,6 +372,9 @@ TEST(Strings, CommandPromptsAndTooltips) {
         {59392, "Show or hide the toolbar", "Toggle ToolBar"},
         {59393, "Show or hide the status bar", "Toggle StatusBar"},
         {32920, "Show the active camera alone on the whole screen", "Full screen"},
+        {ID_CAMERA_RECORD, "Record the active camera into the Videos folder while it runs",
+         "Record"},
+        {ID_CAMERA_RECORDING, "Where recordings go and how long they are kept", "Recording"},
     };
     for (const Prompt& p : prompts)
         EXPECT_EQ(LoadText(p.Id), std::string(p.Prompt) + "\n" + p.Tooltip) << p.Id;
