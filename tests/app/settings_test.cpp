@@ -44,6 +44,8 @@ const Global Globals[] = {
     {"BorderColor", &CLumoApp::BorderColor, 65280, 0xFF0000},
     {"Minimize", &CLumoApp::Minimize, 0, 2},
     {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 0},
+    {"RecordingDays", &CLumoApp::RecordingDays, 7, 30},
+    {"RecordingSpaceGB", &CLumoApp::RecordingSpaceGB, 20, 500},
 };
 
 // Camera i (1-based) with a value other than the default in every configuration field, and
@@ -73,6 +75,7 @@ CameraRecord* MakeCamera(int i) {
     c->Cx = 320 + i;
     c->Cy = 240 + i;
     c->Maximized = 1;
+    c->Record = 1;
     c->Number = 40 + i;
     c->Running = 1;
     c->WindowOpen = 1;
@@ -105,6 +108,7 @@ void ExpectSameConfig(const CameraRecord& want, const CameraRecord& got) {
     EXPECT_EQ(got.Cx, want.Cx);
     EXPECT_EQ(got.Cy, want.Cy);
     EXPECT_EQ(got.Maximized, want.Maximized);
+    EXPECT_EQ(got.Record, want.Record);
 }
 
 std::vector<CameraRecord*> Cameras() {
@@ -146,7 +150,7 @@ TEST_F(Settings, EmptyRegistryGivesDefaultsAndSaveAllWritesOnlyTheGlobals) {
     EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), DefaultFormat);
     DWORD values = 0, subkeys = 0;
     ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-    EXPECT_EQ(values, 18u);
+    EXPECT_EQ(values, 21u);
     EXPECT_EQ(subkeys, 0u);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(Boxes.empty());
@@ -230,6 +234,7 @@ TEST_F(Settings, CameraValuesLoadAsStoredWithDefaultsForMissingOnes) {
     EXPECT_EQ(bare.Cx, 640);
     EXPECT_EQ(bare.Cy, 480);
     EXPECT_EQ(bare.Maximized, 0);
+    EXPECT_EQ(bare.Record, 0);
 }
 
 TEST_F(Settings, NamesDifferingInCaseShareOneKey) {
@@ -761,7 +766,8 @@ std::vector<std::string> Values(const CameraRecord& c) {
             n(c.Y),
             n(c.Cx),
             n(c.Cy),
-            n(c.Maximized)};
+            n(c.Maximized),
+            n(c.Record)};
 }
 
 // A save ended at any moment (the process killed, the power gone) leaves the index naming one
@@ -799,7 +805,7 @@ TEST_F(Settings, ASaveKilledAtAnyMomentLeavesEveryListedCameraWhole) {
             SCOPED_TRACE(got->Name);
             DWORD values = 0, subkeys = 0;
             ASSERT_TRUE(CountKey("Settings\\Cameras\\" + got->Name, &values, &subkeys));
-            EXPECT_EQ(values, 19u);
+            EXPECT_EQ(values, 20u);
             const int number = std::stoi(got->Name.substr(3));
             CameraRecord* first = SaveTurnCamera(1, number);
             CameraRecord* second = SaveTurnCamera(2, number);
@@ -856,11 +862,11 @@ TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept
 }
 
 // Each failing profile write, in the order SaveSettings writes, with its code: the globals,
-// StatusbarFormat, the values of one camera, then CameraIndex.
+// StatusbarFormat, RecordingFolder, the values of one camera, then CameraIndex.
 TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
-    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378,
-                         381, 384, 387, 390, 393, 475, 478, 481, 484, 487, 490, 493, 496,
-                         499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 464};
+    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378, 381,
+                         384, 387, 390, 396, 399, 393, 402, 475, 478, 481, 484, 487, 490, 493,
+                         496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 532, 464};
     for (size_t write = 1; write <= std::size(codes); ++write) {
         RemoveOrvantaKey();
         SetIndex(std::string("Cam\0", 4));

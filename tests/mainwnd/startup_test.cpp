@@ -67,7 +67,9 @@ const std::vector<Item> MainMenu = {
       {"&Frameless", 32784, {}},
       {"&Setup...", 32771, {}},
       {nullptr, 0, {}},
-      {"Snapshot\tIns", ID_CAMERA_SNAPSHOT, {}}}},
+      {"Snapshot\tIns", ID_CAMERA_SNAPSHOT, {}},
+      {"Record", ID_CAMERA_RECORD, {}},
+      {"Recording...", ID_CAMERA_RECORDING, {}}}},
     {"&Window",
      0,
      {{"Tile &Horizontal", 57651, {}},
@@ -372,7 +374,8 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         DWORD values = 0, subkeys = 0;
         if (ending.Saves) {
             ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-            EXPECT_EQ(values, 18u); // every global setting and the status bar format
+            // every global setting, the status bar format and the recording folder
+            EXPECT_EQ(values, 21u);
             EXPECT_EQ(GetRawDword("Settings", "MainCx"), 800u);
             EXPECT_EQ(GetRawDword("Settings", "MainCy"), 600u);
             EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 1u);
