@@ -151,9 +151,12 @@ void CRecorder::EnsureWriter() {
 }
 
 void CRecorder::Configure(const RecordingSettings& settings) {
+    // The shell's folder is looked up here, so the writer thread makes no shell calls.
+    std::string folder = FolderOf(settings.Folder);
     {
         std::lock_guard<std::mutex> hold(SettingsLock);
         Settings = settings;
+        Settings.Folder = folder;
     }
     SettingsChanged = true;
     EnsureWriter();
@@ -247,7 +250,7 @@ void CRecorder::Pass(bool last) {
     if (SettingsChanged.exchange(false)) {
         std::lock_guard<std::mutex> hold(SettingsLock);
         InUse = Settings;
-        Folder = WideFromAnsi(FolderOf(InUse.Folder));
+        Folder = WideFromAnsi(InUse.Folder);
         NextRetentionMs = nowMs;
     }
     SYSTEMTIME local;

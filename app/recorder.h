@@ -31,8 +31,8 @@ public:
     // The folder the setting stands for.
     static std::string FolderOf(const std::string& setting);
 
-    // New settings: they apply to the next file, and the retention runs at once (and then every
-    // hour) on the writer thread.
+    // New settings (from the GUI thread): they apply to the next file, and the retention runs at
+    // once (and then every hour) on the writer thread.
     void Configure(const RecordingSettings& settings);
     // Starts the camera's recording and gives the queue its worker is to fill; null when there
     // is no room for another channel. A camera keeps its channel (by name) while Lumo runs.
