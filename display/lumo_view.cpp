@@ -103,6 +103,14 @@ CLumoView::~CLumoView() {
     Pool->SetTargetWindow(nullptr);
 }
 
+// Every picture is drawn through the window's DC: one of its own keeps its state between them,
+// where a shared one would be made ready again for each.
+BOOL CLumoView::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = OwnDcClassName();
+    return CView::PreCreateWindow(cs);
+}
+
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
     if (result != -1) {
