@@ -269,14 +269,41 @@ def measure(lumo, cam, seconds):
     return d
 
 
-def gui_ping(count=40, interval_ms=100, title=TITLE):
-    out = subprocess.run(["wine", GUI_PING, title, str(count), str(interval_ms)],
-                         capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+def ping_figures(out):
     fields = out.replace("\r", "").split()
     if len(fields) != 7 or fields[0] != "ping":
         return None
-    return {"median": float(fields[2]), "p90": float(fields[3]), "max": float(fields[4]),
-            "timeouts": int(fields[5]), "ticks": float(fields[6])}
+    return {"count": int(fields[1]), "median": float(fields[2]), "p90": float(fields[3]),
+            "max": float(fields[4]), "timeouts": int(fields[5]), "ticks": float(fields[6])}
+
+
+def gui_ping(count=40, interval_ms=100, title=TITLE):
+    return ping_figures(subprocess.run(["wine", GUI_PING, title, str(count), str(interval_ms)],
+                                       capture_output=True, text=True,
+                                       stdin=subprocess.DEVNULL).stdout)
+
+
+class StartPing:
+    """WM_NULL round trips to lumo.exe from its main window's appearance until end()."""
+
+    def __init__(self, interval_ms=100):
+        self.stop_file = os.path.join(WORK, "ping.stop")
+        if os.path.exists(self.stop_file):
+            os.remove(self.stop_file)
+        self.process = subprocess.Popen(
+            ["wine", GUI_PING, TITLE, "1000000", str(interval_ms), "--wait", "60", "--until",
+             windows_path(self.stop_file)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL, text=True)
+
+    def end(self):
+        open(self.stop_file, "w").close()
+        try:
+            out, _ = self.process.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+        return ping_figures(out)
 
 
 def picture_qualities():
@@ -373,7 +400,7 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_
             "range": (min(each), max(each)) if each else (0, 0)}
 
 
-def run_display(seconds, rate_seconds, rounds):
+def run_display(seconds, rate_seconds, rounds, only):
     figures = decode_alone()
     quality, size, decode_ms = figures["picture_46k.jpg"]
     reference_ms = tjbench_ms(os.path.join(PICTURES, "picture_46k.jpg"))
@@ -398,6 +425,8 @@ def run_display(seconds, rate_seconds, rounds):
                                ("640x480 at 320x240", 320, 240, None),
                                ("25/s camera, 1:1", 640, 480, 25),
                                ("25/s camera, 320x240", 320, 240, 25)):
+        if only and only not in label:
+            continue
         # /proc counts CPU in 10 ms ticks: at 25/s a case needs long enough to tell 5 % apart.
         cases.append(display_case(label, quality, cx, cy, cap, decode_ms,
                                   seconds if cap is None else rate_seconds, reference_ms, rounds))
@@ -464,10 +493,12 @@ def lumo_with_cameras(count, cam, auto_start):
 def scale_case(count, size, quality, seconds):
     cam = Camsim(count, size, quality)
     lumo = lumo_with_cameras(count, cam, 1)
+    start_ping = StartPing()
     try:
         created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
         showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300,
                                 lambda c: c["views_showing"])
+        d_start_ping = start_ping.end()
         if showing is None:
             c = lumo.counters()
             print(f"  {count} cameras: only {c['views_showing']} of {c['views_created']} windows "
@@ -478,12 +509,14 @@ def scale_case(count, size, quality, seconds):
         d["rss"] = rss_mb(lumo.pid)
         d["server_rss"] = rss_mb(lumo.wineserver)
         d["ping"] = gui_ping()
+        d["start_ping"] = d_start_ping
         d["created"] = created
         d["showing"] = showing
         if count > 1:
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+0+0" % DESKTOP_SIZE,
                             "+repage", os.path.join(WORK, f"scale_{count}.png")])
     finally:
+        start_ping.end()
         lumo.stop()
         cam.stop()
     # Made after lumo.exe has ended, so the two do not share the CPU.
@@ -509,12 +542,14 @@ def run_scale(counts, size, seconds):
           "FillRect a window): s from its start to its first child (start), from there until "
           "the last one was made (made) and until every child had lost its frame and moved onto "
           "its cell (styled); x bare: lumo.exe's created / bare made (lumo.exe's count from its "
-          "own start)")
+          "own start); x styl: lumo.exe's ready / bare start + styled (both from the program's "
+          "start); sping: median WM_NULL round trip ms while lumo.exe started (from its main "
+          "window's appearance until every window showed a picture; gui_ping runs alongside)")
     print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'arriv/s':>7} "
           f"{'decod/s':>7} {'shown/s':>7} "
           f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
           f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5} {'start':>6} {'made':>6} "
-          f"{'styled':>6} {'x bare':>6}", flush=True)
+          f"{'styled':>6} {'x bare':>6} {'x styl':>6} {'sping':>6}", flush=True)
     one = None
     for count in [1] + counts:
         d = scale_case(count, size, quality, seconds)
@@ -533,7 +568,12 @@ def run_scale(counts, size, seconds):
         bare = ""
         if b:
             ratio = f"{d['created'] / b['created']:6.2f}" if d["created"] is not None else "  none"
+            styled = b["start"] + b["styled"]
+            ratio += (f" {d['showing'] / styled:6.2f}" if d["showing"] is not None and styled > 0
+                      else "   none")
             bare = f" {b['start']:6.2f} {b['created']:6.2f} {b['styled']:6.2f} {ratio}"
+        sp = d["start_ping"]
+        bare += f" {sp['median']:6.2f}" if sp and sp["count"] else "   none"
         print(f"{count:>7} {fmt(d['created'])} {fmt(d['showing'])} "
               f"{d['fetched'] / d['seconds']:7.1f} {d['arrived'] / d['seconds']:7.1f} "
               f"{d['decoded'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
@@ -543,6 +583,8 @@ def run_scale(counts, size, seconds):
               f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
               f"{p['ticks'] if p else 0:5.2f}{bare}", flush=True)
+    print("Aims at 998 cameras: x styl <= 1.1, WM_NULL median (sping and ping) under 50 ms, "
+          "MB/cam <= 1.5.")
 
 
 # --- stop -----------------------------------------------------------------------------------
@@ -734,6 +776,7 @@ def main():
     display.add_argument("--seconds", type=float, default=8)
     display.add_argument("--rate-seconds", type=float, default=30)
     display.add_argument("--rounds", type=int, default=2)
+    display.add_argument("--case", default="", help="only the cases whose label holds this")
     scale = sub.add_parser("scale")
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
@@ -752,7 +795,7 @@ def main():
         sys.exit("lumo_bench: run it inside scripts/test-rig.sh (make bench)")
     os.makedirs(WORK, exist_ok=True)
     if args.bench == "display":
-        run_display(args.seconds, args.rate_seconds, args.rounds)
+        run_display(args.seconds, args.rate_seconds, args.rounds, args.case)
     elif args.bench == "requests":
         run_requests(args.pictures)
     elif args.bench == "stop":
