@@ -23,7 +23,8 @@ Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make 
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
 counters into a file (LUMO_FRAME_COUNTERS); CPU and memory come from /proc; fetched pictures
 from camsim's event log. LUMO_EXE names another lumo.exe to measure, such as a copy built
-from an earlier commit, for figures before and after a change.
+from an earlier commit, for figures before and after a change; VIEW_BARE_BOTTOM_UP=1 has
+view_bare.exe keep its rows bottom-up as lumo.exe does, to tell what the row order costs.
 """
 import argparse
 import os
@@ -236,8 +237,9 @@ class BareViewer(Viewer):
     title = "view_bare"
 
     def __init__(self, port, cx, cy):
+        extra = ["--bottom-up"] if os.environ.get("VIEW_BARE_BOTTOM_UP") else []
         self.start([VIEW_BARE, str(port), str(cx), str(cy),
-                    windows_path(COUNTERS_FILE)], os.environ, "view_bare.exe")
+                    windows_path(COUNTERS_FILE)] + extra, os.environ, "view_bare.exe")
 
 
 class Sample:

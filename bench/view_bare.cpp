@@ -7,11 +7,13 @@
 // and blits it with the window's own DC (CS_OWNDC), kept from the start. No framework, no bars,
 // no timers, no allocation per picture.
 //
-//   view_bare PORT CX CY COUNTERS_FILE
+//   view_bare PORT CX CY COUNTERS_FILE [--bottom-up]
 //       connects to 127.0.0.1:PORT as admin/admin, shows the pictures in a window whose client
 //       area is CX x CY, and counts them in COUNTERS_FILE in lumo.exe's frame counter layout
 //       (arrived, decoded, shown); runs until it is ended. Exit code 1 when the camera cannot
 //       be reached or ends the connection.
+//       --bottom-up: the DIB section's rows run upwards, as lumo.exe's do (its BMP image
+//       layout), to tell what the row order alone costs
 #include "camlink/image_protocol.h"
 #include "display/frame_counters.h"
 
@@ -23,6 +25,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 
 namespace {
@@ -47,6 +50,7 @@ int BitmapCy = 0;
 int AreaCx = 0;
 int AreaCy = 0;
 int Port = 0;
+bool BottomUp = false;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "view_bare: %s (error %lu, socket error %d)\n", what, ::GetLastError(),
@@ -150,7 +154,7 @@ bool Decode(const Buffer& buffer) {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy; // top-down: the decoder's rows in their order
+        info.bmiHeader.biHeight = BottomUp ? cy : -cy; // top-down: the decoder's rows in order
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -164,7 +168,8 @@ bool Decode(const Buffer& buffer) {
     ::GdiFlush();
     auto* bits = static_cast<unsigned char*>(Bits);
     while (Decompressor.output_scanline < Decompressor.output_height) {
-        JSAMPROW row = bits + static_cast<size_t>(Decompressor.output_scanline) * 4 * cx;
+        size_t y = Decompressor.output_scanline;
+        JSAMPROW row = bits + (BottomUp ? static_cast<size_t>(cy) - 1 - y : y) * 4 * cx;
         jpeg_read_scanlines(&Decompressor, &row, 1);
     }
     jpeg_finish_decompress(&Decompressor);
@@ -211,11 +216,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 int main(int argc, char** argv) {
-    Port = argc == 5 ? std::atoi(argv[1]) : 0;
-    AreaCx = argc == 5 ? std::atoi(argv[2]) : 0;
-    AreaCy = argc == 5 ? std::atoi(argv[3]) : 0;
+    bool known = argc == 5 || (argc == 6 && std::strcmp(argv[5], "--bottom-up") == 0);
+    BottomUp = argc == 6;
+    Port = known ? std::atoi(argv[1]) : 0;
+    AreaCx = known ? std::atoi(argv[2]) : 0;
+    AreaCy = known ? std::atoi(argv[3]) : 0;
     if (Port < 1 || AreaCx < 1 || AreaCy < 1) {
-        std::fprintf(stderr, "usage: view_bare PORT CX CY COUNTERS_FILE\n");
+        std::fprintf(stderr, "usage: view_bare PORT CX CY COUNTERS_FILE [--bottom-up]\n");
         return 2;
     }
     if (!PublishFrameCounters(argv[4]))
