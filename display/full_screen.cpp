@@ -185,8 +185,9 @@ bool BeginFullScreen(CLumoView& view) {
     auto* window = new CFullScreenWnd;
     // Owned by the main window, so it goes and comes with it; topmost, so it lies over the
     // taskbar.
-    if (!window->CreateEx(WS_EX_TOPMOST, nullptr, "", WS_POPUP, r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, host->MainWindow(), nullptr)) {
+    // The view draws every picture here through the window's own DC.
+    if (!window->CreateEx(WS_EX_TOPMOST, CWnd::OwnDcClassName(), "", WS_POPUP, r.left, r.top,
+                          r.right - r.left, r.bottom - r.top, host->MainWindow(), nullptr)) {
         delete window;
         return false;
     }

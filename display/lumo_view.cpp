@@ -106,6 +106,14 @@ CLumoView::~CLumoView() {
     Pool->SetTargetWindow(nullptr);
 }
 
+// Every picture is drawn through the window's DC: one of its own keeps its state between them,
+// where a shared one would be made ready again for each.
+BOOL CLumoView::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = OwnDcClassName();
+    return CView::PreCreateWindow(cs);
+}
+
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
     if (result != -1) {
@@ -452,8 +460,13 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     int width = camera.FlipH ? 2 * border - cx : cx - 2 * border;
     int y = area.top + (camera.FlipV ? cy - border - 1 : border);
     int height = camera.FlipV ? 2 * border - cy : cy - 2 * border;
-    ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
-                 Bitmap.GetHeight(), SRCCOPY);
+    // A picture decoded to its area's size is copied as it is: the same pixels without a
+    // stretch's filtering pass over each of them.
+    if (width == Bitmap.GetWidth() && height == Bitmap.GetHeight())
+        ::BitBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, SRCCOPY);
+    else
+        ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
+                     Bitmap.GetHeight(), SRCCOPY);
     if (camera.EmbedStatistics)
         DrawStatistics(dc, camera, border, area);
     DrawMarker(dc, camera, border, area);

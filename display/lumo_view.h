@@ -49,6 +49,7 @@ public:
     const MessageMap* GetMessageMap() const override { return &Map; }
 
 protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
 
 private:

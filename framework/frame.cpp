@@ -4,6 +4,7 @@
 #include "framework/view.h"
 #include "framework/winapp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -278,11 +279,27 @@ LRESULT CFrameWnd::OnNotify(WPARAM, LPARAM lParam) {
     return Default();
 }
 
+CFrameWnd::~CFrameWnd() {
+    // A bar that outlives its frame must not leave it a second time.
+    for (CControlBar* bar : Bars)
+        bar->LeftFrame();
+}
+
+void CFrameWnd::AddedBar(CControlBar* bar) {
+    HasBars = true;
+    if (std::find(Bars.begin(), Bars.end(), bar) == Bars.end())
+        Bars.push_back(bar);
+}
+
+void CFrameWnd::RemovedBar(CControlBar* bar) {
+    Bars.erase(std::remove(Bars.begin(), Bars.end(), bar), Bars.end());
+}
+
 void CFrameWnd::OnIdleUpdateCmdUI() {
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        auto* bar = dynamic_cast<CToolBar*>(FromHandlePermanent(child));
-        if (bar && ::IsWindowVisible(child))
-            bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+    for (CControlBar* bar : Bars) {
+        auto* toolBar = dynamic_cast<CToolBar*>(bar);
+        if (toolBar && toolBar->m_hWnd && ::IsWindowVisible(toolBar->m_hWnd))
+            toolBar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "framework/bars.h"
 #include "framework/wnd.h"
 
+#include <vector>
+
 class CView;
 class CDocument;
 struct CCreateContext;
@@ -26,6 +28,8 @@ constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 
 class CFrameWnd : public CWnd {
 public:
+    ~CFrameWnd() override;
+
     // Menu, icon and title string idResource; style may carry FWS_ options.
     virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* parent = nullptr, void* context = nullptr);
@@ -51,8 +55,11 @@ public:
     // held where it began, and under Wine working them out asks the display settings five
     // times over).
     void MoveForLayout(int x, int y, int width, int height);
-    // A bar was made in this frame: the layout looks through the children for bars from now on.
-    void AddedBar() { HasBars = true; }
+    // A bar was made in this frame: the layout looks through the children for bars from now on,
+    // and the idle pass updates the bar through its object, without asking each child window
+    // for one. A bar's object leaves the frame's list when it goes.
+    void AddedBar(CControlBar* bar);
+    void RemovedBar(CControlBar* bar);
     // The status bar's first pane: a text, or a command's prompt from the string table.
     void SetMessageText(LPCSTR text);
     void SetMessageText(UINT id);
@@ -103,6 +110,7 @@ private:
     static const MessageEntry Entries[];
     bool MovingForLayout = false;
     bool HasBars = false;
+    std::vector<CControlBar*> Bars;
     // The content window CreateView made, kept so the layout need not look for it.
     HWND Pane = nullptr;
 };

@@ -114,8 +114,14 @@ CWinApp* AfxGetApp();
 
 // GetMessage for the program's message loops, the main one and the modal dialogs': under a steady
 // stream of posted messages, input, paints and timers still get their turn every few
-// milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
-BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
+// milliseconds. Each loop keeps its own turn, made when the loop starts.
+struct MessageTurn {
+    // When the held-back kinds last had their turn, or the queue was last seen empty.
+    DWORD LastTurn = ::GetTickCount();
+    // The last message came to an empty queue: the next is waited for without a look first.
+    bool QueueWasEmpty = false;
+};
+BOOL GetMessageInTurn(MSG* msg, MessageTurn* turn);
 
 // Text of the system ANSI code page as UTF-16 and back; a character the code page lacks comes
 // back as a question mark.

@@ -116,8 +116,14 @@ public:
 
     // The window class every CWnd-made window uses unless the caller names its own.
     static LPCSTR DefaultClassName();
+    // The same with a DC of each window's own (CS_OWNDC), for a window that draws often outside
+    // its paints: the DC and what is selected into it stay between one drawing and the next,
+    // instead of being made ready again from the shared ones each time.
+    static LPCSTR OwnDcClassName();
     // The extra bytes (cbWndExtra) of a window class of ours, which hold the binding.
     static constexpr int WindowExtraBytes = sizeof(CWnd*);
+    // Registers a window class of ours bound through WindowProcThunk.
+    static ATOM RegisterOwnClass(LPCSTR name, UINT style);
     static LRESULT CALLBACK WindowProcThunk(HWND hWnd, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
 

@@ -252,6 +252,41 @@ TEST_F(Framework, ToolbarButtonsUpdateOnIdleAndRunEndsWithTheQuitCode) {
     app.m_pMainWnd = nullptr;
 }
 
+// The frame updates its toolbars through their objects: a bar deleted before its frame is no
+// longer reached by the idle pass, one made again is updated once, and a bar that outlives its
+// frame does not reach back into it (the checking heap sees either).
+TEST_F(Framework, IdlePassReachesTheBarsThatLiveAndOnlyThose) {
+    auto makeBar = [this](CToolBar& bar) {
+        if (!bar.CreateEx(&frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, {0, 0, 0, 0},
+                          AFX_IDW_TOOLBAR))
+            return false;
+        TBBUTTON button = {};
+        button.idCommand = 4005; // checked by the frame's update handler
+        button.fsState = TBSTATE_ENABLED;
+        button.iBitmap = I_IMAGENONE;
+        return bar.SendMessage(TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button)) != 0;
+    };
+    frame.ShowWindow(SW_SHOW);
+    auto* gone = new CToolBar;
+    ASSERT_TRUE(makeBar(*gone));
+    delete gone;
+    CToolBar kept;
+    ASSERT_TRUE(makeBar(kept));
+    kept.DestroyWindow();
+    ASSERT_TRUE(makeBar(kept));
+    frame.SendMessage(WM_IDLEUPDATECMDUI);
+    EXPECT_TRUE(kept.SendMessage(TB_ISBUTTONCHECKED, 4005));
+
+    auto* shortFrame = new DerivedFrame;
+    ASSERT_TRUE(shortFrame->CreateEx(0, nullptr, "short", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                     nullptr, nullptr));
+    CToolBar outliving;
+    ASSERT_TRUE(outliving.CreateEx(shortFrame, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, {0, 0, 0, 0},
+                                   AFX_IDW_TOOLBAR));
+    delete shortFrame;
+    EXPECT_EQ(outliving.m_hWnd, nullptr);
+}
+
 // A message that the application marks as asking for no idle pass (a camera's picture, many a
 // second, changes nothing a bar shows) is followed by none; any other message still is.
 TEST_F(Framework, IdlePassFollowsOnlyTheMessagesThatAskForIt) {
