@@ -137,7 +137,8 @@ std::string CRecorder::FolderOf(const std::string& setting) {
     if (!setting.empty())
         return setting;
     DWORD error = 0;
-    std::wstring videos = UserFolder(FOLDERID_Videos, &error);
+    // Only its path: the start touches no folder, and the first file makes what is missing.
+    std::wstring videos = UserFolder(FOLDERID_Videos, &error, KF_FLAG_DONT_VERIFY);
     return videos.empty() ? std::string() : AnsiFromWide(videos + L"\\Lumo");
 }
 

@@ -55,9 +55,9 @@ DWORD MakeFolder(const std::wstring& path) {
     return error;
 }
 
-std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error) {
+std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error, DWORD flags) {
     PWSTR path = nullptr;
-    HRESULT found = ::SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path);
+    HRESULT found = ::SHGetKnownFolderPath(id, flags, nullptr, &path);
     std::wstring folder = SUCCEEDED(found) && path ? path : L"";
     ::CoTaskMemFree(path);
     *error = static_cast<DWORD>(found);

@@ -24,6 +24,6 @@ bool SaveSnapshot(const std::string& cameraName, const uint8_t* data, size_t len
 std::wstring WideComponent(const std::string& name);
 // 0 when the folder is there now, else the error that kept it from being made.
 DWORD MakeFolder(const std::wstring& path);
-// One of the user's known folders (Pictures, Videos), made when missing; empty, with the
-// shell's result in error, when there is none.
-std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error);
+// One of the user's known folders (Pictures, Videos), made when missing (flags as the shell
+// takes them); empty, with the shell's result in error, when there is none.
+std::wstring UserFolder(const KNOWNFOLDERID& id, DWORD* error, DWORD flags = KF_FLAG_CREATE);
