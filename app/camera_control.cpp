@@ -1,6 +1,6 @@
 // Camera control: starting and stopping the cameras' workers and windows, and the one-second
 // tick that turns their counters into rates and restarts cameras that failed.
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 
 #include "app/lumo_doc.h"
 #include "camlink/buffer_pool.h"
@@ -64,7 +64,7 @@ void CloseCameraWindow(CameraRecord* camera) {
 
 } // namespace
 
-void CLumoApp::StartCameras(int number) {
+void CLumoServices::StartCameras(int number) {
     if (StopRunning())
         return;
     bool started = false;
@@ -107,7 +107,7 @@ void CLumoApp::StartCameras(int number) {
     UpdateHealth();
 }
 
-void CLumoApp::StopCameras(int number) {
+void CLumoServices::StopCameras(int number) {
     struct UnderWay {
         int& Count;
         explicit UnderWay(int& count) : Count(count) { ++Count; }
@@ -154,7 +154,7 @@ void CLumoApp::StopCameras(int number) {
     StopTimer();
 }
 
-void CLumoApp::StartTimer() {
+void CLumoServices::StartTimer() {
     if (TimerId != 0)
         return;
     HWND window = MainWindow();
@@ -163,7 +163,7 @@ void CLumoApp::StartTimer() {
         FatalError(StartTimerCode, "Start timer error", FALSE);
 }
 
-void CLumoApp::StopTimer() {
+void CLumoServices::StopTimer() {
     if (TimerId == 0)
         return;
     HWND window = MainWindow();
@@ -172,7 +172,7 @@ void CLumoApp::StopTimer() {
     TimerId = 0;
 }
 
-void CLumoApp::TimerTick() {
+void CLumoServices::TimerTick() {
     StatusBarText.clear();
     bool lineFinished = false;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
@@ -208,7 +208,7 @@ void CLumoApp::TimerTick() {
     RefreshTrayTip();
 }
 
-int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,
-                               std::string& out) const {
+int CLumoServices::FormatStatistics(const CameraRecord* camera, const char* format,
+                                    std::string& out) const {
     return ::FormatStatistics(*camera, format, out);
 }

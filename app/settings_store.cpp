@@ -1,7 +1,7 @@
-// The settings store: global settings and the camera list between CLumoApp and the registry.
+// The settings store: the global settings and the camera list, to and from the registry.
 #include "app/camera_index.h"
 #include "app/camsetup_rules.h"
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 #include "framework/handles.h"
 #include "framework/msgbox.h"
 #include "framework/system_library.h"
@@ -24,29 +24,29 @@ constexpr int TooManyCamerasCode = 261;
 // The global values in the order they are read and written; each write has its own fatal code.
 struct GlobalValue {
     const char* Name;
-    int32_t CLumoApp::*Member;
+    int32_t AppSettings::*Member;
     int32_t Default;
     int WriteCode;
 };
 
 const GlobalValue GlobalValues[] = {
-    {"AutoStart", &CLumoApp::AutoStart, 0, 342},
-    {"MainX", &CLumoApp::MainX, 0, 345},
-    {"MainY", &CLumoApp::MainY, 0, 348},
-    {"MainCx", &CLumoApp::MainCx, 800, 351},
-    {"MainCy", &CLumoApp::MainCy, 600, 354},
-    {"MainMaximized", &CLumoApp::MainMaximized, 0, 357},
-    {"ShowStatusBar", &CLumoApp::ShowStatusBar, 1, 360},
-    {"ShowToolBar", &CLumoApp::ShowToolBar, 1, 363},
-    {"CameraFrameLess", &CLumoApp::CameraFrameLess, 0, 366},
-    {"MainFrameLess", &CLumoApp::MainFrameLess, 0, 369},
-    {"CameraFrameWidth", &CLumoApp::CameraFrameWidth, 1, 372},
-    {"AlwaysOnTop", &CLumoApp::AlwaysOnTop, 0, 375},
-    {"BgColor", &CLumoApp::BgColor, 0xB2B2B2, 378},
-    {"TextColor", &CLumoApp::TextColor, 0, 381},
-    {"BorderColor", &CLumoApp::BorderColor, 0x00FF00, 384},
-    {"Minimize", &CLumoApp::Minimize, 0, 387},
-    {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 390},
+    {"AutoStart", &AppSettings::AutoStart, 0, 342},
+    {"MainX", &AppSettings::MainX, 0, 345},
+    {"MainY", &AppSettings::MainY, 0, 348},
+    {"MainCx", &AppSettings::MainCx, 800, 351},
+    {"MainCy", &AppSettings::MainCy, 600, 354},
+    {"MainMaximized", &AppSettings::MainMaximized, 0, 357},
+    {"ShowStatusBar", &AppSettings::ShowStatusBar, 1, 360},
+    {"ShowToolBar", &AppSettings::ShowToolBar, 1, 363},
+    {"CameraFrameLess", &AppSettings::CameraFrameLess, 0, 366},
+    {"MainFrameLess", &AppSettings::MainFrameLess, 0, 369},
+    {"CameraFrameWidth", &AppSettings::CameraFrameWidth, 1, 372},
+    {"AlwaysOnTop", &AppSettings::AlwaysOnTop, 0, 375},
+    {"BgColor", &AppSettings::BgColor, 0xB2B2B2, 378},
+    {"TextColor", &AppSettings::TextColor, 0, 381},
+    {"BorderColor", &AppSettings::BorderColor, 0x00FF00, 384},
+    {"Minimize", &AppSettings::Minimize, 0, 387},
+    {"OverlapFrames", &AppSettings::OverlapFrames, 1, 390},
 };
 constexpr int StatusbarFormatWriteCode = 393;
 
@@ -149,7 +149,7 @@ std::string UnprotectPassword(std::vector<BYTE>& blob) {
 
 void Require(BOOL written, int code) {
     if (!written)
-        CLumoApp::FatalError(code, RegistryError, TRUE);
+        CLumoServices::FatalError(code, RegistryError, TRUE);
 }
 
 // The value in the camera's section into the record; a missing one (or one of another type or
@@ -417,7 +417,7 @@ const char UnreadCamerasText[] =
 
 } // namespace
 
-void CLumoApp::LoadSettings() {
+void CLumoServices::LoadSettings() {
     ReadBatch batch(*this);
     for (const GlobalValue& value : GlobalValues)
         this->*value.Member =
@@ -440,7 +440,7 @@ void CLumoApp::LoadSettings() {
         AfxMessageBox(UnreadCamerasText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CLumoApp::LoadCameras() {
+void CLumoServices::LoadCameras() {
     // About twenty values a camera: each camera's key is opened once for all of them.
     ReadBatch batch(*this);
     FreeCameras(CameraList);
@@ -470,7 +470,7 @@ void CLumoApp::LoadCameras() {
     }
 }
 
-void CLumoApp::SaveSettings(BOOL keepRunning) {
+void CLumoServices::SaveSettings(BOOL keepRunning) {
     HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     // The main frame records the framed window's placement in every state. A minimised or
     // maximised window is left as it is: reshaping it would not change its normal rectangle.
@@ -503,7 +503,7 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
     }
 }
 
-void CLumoApp::SaveCameras() {
+void CLumoServices::SaveCameras() {
     // Every camera is written over its own key, then the index, and only then go the keys of
     // cameras the user removed: whenever the save ends, each listed camera is as it was or as
     // this save writes it. A camera whose name the registry cannot hold as a key is left out,
@@ -538,13 +538,13 @@ void CLumoApp::SaveCameras() {
         FatalError(DeleteTreeCode, RegistryError, TRUE);
 }
 
-void CLumoApp::WriteCamera(const CameraRecord& record) {
+void CLumoServices::WriteCamera(const CameraRecord& record) {
     std::string section = CamerasSection + record.Name;
     for (const CameraValue& value : CameraValues)
         Require(WriteCameraValue(*this, section.c_str(), value, record), value.WriteCode);
 }
 
-BOOL CLumoApp::DeleteKeyTree(HKEY root, LPCSTR path) {
+BOOL CLumoServices::DeleteKeyTree(HKEY root, LPCSTR path) {
     char buffer[KeyPathChars];
     size_t length = path ? std::strlen(path) : 0;
     // A path that does not fit cannot be worked on.

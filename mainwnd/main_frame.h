@@ -9,10 +9,15 @@
 
 #include <string>
 
+class CLumoServices;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
-    CMainFrame() = default;
+    explicit CMainFrame(CLumoServices& services) : Services(services), MdiClient(services) {}
     ~CMainFrame() override;
+
+    // The settings it shows and keeps its place in, the cameras its commands start and stop.
+    CLumoServices& Services;
 
     CMDIClientWnd MdiClient;
     // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.

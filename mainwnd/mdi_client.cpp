@@ -1,6 +1,6 @@
 #include "mainwnd/mdi_client.h"
 
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
 #include "framework/dpi.h"
@@ -69,7 +69,7 @@ void CMDIClientWnd::PreSubclassWindow() {
 
 BOOL CMDIClientWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     // Activating a camera window must not put a menu back on the frameless main window.
-    if (message == WM_MDISETMENU && theApp.MainFrameLess == 1) {
+    if (message == WM_MDISETMENU && Services.MainFrameLess == 1) {
         *result = 0;
         return TRUE;
     }
@@ -92,16 +92,16 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         return;
     RECT r;
     GetWindowRect(&r);
-    if (theApp.MainFrameLess == 1 && !restoreOnly) {
+    if (Services.MainFrameLess == 1 && !restoreOnly) {
         RECT bar;
         SavedStatusBarHeight = 0;
-        if (theApp.ShowStatusBar == 1) {
+        if (Services.ShowStatusBar == 1) {
             frame->StatusBar.GetWindowRect(&bar);
             SavedStatusBarHeight = bar.bottom - bar.top;
             frame->StatusBar.ShowWindow(SW_HIDE);
         }
         SavedToolBarHeight = 0;
-        if (theApp.ShowToolBar == 1) {
+        if (Services.ShowToolBar == 1) {
             frame->ToolBar.GetWindowRect(&bar);
             SavedToolBarHeight = bar.bottom - bar.top;
             frame->ToolBar.ShowWindow(SW_HIDE);
@@ -125,8 +125,8 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         r = FramedAround(r, menuBar.bottom - menuBar.top, !restoreOnly);
         frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
         if (!restoreOnly) {
-            frame->StatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
-            frame->ToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->StatusBar.ShowWindow(Services.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->ToolBar.ShowWindow(Services.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
         }
     }
     ::SetWindowPos(frame->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -147,18 +147,18 @@ RECT CMDIClientWnd::FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars
     return area;
 }
 
-HMENU CMDIClientWnd::LoadContextMenu() {
+HMENU CMDIClientWnd::LoadContextMenu(const CameraRecord* cameras) {
     MenuHandle menu(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP)));
     HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
     if (!popup)
         return nullptr;
-    if (theApp.CameraList)
-        RebuildCameraItems(popup, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, theApp.CameraList);
+    if (cameras)
+        RebuildCameraItems(popup, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, cameras);
     return menu.Release();
 }
 
 void CMDIClientWnd::ShowContextMenu(POINT point) {
-    MenuHandle menu(LoadContextMenu());
+    MenuHandle menu(LoadContextMenu(Services.CameraList));
     if (!menu)
         return;
     ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd,
@@ -173,7 +173,7 @@ CameraRecord* CMDIClientWnd::FindTopCamera() const {
     if (!view)
         return nullptr;
     auto number = static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA));
-    return theApp.FindCamera(number);
+    return Services.FindCamera(number);
 }
 
 LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {

@@ -1,7 +1,7 @@
 // The settings store against the real registry: every test starts with the Orvanta key removed.
 #include "app_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 
 #include <gtest/gtest.h>
 

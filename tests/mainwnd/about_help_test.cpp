@@ -3,8 +3,8 @@
 // Escape hides and Help shows again as it was.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "mainwnd/help_window.h"
+#include "shell/lumo_app.h"
+#include "dialogs/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/dialog_driver.h"

@@ -3,7 +3,7 @@
 // the main menu and the camera-area popup, and the commands' availability.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"

@@ -2,7 +2,7 @@
 // the one-second timer on the main window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/status_text.h"
 #include "display/lumo_view.h"

@@ -2,8 +2,8 @@
 // registry behind Apply, OK and Cancel; and the Setup command around it.
 #include "mainwnd_test_support.h"
 
-#include "app/camsetup.h"
-#include "app/lumo_app.h"
+#include "dialogs/camsetup.h"
+#include "shell/lumo_app.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -650,7 +650,7 @@ TEST_F(CameraSetup, ColoursStartAtTheWorkingCopyAndTheLoginHint) {
             Click(c, IDOK);
         };
     };
-    CCamsetup dialog(theApp.MainFrame);
+    CCamsetup dialog(theApp, theApp.MainFrame);
     std::string userTip, passwordTip;
     WhenDialogOpens([&](HWND d) {
         ::UpdateWindow(d);

@@ -2,9 +2,9 @@
 // the Custom... command that hands its width to every camera window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/lumo_view.h"
-#include "mainwnd/custom_size.h"
+#include "dialogs/custom_size.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"

@@ -4,7 +4,7 @@
 // reads and clicks grows with the DPI; a camera's picture keeps its pixels.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/camera_record.h"
 #include "camlink/status_text.h"
 #include "display/child_frame.h"

@@ -2,7 +2,7 @@
 // camera area stays where it is on the screen both ways, and the bars come back as they were.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -51,7 +51,7 @@ TEST_F(Placement, StoredPositionsAreClampedToTheVirtualScreen) {
         theApp.MainCx = 400;
         theApp.MainCy = 300;
         theApp.MainFrameLess = c.Frameless;
-        CMainFrame frame;
+        CMainFrame frame(theApp);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         EXPECT_EQ(r.left, c.WantX);
@@ -70,7 +70,7 @@ TEST_F(Placement, StoredOffEveryMonitorOpensOnTheNearestWorkArea) {
         theApp.MainY = stored.y;
         theApp.MainCx = 400;
         theApp.MainCy = 300;
-        CMainFrame frame;
+        CMainFrame frame(theApp);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         MONITORINFO monitor = {};

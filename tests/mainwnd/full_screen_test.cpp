@@ -2,7 +2,7 @@
 // Window menu and the camera-area popup, and a round trip that leaves every saved place as it was.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"

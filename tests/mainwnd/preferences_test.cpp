@@ -2,8 +2,8 @@
 // system's colour dialog; and the Preferences command that applies it to the running program.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "app/preferences.h"
+#include "shell/lumo_app.h"
+#include "dialogs/preferences.h"
 #include "camlink/camera_messages.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"

@@ -2,7 +2,7 @@
 // save the active camera's picture, as camsim sent it, into a Pictures folder of the test's own.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/full_screen.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/camera_messages.h"

@@ -2,7 +2,7 @@
 // looks at every camera's picture, so a camera whose answers come late is marked on its window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/lumo_view.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/screen_pixels.h"

@@ -2,7 +2,7 @@
 // hand-over, and the exit codes and registry contents after Quit, Exit and save and Save all.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"

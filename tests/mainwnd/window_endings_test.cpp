@@ -4,10 +4,10 @@
 // on the test program's checking heap a write into the deleted object ends the test at once.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/buffer_pool.h"
 #include "display/lumo_view.h"
-#include "mainwnd/help_window.h"
+#include "dialogs/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"

@@ -1,8 +1,8 @@
-#include "app/camsetup.h"
+#include "dialogs/camsetup.h"
 
 #include "app/camsetup_rules.h"
-#include "app/dialog_helpers.h"
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
+#include "dialogs/dialog_helpers.h"
 #include "framework/msgbox.h"
 #include "framework/winapp.h"
 #include "res/resource.h"
@@ -44,8 +44,8 @@ const MessageEntry CCamsetup::Entries[] = {
 };
 const MessageMap CCamsetup::Map = {&CDialog::Map, Entries};
 
-CCamsetup::CCamsetup(CWnd* parent)
-    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()) {}
+CCamsetup::CCamsetup(CLumoServices& services, CWnd* parent)
+    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()), Services(services) {}
 
 void CCamsetup::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_SETUP_PORT, Port);
@@ -80,11 +80,11 @@ BOOL CCamsetup::OnInitDialog() {
         LoginTip.Activate(TRUE);
     }
     NameBox.SetCurSel(0);
-    if (!theApp.CameraList)
+    if (!Services.CameraList)
         return TRUE;
-    NameBox.AddString(theApp.CameraList->Name.c_str());
-    CopyFrom(*theApp.CameraList);
-    for (const CameraRecord* record = theApp.CameraList->Next; record; record = record->Next)
+    NameBox.AddString(Services.CameraList->Name.c_str());
+    CopyFrom(*Services.CameraList);
+    for (const CameraRecord* record = Services.CameraList->Next; record; record = record->Next)
         NameBox.AddString(record->Name.c_str());
     NameBox.SetCurSel(0);
     UpdateData(FALSE);
@@ -124,9 +124,9 @@ void CCamsetup::OnNameSelChange() {
         return;
     std::string text;
     NameBox.GetLBText(selected, text);
-    if (!theApp.CameraList)
+    if (!Services.CameraList)
         LoadDefaults();
-    else if (const CameraRecord* record = FindCameraByName(theApp.CameraList, text))
+    else if (const CameraRecord* record = FindCameraByName(Services.CameraList, text))
         CopyFrom(*record);
     UpdateData(FALSE);
     ShownName = Name;
@@ -141,7 +141,7 @@ void CCamsetup::OnNameKillFocus() {
 void CCamsetup::ShowTypedCamera() {
     Exchange(TRUE, [this](CDataExchange* dx) { DDX_Radio(dx, IDC_SETUP_RATE_1, FrameRateChoice); });
     Name = GetDlgItemText(IDC_SETUP_NAME);
-    if (const CameraRecord* record = FindCameraByName(theApp.CameraList, Name))
+    if (const CameraRecord* record = FindCameraByName(Services.CameraList, Name))
         CopyFrom(*record);
     else
         LoadDefaults();
@@ -172,13 +172,13 @@ bool CCamsetup::CheckNewName() {
     std::string problem = lumo::CameraNameProblem(Name);
     // Two names the registry takes for one key name would share one key, and one camera would
     // overwrite the other's settings at the next save.
-    for (const CameraRecord* record = theApp.CameraList; record && problem.empty();
+    for (const CameraRecord* record = Services.CameraList; record && problem.empty();
          record = record->Next)
         if (SameRegistryName(record->Name, Name))
             problem = "There is a camera named \"" + record->Name +
                       "\" already. Camera names must differ in more than letter case, or the "
                       "two would share their settings.";
-    if (problem.empty() && CameraCount(theApp.CameraList) >= lumo::MaxCameras)
+    if (problem.empty() && CameraCount(Services.CameraList) >= lumo::MaxCameras)
         problem = "Lumo keeps at most " + std::to_string(lumo::MaxCameras) +
                   " cameras. Remove a camera before adding another.";
     if (problem.empty())
@@ -191,7 +191,7 @@ bool CCamsetup::CheckNewName() {
 bool CCamsetup::StoreCamera() {
     if (Name.empty())
         return true;
-    CameraRecord* record = FindCameraByName(theApp.CameraList, Name);
+    CameraRecord* record = FindCameraByName(Services.CameraList, Name);
     bool added = record == nullptr;
     if (added && !CheckNewName())
         return false;
@@ -202,14 +202,14 @@ bool CCamsetup::StoreCamera() {
     static_cast<CameraSettings&>(*record) = WorkingCopy();
     record->Speed = lumo::SpeedOfChoice(FrameRateChoice);
     if (added)
-        AppendCamera(theApp.CameraList, record);
+        AppendCamera(Services.CameraList, record);
     return true;
 }
 
 void CCamsetup::SaveAndReload() {
-    theApp.SaveCameras();
-    theApp.LoadCameras();
-    theApp.BuildCameraMenus();
+    Services.SaveCameras();
+    Services.LoadCameras();
+    Services.BuildCameraMenus();
 }
 
 void CCamsetup::OnApply() {
@@ -231,8 +231,8 @@ void CCamsetup::OnOK() {
 void CCamsetup::OnCancel() {
     EndDialog(IDCANCEL);
     // Every change since the last Apply goes: removed cameras come back, added ones go.
-    theApp.LoadCameras();
-    theApp.BuildCameraMenus();
+    Services.LoadCameras();
+    Services.BuildCameraMenus();
 }
 
 void CCamsetup::OnRemove() {
@@ -242,7 +242,7 @@ void CCamsetup::OnRemove() {
     std::string text;
     NameBox.GetLBText(selected, text);
     // Only the list: the registry follows at the next Apply or OK, and Cancel undoes it.
-    RemoveCamera(theApp.CameraList, text);
+    RemoveCamera(Services.CameraList, text);
     NameBox.DeleteString(selected);
     if (NameBox.GetCount() > 0) {
         NameBox.SetCurSel(selected > 0 ? selected - 1 : 0);

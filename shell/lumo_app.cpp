@@ -1,20 +1,18 @@
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 
 #include "app/lumo_doc.h"
 #include "camlink/camera_messages.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/help_window.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
-#include "mainwnd/about_dlg.h"
 #include "mainwnd/arrangement.h"
-#include "mainwnd/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 
 CLumoApp theApp;
@@ -46,8 +44,6 @@ CLumoApp::~CLumoApp() {
     if (InstanceMutex)
         ::CloseHandle(InstanceMutex);
     InstanceMutex = nullptr;
-    StatusBarText.clear();
-    StatusbarFormat.clear();
 }
 
 CWnd* CLumoApp::MainFrameWindow() const {
@@ -94,7 +90,7 @@ BOOL CLumoApp::InitInstance() {
         [] { return static_cast<CView*>(new CLumoView); });
     AddDocTemplate(CameraTemplate);
 
-    auto* frame = new CMainFrame;
+    auto* frame = new CMainFrame(*this);
     MainFrame = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         MainFrame = nullptr;
@@ -138,19 +134,6 @@ BOOL CLumoApp::InitInstance() {
     return TRUE;
 }
 
-void CLumoApp::Quit() {
-    if (MainFrame && MainFrame->GetSafeHwnd())
-        MainFrame->ShowWindow(SW_HIDE);
-    StopCameras(0);
-    FreeCameras(CameraList);
-    std::exit(0);
-}
-
-void CLumoApp::ExitAndSave() {
-    SaveSettings(FALSE);
-    Quit();
-}
-
 void CLumoApp::OnAppAbout() {
     CAboutDlg about;
     about.DoModal();
@@ -161,118 +144,13 @@ void CLumoApp::OnHelp() {
         HelpWindow->ShowWindow(SW_SHOW);
         return;
     }
-    auto* help = new CHelp;
+    auto* help = new CHelp(HelpWindow);
     if (!help->Create(IDD_HELP, m_pMainWnd)) {
         // No rich edit library, or no template: nothing to show.
         delete help;
         return;
     }
     HelpWindow = help;
-}
-
-void CLumoApp::SetTrayIcon(DWORD message) {
-    // The shell-5 layout: the record up to and including the balloon fields, without the
-    // later GUID and balloon icon.
-    TrayIconData.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    Health.FormatTip(StatusBarText, TrayIconData.szTip, sizeof TrayIconData.szTip);
-    TrayIconData.hWnd = MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
-    TrayIconData.uID = ID_TRAY_ICON;
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
-    TrayIconData.hIcon = Health.AllWell() || !TrayStoppedIcon ? TrayIcon : TrayStoppedIcon;
-    ::Shell_NotifyIconA(message, &TrayIconData);
-}
-
-void CLumoApp::RefreshTrayTip() {
-    if (!TrayIconAdded)
-        return;
-    char tip[sizeof TrayIconData.szTip];
-    Health.FormatTip(StatusBarText, tip, sizeof tip);
-    if (std::strcmp(tip, TrayIconData.szTip) != 0)
-        SetTrayIcon(NIM_MODIFY);
-}
-
-void CLumoApp::UpdateHealth() {
-    if (!Health.Update(CameraList))
-        return;
-    if (TrayIconAdded)
-        SetTrayIcon(NIM_MODIFY);
-    HWND window = MainWindow();
-    if (!window)
-        return;
-    // The window's own icons over its class's; the plain ones again once all is well.
-    UINT icon = Health.AllWell() ? IDR_MAINFRAME : IDI_CAMERA_STOPPED;
-    struct Size {
-        WPARAM Kind;
-        int Width, Height;
-    } sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
-    for (const Size& size : sizes) {
-        HANDLE image = ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon), IMAGE_ICON,
-                                    ::GetSystemMetrics(size.Width), ::GetSystemMetrics(size.Height),
-                                    LR_SHARED);
-        if (image)
-            ::SendMessageA(window, WM_SETICON, size.Kind, reinterpret_cast<LPARAM>(image));
-    }
-}
-
-void CLumoApp::FollowMinimizeChoice() {
-    bool wanted = Minimize > 0;
-    if (wanted == TrayIconAdded)
-        return;
-    SetTrayIcon(wanted ? NIM_ADD : NIM_DELETE);
-    TrayIconAdded = wanted;
-    // Nothing else could bring it back.
-    if (!wanted && MainFrame && MainFrame->GetSafeHwnd() && !MainFrame->IsWindowVisible())
-        MainFrame->ShowWindow(SW_SHOWNORMAL);
-}
-
-void CLumoApp::BuildCameraMenus() {
-    // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
-    if (!MainFrame)
-        return;
-    HMENU bar = ::GetMenu(MainFrame->GetSafeHwnd());
-    if (!bar)
-        return; // frameless: the MDI client keeps the menu aside
-    RebuildCameraItems(bar, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, CameraList);
-}
-
-namespace {
-
-// The popup below menu whose first item is the command id, or null.
-HMENU PopupHeadedBy(HMENU menu, UINT id) {
-    int count = ::GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        if (HMENU sub = ::GetSubMenu(menu, i)) {
-            if (::GetMenuItemID(sub, 0) == id)
-                return sub;
-            if (HMENU deeper = PopupHeadedBy(sub, id))
-                return deeper;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void RebuildCameraItems(HMENU menu, UINT startAll, UINT stopAll, const CameraRecord* list) {
-    HMENU start = PopupHeadedBy(menu, startAll);
-    HMENU stop = PopupHeadedBy(menu, stopAll);
-    if (!start || !stop)
-        return;
-    int count = ::GetMenuItemCount(start);
-    for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
-        ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
-        ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
-    }
-    for (const CameraRecord* record = list; record; record = record->Next) {
-        ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + record->Number,
-                      record->Name.c_str());
-        ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + record->Number, record->Name.c_str());
-    }
-}
-
-HWND CLumoApp::MainWindow() const {
-    return MainFrame ? MainFrame->GetSafeHwnd() : nullptr;
 }
 
 void CLumoApp::ToggleCameraFrameless() {
@@ -290,24 +168,18 @@ void CLumoApp::SetStatusText(LPCSTR text) {
         MainFrame->SetStatusText(text);
 }
 
-void CLumoApp::ShowNotice(LPCSTR text) {
-    constexpr int NoticeHoldTicks = 5;
-    SetStatusText(text);
-    NoticeTicks = NoticeHoldTicks;
-}
-
 void CLumoApp::ArrangeWindows(Arrangement arrangement) {
     // In the order of Arrangement.
-    static void (*const operations[])() = {TileHorizontal, TileVertical, ArrangeCameras,
-                                           FitMainWindow, ArrangeAndFit};
+    static void (*const operations[])(CMainFrame&) = {TileHorizontal, TileVertical, ArrangeCameras,
+                                                      FitMainWindow, ArrangeAndFit};
     auto index = static_cast<size_t>(arrangement);
-    if (index < std::size(operations))
-        operations[index]();
+    if (MainFrame && index < std::size(operations))
+        operations[index](*MainFrame);
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {
     if (MainFrame && MainFrame->GetSafeHwnd())
         MainFrame->MdiClient.ApplyMainFrameMode(restoreOnly);
-    else if (ApplyMainFrameModeHook)
-        ApplyMainFrameModeHook(restoreOnly);
+    else
+        CLumoServices::ApplyMainFrameMode(restoreOnly);
 }

@@ -1,5 +1,6 @@
-// The application object: owner of the global settings, the camera list and the state all
-// windows and workers share.
+// The services the windows and dialogs are made with: the global settings, their store, the
+// camera list and its control, the tray icon and the cameras' health. The application object
+// above derives from them and composes the program around them.
 #pragma once
 
 #include "app/camera_health.h"
@@ -15,36 +16,39 @@
 #include <string>
 #include <vector>
 
-class CHelp;
-class CMainFrame;
-
-// The name every copy of the program opens; a second copy finds it taken. Defined on its own
-// so that test programs can take a name of their own (tests/support/test_instance_name.cpp).
-extern const char InstanceMutexName[];
 // The main window's title.
 constexpr char MainWindowTitle[] = "Lumo - orvanta";
 // The main window's own window class, by which a second copy finds the first: the caption can
 // change (Windows adds the name of a maximised camera window to it).
 constexpr char MainWindowClass[] = "LumoMainWindow";
 
-// The settings the camera windows read live in DisplaySettings, a base of the application, so
-// they stay plain members of it.
-class CLumoApp : public CWinApp, public DisplaySettings, public CDisplayHost {
+// The global settings as one value, named after their registry values under Settings. Those
+// the camera windows read live in DisplaySettings, its base.
+struct AppSettings : DisplaySettings {
+    int32_t AutoStart = 0;
+    int32_t MainX = 0;
+    int32_t MainY = 0;
+    int32_t MainMaximized = 0;
+    int32_t ShowStatusBar = 0;
+    int32_t ShowToolBar = 0;
+    int32_t AlwaysOnTop = 0;
+    int32_t Minimize = 0;
+    int32_t OverlapFrames = 0;
+    std::string StatusbarFormat;
+    // Whether the registry held the main window's size at the last load: a size never stored is
+    // the first window's, which grows with the screen's scale.
+    bool MainSizeStored = false;
+};
+
+class CLumoServices : public CWinApp, public AppSettings, public CDisplayHost {
 public:
-    // Creates the single-instance mutex and keeps the error that creation left.
-    CLumoApp();
-    ~CLumoApp() override;
+    CLumoServices() = default;
+    ~CLumoServices() override;
 
-    BOOL InitInstance() override;
-    // A camera's picture changes nothing the bars show: it is followed by no idle pass.
-    BOOL IsIdleMessage(const MSG* msg) override;
-
-    CMainFrame* MainFrame = nullptr;
-    // The main frame as a window, for the application's members outside app/lumo_app.cpp: only
-    // that file knows the main frame's class.
-    CWnd* MainFrameWindow() const;
+    // The main window, once the application above has made it; null before and in the settings
+    // tests, which run without one.
+    virtual CWnd* MainFrameWindow() const { return nullptr; }
     CMultiDocTemplate* CameraTemplate = nullptr; // owned by the framework's template list
-    CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
     // The tray's icon while a camera has stopped.
@@ -54,8 +58,6 @@ public:
     // Whether the tray icon is shown (added at start-up or by a new choice of Minimize); a
     // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
-    HANDLE InstanceMutex = nullptr;
-    DWORD MutexError = 0;
 
     CameraRecord* CameraList = nullptr;
     // The record whose camera window is being created, before the window can find it by number.
@@ -68,21 +70,6 @@ public:
     std::atomic<int32_t> MainWindowHidden{0};
     uintptr_t TimerId = 0;
     std::string StatusBarText;
-    // Whether the registry held the main window's size at the last load: a size never stored is
-    // the first window's, which grows with the screen's scale.
-    bool MainSizeStored = false;
-
-    // Global settings, named after their registry values under Settings.
-    int32_t AutoStart = 0;
-    int32_t MainX = 0;
-    int32_t MainY = 0;
-    int32_t MainMaximized = 0;
-    int32_t ShowStatusBar = 0;
-    int32_t ShowToolBar = 0;
-    int32_t AlwaysOnTop = 0;
-    int32_t Minimize = 0;
-    int32_t OverlapFrames = 0;
-    std::string StatusbarFormat;
 
     // The camera window's host.
     const DisplaySettings& Display() const override { return *this; }
@@ -92,12 +79,8 @@ public:
     bool CameraAreaHasItsSize() const override { return MainWindowShown; }
     CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;
-    void ToggleCameraFrameless() override;
-    void ShowContextMenu(POINT point) override;
-    void SetStatusText(LPCSTR text) override;
     // Held for a few ticks of the camera timer before the statistics line comes back.
     void ShowNotice(LPCSTR text) override;
-    void ArrangeWindows(Arrangement arrangement) override;
 
     // The settings store. Loading never fails (missing values give their defaults); every failed
     // write ends the program through FatalError.
@@ -114,11 +97,6 @@ public:
     [[noreturn]] void Quit();
     [[noreturn]] void ExitAndSave();
     void SaveAll() { SaveSettings(TRUE); }
-
-    // The about box, modal over the main window.
-    void OnAppAbout();
-    // The modeless help window: shown again when it exists, otherwise made anew.
-    void OnHelp();
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
@@ -162,22 +140,18 @@ public:
     // The same for a Win32 error, with the system's text for it (or the error in hexadecimal).
     static void FatalSystemError(int code, BOOL exitNow, DWORD systemError);
 
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
+protected:
+    // The MDI client's ApplyMainFrameMode, when there is a main window; the hook otherwise.
+    virtual void ApplyMainFrameMode(BOOL restoreOnly);
 
 private:
-    static const MessageEntry Entries[];
     // The names the last load took from CameraIndex. A save deletes the key of a camera only when
     // its name is among them and no longer listed: the user removed that camera in Camera Setup.
     std::vector<std::string> LoadedCameraNames;
     int StopsUnderWay = 0;
     // Timer ticks left before the statistics line may replace a notice in the status bar.
     int NoticeTicks = 0;
-    // The MDI client's ApplyMainFrameMode, when there is a main window.
-    void ApplyMainFrameMode(BOOL restoreOnly);
 };
-
-extern CLumoApp theApp;
 
 // The per-camera items of the Start and Stop popups of menu, built afresh behind "All" and its
 // separator: one per camera, inactive ones included. The popups are found by their "All"

@@ -13,9 +13,14 @@
 
 // The working copy is the dialog's CameraSettings base, so its fields stay plain members, named
 // as the record's; the frame rate is the choice of the radio buttons.
+class CLumoServices;
+
 class CCamsetup : public CDialog, public CameraSettings {
 public:
-    explicit CCamsetup(CWnd* parent = nullptr);
+    explicit CCamsetup(CLumoServices& services, CWnd* parent = nullptr);
+
+    // The camera list it edits and the store it saves the list with.
+    CLumoServices& Services;
 
     int32_t FrameRateChoice = 0;
     GdiObject<HBRUSH> TextBrush;
