@@ -88,6 +88,13 @@ public:
     void LoadCameras();
     void SaveSettings(BOOL keepRunning);
     void SaveCameras();
+    // The camera list as the settings keep it, each camera in a record of its own as a load
+    // would give it (numbered afresh, run-time state cleared); storableOnly leaves out the
+    // cameras a save leaves out. For an editor of the list; the caller frees the copy.
+    static CameraRecord* CamerasAsStored(const CameraRecord* list, bool storableOnly);
+    // An edited camera list (the setup dialog's) saved, and made the list as the settings now
+    // keep it; the camera menus follow. The cameras must be stopped.
+    void TakeCameras(const CameraRecord* edited);
     // Deletes the key and all its subkeys; TRUE also when the key does not exist.
     BOOL DeleteKeyTree(HKEY root, LPCSTR path);
     // One camera's values over its key (created when missing); a failed write is fatal.
@@ -145,6 +152,8 @@ protected:
     virtual void ApplyMainFrameMode(BOOL restoreOnly);
 
 private:
+    // Saves this list in place of the camera list.
+    void SaveCameraList(const CameraRecord* list);
     // The names the last load took from CameraIndex. A save deletes the key of a camera only when
     // its name is among them and no longer listed: the user removed that camera in Camera Setup.
     std::vector<std::string> LoadedCameraNames;

@@ -216,6 +216,23 @@ BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& valu
         value.Field);
 }
 
+// The value as a write and a read after it would leave it: the record's stored form.
+void CopyCameraValue(const CameraValue& value, const CameraRecord& from, CameraRecord& to) {
+    std::visit(Overloaded{
+                   [&](std::string CameraRecord::*field) { to.*field = from.*field; },
+                   [&](Sealed sealed) { to.*sealed.Text = from.*sealed.Text; },
+                   [&](Place place) {
+                       to.*place.Shown = from.*(from.KeepStoredPlace ? place.Stored : place.Shown);
+                   },
+                   [&](PortDword) {
+                       to.StoredPort = PortToStore(from);
+                       to.Port = static_cast<int16_t>(to.StoredPort);
+                   },
+                   [&]<class Number>(Number CameraRecord::*field) { to.*field = from.*field; },
+               },
+               value.Field);
+}
+
 constexpr size_t KeyPathChars = 520;
 constexpr DWORD SubkeyNameChars = 260;
 
@@ -504,18 +521,22 @@ void CLumoServices::SaveSettings(BOOL keepRunning) {
 }
 
 void CLumoServices::SaveCameras() {
+    SaveCameraList(CameraList);
+}
+
+void CLumoServices::SaveCameraList(const CameraRecord* list) {
     // Every camera is written over its own key, then the index, and only then go the keys of
     // cameras the user removed: whenever the save ends, each listed camera is as it was or as
     // this save writes it. A camera whose name the registry cannot hold as a key is left out,
     // so that it cannot end the save half way; the user hears which and why, before any write.
-    if (std::string report = LeftOutReport(CameraList); !report.empty())
+    if (std::string report = LeftOutReport(list); !report.empty())
         AfxMessageBox(report.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    for (const CameraRecord* record = CameraList; record; record = record->Next)
+    for (const CameraRecord* record = list; record; record = record->Next)
         if (Storable(*record))
             WriteCamera(*record);
 
     std::vector<uint8_t> index;
-    if (!lumo::BuildCameraIndex(CameraList, &index, Storable))
+    if (!lumo::BuildCameraIndex(list, &index, Storable))
         FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
     const bool listsNone = index.empty();
     if (!listsNone)
@@ -530,12 +551,42 @@ void CLumoServices::SaveCameras() {
     // index cut short or of another type), one a name too long for these calls holds, one that
     // someone else keeps there. A camera left out of the save is still listed, so it stays too.
     for (const std::string& name : LoadedCameraNames)
-        if (lumo::CameraNameProblem(name).empty() && !NamedInList(CameraList, name) &&
+        if (lumo::CameraNameProblem(name).empty() && !NamedInList(list, name) &&
             !DeleteRemovedCameraKey(name))
             FatalError(DeleteTreeCode, RegistryError, TRUE);
     // The tree itself goes with the last camera, unless something else is kept in it.
     if (listsNone && !DeleteKeyIfEmpty(""))
         FatalError(DeleteTreeCode, RegistryError, TRUE);
+}
+
+CameraRecord* CLumoServices::CamerasAsStored(const CameraRecord* list, bool storableOnly) {
+    CameraRecord* copies = nullptr;
+    CameraRecord** tail = &copies;
+    int number = 0;
+    for (const CameraRecord* record = list; record; record = record->Next) {
+        if (storableOnly && !Storable(*record))
+            continue;
+        auto* copy = new CameraRecord;
+        *tail = copy;
+        tail = &copy->Next;
+        copy->Number = ++number;
+        copy->Name = record->Name;
+        for (const CameraValue& value : CameraValues)
+            CopyCameraValue(value, *record, *copy);
+    }
+    return copies;
+}
+
+void CLumoServices::TakeCameras(const CameraRecord* edited) {
+    SaveCameraList(edited);
+    // The list a load would now give: the cameras the index lists, in its order.
+    CameraRecord* stored = CamerasAsStored(edited, true);
+    FreeCameras(CameraList);
+    CameraList = stored;
+    LoadedCameraNames.clear();
+    for (const CameraRecord* record = CameraList; record; record = record->Next)
+        LoadedCameraNames.push_back(record->Name);
+    BuildCameraMenus();
 }
 
 void CLumoServices::WriteCamera(const CameraRecord& record) {
