@@ -56,8 +56,6 @@ public:
     DWORD MutexError = 0;
 
     CameraRecord* CameraList = nullptr;
-    // The camera with this number, or null.
-    CameraRecord* FindCamera(int number) const { return ::FindCamera(CameraList, number); }
     // Set once the start-up has shown the main window: the camera area then has its size.
     bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.

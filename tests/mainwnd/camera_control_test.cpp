@@ -362,7 +362,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     const int32_t framesAtStop = StopWhilePacing(hanging);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back().Text, "Fatal error: (676) Thread hangs");
-    CameraRecord* camera = theApp.FindCamera(1);
+    CameraRecord* camera = FindCamera(theApp.CameraList, 1);
     ASSERT_NE(camera, nullptr);
     EXPECT_NE(camera, hanging); // the hung worker keeps the old record
     EXPECT_EQ(camera->Running, 0);
