@@ -112,6 +112,7 @@ BOOL CLumoView::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
+    Record = static_cast<CameraRecord*>(cs->lpCreateParams);
     int result = CView::OnCreate(cs);
     if (result != -1) {
         Pool->SetTargetWindow(m_hWnd);
@@ -254,7 +255,7 @@ template <Arrangement A> void CLumoView::OnArrange() {
 }
 
 void CLumoView::OnSnapshot() {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CameraRecord* camera = Record;
     CDisplayHost* host = DisplayHost();
     if (!camera || !host)
         return;
@@ -350,7 +351,7 @@ void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT 
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     CPaintDC paint(this);
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(paint.m_hDC, *camera, {0, 0, camera->Cx, camera->Cy}, !FullScreen);
     return 0;
 }
@@ -364,7 +365,7 @@ void CLumoView::PaintFullScreen(HDC dc) {
     ::GetClientRect(FullScreen, &client);
     ::FillRect(dc, &client,
                SolidBrush(PanelBrush, PanelBrushColor, static_cast<COLORREF>(settings->BgColor)));
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(dc, *camera, LetterboxIn(FullScreen), true);
     DrawFullScreenNotice(dc, LetterboxIn(FullScreen));
 }
