@@ -6,7 +6,6 @@
 #include "app/camera_health.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
-#include "framework/document.h"
 #include "framework/winapp.h"
 
 #include <shellapi.h>
@@ -48,7 +47,6 @@ public:
     // The main window, once the application above has made it; null before and in the settings
     // tests, which run without one.
     virtual CWnd* MainFrameWindow() const { return nullptr; }
-    CMultiDocTemplate* CameraTemplate = nullptr; // owned by the framework's template list
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
     // The tray's icon while a camera has stopped.
@@ -60,10 +58,6 @@ public:
     bool TrayIconAdded = false;
 
     CameraRecord* CameraList = nullptr;
-    // The record whose camera window is being created, before the window can find it by number.
-    CameraRecord* CreatingCamera = nullptr;
-    // While StartCameras opens its windows: it activates the last one it opened itself.
-    bool OpeningCameras = false;
     // Set once the start-up has shown the main window: the camera area then has its size.
     bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
@@ -73,9 +67,6 @@ public:
 
     // The camera window's host.
     const DisplaySettings& Display() const override { return *this; }
-    CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
-    CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
-    bool ActivatesOpenedWindowsAtTheEnd() const override { return OpeningCameras; }
     bool CameraAreaHasItsSize() const override { return MainWindowShown; }
     CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;
