@@ -9,6 +9,7 @@
 #include "camlink/status_text.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 
 namespace {

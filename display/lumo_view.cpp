@@ -8,6 +8,7 @@
 #include "display/full_screen.h"
 #include "display/snapshot.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 #include "res/resource.h"
 

@@ -4,7 +4,7 @@
 #include "app/camsetup.h"
 #include "app/lumo_app.h"
 #include "app/preferences.h"
-#include "camlink/camera_messages.h"
+#include "display/window_messages.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "framework/dpi.h"

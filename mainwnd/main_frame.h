@@ -9,6 +9,10 @@
 
 #include <string>
 
+// The notification icon's callback to the main frame: wParam the icon id, lParam the mouse
+// message. (The other numbers from WM_USER on are the camera windows' messages.)
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 6;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;

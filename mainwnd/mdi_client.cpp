@@ -1,7 +1,7 @@
 #include "mainwnd/mdi_client.h"
 
 #include "app/lumo_app.h"
-#include "camlink/camera_messages.h"
+#include "display/window_messages.h"
 #include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "framework/handles.h"

@@ -10,6 +10,7 @@
 #include "display/frame_counters.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
+#include "display/window_messages.h"
 #include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/winapp.h"

@@ -4,7 +4,6 @@
 
 #include "app/lumo_app.h"
 #include "app/preferences.h"
-#include "camlink/camera_messages.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"

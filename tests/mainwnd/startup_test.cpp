@@ -3,7 +3,6 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
-#include "camlink/camera_messages.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
