@@ -121,8 +121,7 @@ void CLumoApp::StopCameras(int number) {
         RequestCameraStop(camera);
         camera->Connecting = 1;
         if (camera->WindowOpen && camera->View)
-            camera->View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
-                                      reinterpret_cast<LPARAM>(camera));
+            SendCameraStatus(camera->View->m_hWnd, StatusStopping, camera);
     }
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
