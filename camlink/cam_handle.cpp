@@ -8,6 +8,7 @@
 
 #include <mstcpip.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -47,10 +48,13 @@ void Set(char* errorText, const char* text) {
     Format(errorText, "%s", text);
 }
 
-// The worker's one clock, for its time-outs and its pacing alike: milliseconds since the
-// system started, which no change of the wall clock moves.
+// The worker's one clock, for its time-outs and its pacing alike, in milliseconds: the steady
+// clock, which no change of the wall clock moves. Not the system's tick count: under Wine it
+// moves in steps of up to 16 ms, which lets the pacing run 5 % fast.
 ULONGLONG ElapsedMs() {
-    return ::GetTickCount64();
+    using namespace std::chrono;
+    return static_cast<ULONGLONG>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace

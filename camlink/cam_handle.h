@@ -95,7 +95,7 @@ public:
     int Receive(SOCKET socket, char* destination, int atLeast, int count);
     // A receive gave up because the controller asked the worker to stop.
     bool StopSeen = false;
-    // When the picture asked for last must be complete (ElapsedMs); 0 before the first.
+    // When the picture asked for last must be complete (on the worker's clock); 0 before the first.
     ULONGLONG PictureDeadline = 0;
     bool UserAuthentication(CameraRecord* record, char* errorText);
     bool SendImageRequestPacket(char* errorText);
