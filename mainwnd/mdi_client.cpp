@@ -1,8 +1,8 @@
 #include "mainwnd/mdi_client.h"
 
 #include "app/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/window_messages.h"
-#include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "framework/handles.h"
 #include "mainwnd/main_frame.h"
@@ -170,10 +170,7 @@ CameraRecord* CMDIClientWnd::FindTopCamera() const {
     HWND client = main ? ::GetWindow(main, GW_CHILD) : nullptr;
     HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
     HWND view = frame ? ::GetWindow(frame, GW_CHILD) : nullptr;
-    if (!view)
-        return nullptr;
-    auto number = static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA));
-    return theApp.FindCamera(number);
+    return view ? CameraOfWindow(view) : nullptr;
 }
 
 LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
@@ -206,6 +203,7 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
 
 void CMDIClientWnd::OnPopupArrange(UINT id) {
     // The arrangements are the camera view's commands; without a camera window nothing happens.
-    if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
-        camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
+    if (CameraRecord* camera = FindTopCamera(); camera && camera->Window)
+        ::SendMessageA(static_cast<HWND>(camera->Window), WM_CAMERA_ARRANGE, id,
+                       reinterpret_cast<LPARAM>(camera));
 }

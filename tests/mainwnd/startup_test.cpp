@@ -3,6 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
@@ -275,7 +276,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     // A window's outer rectangle in the camera area.
     auto placed = [&](const CameraRecord* camera) {
         RECT r = {};
-        ::GetWindowRect(::GetParent(camera->View->m_hWnd), &r);
+        ::GetWindowRect(::GetParent(CameraView(*camera)->m_hWnd), &r);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
         return r;
     };
@@ -301,7 +302,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     EXPECT_EQ(savedPlace("Far"), "30000,20");
 
     // Moved by the user, the window's place is the user's.
-    ::SetWindowPos(::GetParent(distant->View->m_hWnd), nullptr, 40, 50, 0, 0,
+    ::SetWindowPos(::GetParent(CameraView(*distant)->m_hWnd), nullptr, 40, 50, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     theApp.SaveSettings(TRUE);
     EXPECT_EQ(savedPlace("Far"), "40,50");
