@@ -9,6 +9,7 @@
 #include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 
 namespace {
@@ -103,8 +104,7 @@ void CLumoServices::StopCameras(int number) {
         RequestCameraStop(camera);
         camera->Connecting = 1;
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
-            view->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
-                              reinterpret_cast<LPARAM>(camera));
+            SendCameraStatus(view->m_hWnd, StatusStopping, camera);
     }
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))

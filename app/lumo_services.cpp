@@ -2,7 +2,6 @@
 // icon and the cameras' health on it, the camera menus.
 #include "app/lumo_services.h"
 
-#include "camlink/camera_messages.h"
 #include "res/resource.h"
 
 #include <cstdlib>

@@ -21,6 +21,10 @@ constexpr char MainWindowTitle[] = "Lumo - orvanta";
 // change (Windows adds the name of a maximised camera window to it).
 constexpr char MainWindowClass[] = "LumoMainWindow";
 
+// The notification icon's callback to the main window: wParam the icon id, lParam the mouse
+// message. (The other numbers from WM_USER on are the camera windows' messages.)
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 6;
+
 // The global settings as one value, named after their registry values under Settings. Those
 // the camera windows read live in DisplaySettings, its base.
 struct AppSettings : DisplaySettings {

@@ -1,6 +1,6 @@
 #include "display/child_frame.h"
 
-#include "camlink/camera_messages.h"
+#include "display/window_messages.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "display/frame_geometry.h"

@@ -8,6 +8,7 @@
 #include "display/full_screen.h"
 #include "display/snapshot.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 #include "res/resource.h"
 
@@ -187,8 +188,7 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int
 }
 
 LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
-    auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
-    auto* camera = reinterpret_cast<CameraRecord*>(lParam);
+    auto [buffer, camera] = UnpackCameraFrame(wParam, lParam);
     FrameCounters& counters = ViewFrameCounters();
     CountUp(counters.Arrived);
     ++FramesArrived;
@@ -227,8 +227,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
-    const char* text = reinterpret_cast<const char*>(wParam);
-    reinterpret_cast<CameraRecord*>(lParam)->StatusText = text;
+    auto [text, camera] = UnpackCameraStatus(wParam, lParam);
+    camera->StatusText = text;
     // Only the newest status can be shown, so an older report is no longer referenced.
     if (text != OwnedStatus) {
         FreeStatusText(OwnedStatus);
@@ -537,7 +537,7 @@ void CLumoView::OnInitialUpdate() {
 void CLumoView::ReclaimQueuedMessages() {
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE))
-        Pool->Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
+        Pool->Put(UnpackCameraFrame(msg.wParam, msg.lParam).Buffer);
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_STATUS, WM_CAMERA_STATUS, PM_REMOVE))
-        FreeStatusText(reinterpret_cast<const char*>(msg.wParam));
+        FreeStatusText(UnpackCameraStatus(msg.wParam, msg.lParam).Text);
 }

@@ -2,10 +2,10 @@
 
 #include "app/camera_menu_state.h"
 #include "app/lumo_services.h"
-#include "camlink/camera_messages.h"
 #include "dialogs/camsetup.h"
 #include "dialogs/custom_size.h"
 #include "dialogs/preferences.h"
+#include "display/window_messages.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "framework/dpi.h"

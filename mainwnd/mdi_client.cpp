@@ -1,8 +1,8 @@
 #include "mainwnd/mdi_client.h"
 
 #include "app/lumo_services.h"
-#include "camlink/camera_messages.h"
 #include "display/camera_window.h"
+#include "display/window_messages.h"
 #include "framework/dpi.h"
 #include "framework/handles.h"
 #include "mainwnd/main_frame.h"

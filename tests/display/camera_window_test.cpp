@@ -11,6 +11,7 @@
 #include "display/frame_counters.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"

@@ -3,7 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "shell/lumo_app.h"
-#include "camlink/camera_messages.h"
+#include "display/window_messages.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 

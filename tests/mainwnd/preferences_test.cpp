@@ -4,7 +4,6 @@
 
 #include "shell/lumo_app.h"
 #include "dialogs/preferences.h"
-#include "camlink/camera_messages.h"
 #include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"

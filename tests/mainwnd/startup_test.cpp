@@ -3,7 +3,6 @@
 #include "mainwnd_test_support.h"
 
 #include "shell/lumo_app.h"
-#include "camlink/camera_messages.h"
 #include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
