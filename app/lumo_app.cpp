@@ -31,6 +31,10 @@ const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
     dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
     dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
+    dispatch::Command<&CLumoApp::OnAlerts>(ID_CAMERA_ALERTS),
+    dispatch::Command<&CLumoApp::OnAlertSound>(ID_CAMERA_ALERT_SOUND),
+    dispatch::Update<&CLumoApp::OnUpdateAlerts>(ID_CAMERA_ALERTS),
+    dispatch::Update<&CLumoApp::OnUpdateAlertSound>(ID_CAMERA_ALERT_SOUND),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 
@@ -193,7 +197,9 @@ void CLumoApp::RefreshTrayTip() {
 }
 
 void CLumoApp::UpdateHealth() {
-    if (!Health.Update(CameraList))
+    bool changed = Health.Update(CameraList, &DueAlerts);
+    ShowDueAlerts();
+    if (!changed)
         return;
     if (TrayIconAdded)
         SetTrayIcon(NIM_MODIFY);

@@ -198,5 +198,63 @@ TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
     EXPECT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
 }
 
+// C cycles through the running cameras at the interval the settings hold, past a stopped one;
+// the arrows still step meanwhile, and Escape still ends it.
+TEST_F(FullScreen, CCyclesThroughTheRunningCamerasAtTheStoredInterval) {
+    apptest::SetRawDword("Settings", "CycleSeconds", 3);
+    theApp.LoadSettings();
+    ASSERT_EQ(theApp.CycleSeconds, 3);
+    CameraRecord* first = AddSimCamera(1, Sim.Port(0));
+    CameraRecord* second = AddSimCamera(2, Sim.Port(1));
+    CameraRecord* stopped = AddSimCamera(3, 1); // nothing listens there: it fails at once
+    theApp.BuildCameraMenus();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return first->FrameCount > 0 && second->FrameCount > 0 && stopped->Running == 0; }));
+    ASSERT_TRUE(BeginFullScreen(*first->View));
+    HWND full = first->View->FullScreen;
+    auto title = [full] {
+        char text[64] = "";
+        ::GetWindowTextA(full, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_EQ(title(), "cam1");
+    EXPECT_FALSE(FullScreenCycling());
+
+    Press(full, WM_KEYDOWN, 'C');
+    ASSERT_TRUE(PumpUntil([] { return FullScreenCycling(); }, 20000, AsTheProgram));
+    DWORD last = ::GetTickCount();
+    for (const char* next : {"cam2", "cam1", "cam2"}) {
+        ASSERT_TRUE(PumpUntil([&] { return title() == next; }, 20000, AsTheProgram))
+            << "still " << title() << ", waiting for " << next;
+        DWORD now = ::GetTickCount();
+        // A whole interval on each camera (the timer may come a little early, never much).
+        EXPECT_GE(now - last, 2500u) << next;
+        last = now;
+        EXPECT_STREQ(FullScreenNotice(), next);
+    }
+    // The arrows step as before, and the cycle counts its interval afresh from there.
+    Press(full, WM_KEYDOWN, VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return title() == "cam1"; }, 20000, AsTheProgram));
+    ASSERT_TRUE(PumpUntil([&] { return title() == "cam2"; }, 20000, AsTheProgram));
+
+    // The Window menu's item turns it off again, with its check mark.
+    theApp.MainFrame->PostMessage(WM_COMMAND, ID_WINDOW_CYCLE);
+    ASSERT_TRUE(PumpUntil([] { return !FullScreenCycling(); }, 20000, AsTheProgram));
+    HMENU menu = ::GetMenu(theApp.MainFrame->m_hWnd);
+    ::SendMessageA(theApp.MainFrame->m_hWnd, WM_INITMENUPOPUP,
+                   reinterpret_cast<WPARAM>(::GetSubMenu(menu, 3)), 3);
+    EXPECT_EQ(::GetMenuState(menu, ID_WINDOW_CYCLE, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    theApp.MainFrame->PostMessage(WM_COMMAND, ID_WINDOW_CYCLE);
+    ASSERT_TRUE(PumpUntil([] { return FullScreenCycling(); }, 20000, AsTheProgram));
+    ::SendMessageA(theApp.MainFrame->m_hWnd, WM_INITMENUPOPUP,
+                   reinterpret_cast<WPARAM>(::GetSubMenu(menu, 3)), 3);
+    EXPECT_NE(::GetMenuState(menu, ID_WINDOW_CYCLE, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    Press(full, WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
+    SetFullScreenCycling(false);
+}
+
 } // namespace
 } // namespace mainwndtest
