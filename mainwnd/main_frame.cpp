@@ -475,6 +475,8 @@ void CMainFrame::OnSetup() {
     theApp.StopCameras(0);
     CCamsetup dialog(this);
     dialog.DoModal();
+    // The empty area's line comes or goes with the cameras.
+    MdiClient.Invalidate();
     theApp.BuildCameraMenus();
     if (theApp.AutoStart) {
         theApp.StartCameras(0);

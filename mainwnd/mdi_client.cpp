@@ -51,6 +51,8 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+    dispatch::Msg<&CMDIClientWnd::OnEraseBkgnd>(WM_ERASEBKGND),
+    dispatch::Msg<&CMDIClientWnd::OnSize>(WM_SIZE),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
 };
@@ -204,6 +206,34 @@ LRESULT CMDIClientWnd::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
 LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default(WM_WINDOWPOSCHANGING, wParam, lParam);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    return result;
+}
+
+LRESULT CMDIClientWnd::OnEraseBkgnd(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_ERASEBKGND, wParam, lParam);
+    auto dc = reinterpret_cast<HDC>(wParam);
+    if (theApp.CameraList || !dc)
+        return result;
+    LOGFONTA logFont;
+    GdiObject<HFONT> font(
+        MessageFontForDpi(WindowDpi(m_hWnd), &logFont) ? ::CreateFontIndirectA(&logFont) : nullptr);
+    HGDIOBJ old = font ? ::SelectObject(dc, font.Get()) : nullptr;
+    RECT area;
+    GetClientRect(&area);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::DrawTextA(dc, NoCamerasLine, -1, &area,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (old)
+        ::SelectObject(dc, old);
+    return result;
+}
+
+// The line stays centred.
+LRESULT CMDIClientWnd::OnSize(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_SIZE, wParam, lParam);
+    if (!theApp.CameraList)
+        Invalidate();
     return result;
 }
 

@@ -8,9 +8,11 @@
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/screen_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -196,6 +198,29 @@ TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
         << "the system sends its window no double clicks";
     Press(second->View->FullScreen, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
     EXPECT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
+}
+
+// A camera with a statistics line has it in full screen too, over the picture's top.
+TEST_F(FullScreen, TheStatisticsLineIsDrawnInFullScreenToo) {
+    CameraRecord* camera = AddSimCamera(1, Sim.Port(0));
+    camera->EmbedStatistics = 1;
+    camera->StatisticsTransparent = 0;
+    camera->StatisticsFormat = "%n statistics";
+    camera->StatisticsBgColor = RGB(0xF0, 0x80, 0x10);
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
+    ASSERT_TRUE(BeginFullScreen(*camera->View));
+    HWND full = camera->View->FullScreen;
+    RECT client;
+    ::GetClientRect(full, &client);
+    // The top rows of the screen: the letterbox leaves the picture's top at the screen's.
+    const int rows = 60;
+    auto orange = [&] {
+        std::vector<uint32_t> pixels = testsupport::WindowPixels(full, client.right, rows);
+        return std::count(pixels.begin(), pixels.end(), 0xF08010u);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return orange() > 100; }, 20000, AsTheProgram))
+        << orange() << " pixels of the line's background";
 }
 
 // C cycles through the running cameras at the interval the settings hold, past a stopped one;

@@ -154,10 +154,11 @@ TEST(Menus, Accelerators) {
                                                    {FVIRTKEY, VK_INSERT, ID_CAMERA_SNAPSHOT}}));
 }
 
-const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
-                               32773, 32775, 32784, 32771, 0,     57651, 57652, 57649, 32829,
-                               32830, 32805, 32807, 0,     32832, 32833, 32834, 32835, 0,
-                               32887, 32889, 32888, 32890, 0,     32902, 57664};
+// The classic buttons, then Snapshot, Full screen and Record (32922, 32920, 32924).
+const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774, 32773,
+                               32775, 32784, 32771, 0,     57651, 57652, 57649, 32829, 32830, 32805,
+                               32807, 0,     32832, 32833, 32834, 32835, 0,     32887, 32889, 32888,
+                               32890, 0,     32902, 57664, 0,     32922, 32920, 32924};
 
 TEST(Toolbar, ButtonListInClassicLayout) {
     HRSRC found = ::FindResourceA(Module(), MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(241));
