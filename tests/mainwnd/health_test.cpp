@@ -169,6 +169,23 @@ TEST_F(Health, ARefusedCameraIsToldOnceByABalloonAndItsReturnOnceMore) {
     EXPECT_EQ(theApp.AlertsShown, before + 2);
 }
 
+// Without a tray icon there is no balloon to show: the alert flashes the taskbar button instead
+// (which Wine does not let a program read back), once as well.
+TEST_F(Health, WithoutATrayIconAStopIsToldWithoutABalloon) {
+    theApp.Minimize = 0;
+    theApp.FollowMinimizeChoice();
+    ASSERT_FALSE(theApp.TrayIconAdded);
+    CameraRecord* yard = AddDoorAndRefusedYard();
+    const int before = theApp.AlertsShown;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before; }, 5000));
+    EXPECT_STREQ(theApp.TrayIconData.szInfo, "");
+    int logins = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    EXPECT_EQ(theApp.AlertsShown, before + 1);
+}
+
 // Turned off, a stop is not told, and turning them on later tells no old news.
 TEST_F(Health, AlertsTurnedOffTellNothing) {
     theApp.Alerts = 0;
