@@ -440,7 +440,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         DWORD values = 0, subkeys = 0;
         if (ending.Saves) {
             ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-            EXPECT_EQ(values, 18u); // every global setting and the status bar format
+            EXPECT_EQ(values, 21u); // every global setting and the status bar format
             EXPECT_EQ(GetRawDword("Settings", "MainCx"), 800u);
             EXPECT_EQ(GetRawDword("Settings", "MainCy"), 600u);
             EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 1u);
