@@ -2,11 +2,11 @@
 // tick that turns their counters into rates and restarts cameras that failed.
 #include "app/lumo_app.h"
 
-#include "app/lumo_doc.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
 #include "framework/frame.h"
@@ -51,17 +51,6 @@ void CloseThreadHandle(CameraRecord* camera) {
     camera->Thread = nullptr;
 }
 
-void CloseCameraWindow(CameraRecord* camera) {
-    if (!camera->WindowOpen)
-        return;
-    camera->WindowOpen = 0;
-    if (camera->Document)
-        camera->Document->OnCloseDocument();
-    camera->Document = nullptr;
-    camera->View = nullptr;
-    camera->StatusText = nullptr;
-}
-
 } // namespace
 
 void CLumoApp::StartCameras(int number) {
@@ -69,35 +58,29 @@ void CLumoApp::StartCameras(int number) {
         return;
     bool started = false;
     CFrameWnd* lastOpened = nullptr;
-    OpeningCameras = true;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
         camera->RestartCountdown = 0;
         camera->FrameRate = 0;
         camera->KByteRate = 0;
-        CreatingCamera = camera;
         if (!camera->WindowOpen) {
-            CDocument* document = CameraTemplate->OpenDocumentFile(nullptr, TRUE);
-            if (!document)
+            // Shown without activation: the last one opened is activated below.
+            CLumoView* opened = OpenCameraWindow(*camera, *this, false);
+            if (!opened)
                 FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
-            camera->Document = static_cast<CLumoDoc*>(document);
-            camera->View = static_cast<CLumoView*>(document->GetFirstView());
-            ::SetWindowLongPtrA(camera->View->m_hWnd, GWLP_USERDATA, camera->Number);
-            camera->WindowOpen = 1;
             started = true;
-            lastOpened = camera->View->GetParentFrame();
+            lastOpened = opened->GetParentFrame();
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
-        if (!StartCameraWorker(camera, &camera->View->FramePool(), &MainWindowHidden))
+        CLumoView* view = CameraView(*camera);
+        if (!view || !StartCameraWorker(camera, &view->FramePool(), &MainWindowHidden))
             continue;
         started = true;
     }
-    OpeningCameras = false;
-    // No window is being made any more; and the last one opened is active, as if each had been
-    // activated in turn. (A maximised one was activated when it was made.)
-    CreatingCamera = nullptr;
+    // The last one opened is active, as if each had been activated in turn. (A maximised one
+    // was activated when it was made.)
     if (lastOpened)
         lastOpened->ActivateFrame(-1);
     if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
@@ -119,9 +102,9 @@ void CLumoApp::StopCameras(int number) {
             continue;
         RequestCameraStop(camera);
         camera->Connecting = 1;
-        if (camera->WindowOpen && camera->View)
-            camera->View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
-                                      reinterpret_cast<LPARAM>(camera));
+        if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
+            view->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
+                              reinterpret_cast<LPARAM>(camera));
     }
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
@@ -129,7 +112,7 @@ void CLumoApp::StopCameras(int number) {
         WaitResult waited =
             camera->Running ? WaitForWorker(camera, StopPollLimit) : WaitResult::Ended;
         if (waited == WaitResult::Ended) {
-            CloseCameraWindow(camera);
+            CloseCameraWindow(*camera);
             CloseThreadHandle(camera);
             continue;
         }
@@ -141,7 +124,7 @@ void CLumoApp::StopCameras(int number) {
             FatalError(ThreadHangsCode, "Thread hangs", FALSE);
         else
             FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
-        CloseCameraWindow(abandoned);
+        CloseCameraWindow(*abandoned);
         CloseThreadHandle(abandoned);
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
@@ -178,8 +161,8 @@ void CLumoApp::TimerTick() {
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active)
             continue;
-        if (camera->WindowOpen && camera->View)
-            camera->View->WatchPicture(*camera);
+        if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
+            view->WatchPicture(*camera);
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
             int32_t frames = camera->FrameCount;

@@ -1,7 +1,7 @@
 #include "app/lumo_app.h"
 
-#include "app/lumo_doc.h"
 #include "camlink/camera_messages.h"
+#include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
@@ -91,13 +91,6 @@ BOOL CLumoApp::InitInstance() {
     SetRegistryKey("Orvanta");
     LoadSettings();
 
-    // A camera window: a document, an MDI child frame and the camera view.
-    CameraTemplate = new CMultiDocTemplate(
-        IDR_MAINFRAME, [] { return static_cast<CDocument*>(new CLumoDoc); },
-        [] { return static_cast<CFrameWnd*>(new CChildFrame); },
-        [] { return static_cast<CView*>(new CLumoView); });
-    AddDocTemplate(CameraTemplate);
-
     auto* frame = new CMainFrame;
     MainFrame = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
@@ -133,8 +126,8 @@ BOOL CLumoApp::InitInstance() {
     // has the size it is shown at (a maximised one's, or the restored one's while minimised).
     MainWindowShown = true;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
-        if (camera->WindowOpen && camera->View)
-            if (auto* cameraFrame = dynamic_cast<CChildFrame*>(camera->View->GetParentFrame()))
+        if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
+            if (auto* cameraFrame = dynamic_cast<CChildFrame*>(view->GetParentFrame()))
                 cameraFrame->BringIntoReach();
     TrayIconAdded = Minimize > 0;
     if (TrayIconAdded)

@@ -5,7 +5,6 @@
 #include "app/camera_health.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
-#include "framework/document.h"
 #include "framework/winapp.h"
 
 #include <shellapi.h>
@@ -43,7 +42,6 @@ public:
     // The main frame as a window, for the application's members outside app/lumo_app.cpp: only
     // that file knows the main frame's class.
     CWnd* MainFrameWindow() const;
-    CMultiDocTemplate* CameraTemplate = nullptr; // owned by the framework's template list
     CHelp* HelpWindow = nullptr;
     NOTIFYICONDATAA TrayIconData = {};
     HICON TrayIcon = nullptr;
@@ -58,10 +56,6 @@ public:
     DWORD MutexError = 0;
 
     CameraRecord* CameraList = nullptr;
-    // The record whose camera window is being created, before the window can find it by number.
-    CameraRecord* CreatingCamera = nullptr;
-    // While StartCameras opens its windows: it activates the last one it opened itself.
-    bool OpeningCameras = false;
     // Set once the start-up has shown the main window: the camera area then has its size.
     bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
@@ -90,9 +84,6 @@ public:
 
     // The camera window's host.
     const DisplaySettings& Display() const override { return *this; }
-    CameraRecord* FindCamera(int number) const override { return ::FindCamera(CameraList, number); }
-    CameraRecord* CameraBeingCreated() const override { return CreatingCamera; }
-    bool ActivatesOpenedWindowsAtTheEnd() const override { return OpeningCameras; }
     bool CameraAreaHasItsSize() const override { return MainWindowShown; }
     CameraRecord* Cameras() const override { return CameraList; }
     HWND MainWindow() const override;

@@ -3,7 +3,9 @@
 
   lumo_bench.py display   one camera: CPU of lumo.exe and wineserver per displayed picture
                           against our decode alone, pictures fetched against displayed, and how
-                          far the shown picture lags behind the newest fetched
+                          far the shown picture lags behind the newest fetched; and the same CPU
+                          of view_bare.exe, a minimal viewer of lumo.exe's design without the
+                          framework, run in turn with lumo.exe on the same camera: the floor
   lumo_bench.py scale     100 and 998 cameras at 1 picture/s against one: seconds until every
                           window shows a picture, memory and CPU per camera, WM_NULL round trips;
                           and the seconds a bare Win32 MDI program (mdi_bare.exe) needs for as
@@ -21,7 +23,8 @@ Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make 
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
 counters into a file (LUMO_FRAME_COUNTERS); CPU and memory come from /proc; fetched pictures
 from camsim's event log. LUMO_EXE names another lumo.exe to measure, such as a copy built
-from an earlier commit, for figures before and after a change.
+from an earlier commit, for figures before and after a change; VIEW_BARE_BOTTOM_UP=1 has
+view_bare.exe keep its rows bottom-up as lumo.exe does, to tell what the row order costs.
 """
 import argparse
 import os
@@ -40,9 +43,11 @@ CAMSIM = os.path.join(BUILD, "native", "tools", "camsim", "camsim")
 GUI_PING = os.path.join(BUILD, "win64", "bench", "gui_ping.exe")
 PROCESS_COUNTS = os.path.join(BUILD, "win64", "bench", "process_counts.exe")
 MDI_BARE = os.path.join(BUILD, "win64", "bench", "mdi_bare.exe")
+VIEW_BARE = os.path.join(BUILD, "win64", "bench", "view_bare.exe")
 DECODE_NATIVE = os.path.join(BUILD, "native", "bench", "decode_bench")
 DECODE_WIN = os.path.join(BUILD, "win64", "bench", "decode_bench.exe")
 WORK = os.path.join(BUILD, "bench", "lumo")
+COUNTERS_FILE = os.path.join(WORK, "counters.bin")
 PICTURES = os.path.join(BUILD, "bench", "decode")
 TITLE = "Lumo - orvanta"
 DESKTOP = "lumo-bench"
@@ -137,7 +142,8 @@ def registry_file(globals_, cameras, desktop_size):
     # FindWindow sees only the windows of its own desktop, so the helper joins lumo.exe's; the
     # bare MDI program is timed on the same desktop as lumo.exe.
     lines = ["REGEDIT4", ""]
-    for program in ("lumo.exe", "gui_ping.exe", "mdi_bare.exe", "process_counts.exe"):
+    for program in ("lumo.exe", "gui_ping.exe", "mdi_bare.exe", "view_bare.exe",
+                    "process_counts.exe"):
         lines += [f"[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{program}\\Explorer]",
                   value("Desktop", DESKTOP), ""]
     lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]",
@@ -159,26 +165,24 @@ def camera(name, port, speed, x, y, cx, cy):
             "Password": "admin", "Active": 1, "Speed": speed, "X": x, "Y": y, "Cx": cx, "Cy": cy}
 
 
-class Lumo:
-    """lumo.exe with its settings written, its frame counters in a file and its pid known."""
+class Viewer:
+    """A Windows program under Wine that keeps lumo.exe's frame counters in a file; its pid
+    known."""
 
-    def __init__(self, globals_, cameras, desktop_size):
-        wine("reg", "delete", "HKCU\\Software\\Orvanta", "/f", check=False)
-        wine("reg", "import", windows_path(registry_file(globals_, cameras, desktop_size)))
-        self.counters_path = os.path.join(WORK, "counters.bin")
+    def start(self, args, env, name):
+        self.counters_path = COUNTERS_FILE
         if os.path.exists(self.counters_path):
             os.remove(self.counters_path)
-        env = dict(os.environ, LUMO_FRAME_COUNTERS=windows_path(self.counters_path))
         self.started = time.monotonic()
-        # wine execs its loader, so the pid stays that of the lumo.exe process.
-        self.process = subprocess.Popen(["wine", LUMO], env=env, stdin=subprocess.DEVNULL,
+        # wine execs its loader, so the pid stays that of the program's process.
+        self.process = subprocess.Popen(["wine", *args], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.pid = self.process.pid
         self.wineserver = wineserver_pid()
         deadline = time.monotonic() + 30
         while not os.path.exists(self.counters_path) or os.path.getsize(self.counters_path) < 64:
             if time.monotonic() > deadline or self.process.poll() is not None:
-                sys.exit("lumo_bench: lumo.exe did not publish its frame counters")
+                sys.exit(f"lumo_bench: {name} did not publish its frame counters")
             time.sleep(0.05)
 
     def counters(self):
@@ -203,7 +207,7 @@ class Lumo:
                 elif time.monotonic() - since > 60:
                     return None
             if self.process.poll() is not None:
-                sys.exit("lumo_bench: lumo.exe ended early")
+                sys.exit("lumo_bench: the viewer ended early")
             time.sleep(0.05)
         return None
 
@@ -214,6 +218,28 @@ class Lumo:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+class Lumo(Viewer):
+    """lumo.exe with its settings written."""
+    title = TITLE
+
+    def __init__(self, globals_, cameras, desktop_size):
+        wine("reg", "delete", "HKCU\\Software\\Orvanta", "/f", check=False)
+        wine("reg", "import", windows_path(registry_file(globals_, cameras, desktop_size)))
+        env = dict(os.environ, LUMO_FRAME_COUNTERS=windows_path(COUNTERS_FILE))
+        self.start([LUMO], env, "lumo.exe")
+
+
+class BareViewer(Viewer):
+    """view_bare.exe on one camera in a window of cx x cy, in the desktop lumo.exe's settings
+    named (a Lumo of the same run has written them)."""
+    title = "view_bare"
+
+    def __init__(self, port, cx, cy):
+        extra = ["--bottom-up"] if os.environ.get("VIEW_BARE_BOTTOM_UP") else []
+        self.start([VIEW_BARE, str(port), str(cx), str(cy),
+                    windows_path(COUNTERS_FILE)] + extra, os.environ, "view_bare.exe")
 
 
 class Sample:
@@ -245,14 +271,41 @@ def measure(lumo, cam, seconds):
     return d
 
 
-def gui_ping(count=40, interval_ms=100):
-    out = subprocess.run(["wine", GUI_PING, TITLE, str(count), str(interval_ms)],
-                         capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+def ping_figures(out):
     fields = out.replace("\r", "").split()
     if len(fields) != 7 or fields[0] != "ping":
         return None
-    return {"median": float(fields[2]), "p90": float(fields[3]), "max": float(fields[4]),
-            "timeouts": int(fields[5]), "ticks": float(fields[6])}
+    return {"count": int(fields[1]), "median": float(fields[2]), "p90": float(fields[3]),
+            "max": float(fields[4]), "timeouts": int(fields[5]), "ticks": float(fields[6])}
+
+
+def gui_ping(count=40, interval_ms=100, title=TITLE):
+    return ping_figures(subprocess.run(["wine", GUI_PING, title, str(count), str(interval_ms)],
+                                       capture_output=True, text=True,
+                                       stdin=subprocess.DEVNULL).stdout)
+
+
+class StartPing:
+    """WM_NULL round trips to lumo.exe from its main window's appearance until end()."""
+
+    def __init__(self, interval_ms=100):
+        self.stop_file = os.path.join(WORK, "ping.stop")
+        if os.path.exists(self.stop_file):
+            os.remove(self.stop_file)
+        self.process = subprocess.Popen(
+            ["wine", GUI_PING, TITLE, "1000000", str(interval_ms), "--wait", "60", "--until",
+             windows_path(self.stop_file)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL, text=True)
+
+    def end(self):
+        open(self.stop_file, "w").close()
+        try:
+            out, _ = self.process.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+        return ping_figures(out)
 
 
 def picture_qualities():
@@ -294,24 +347,24 @@ def tjbench_ms(path):
     sys.exit("lumo_bench: tjbench gave no decompression rate (scripts/setup.sh bench)")
 
 
-def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_ms):
-    cam = Camsim(1, "640x480", quality, fps_cap)
-    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
-                "ShowToolBar": 0, "ShowStatusBar": 1,
-                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
-    lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
+def display_round(viewer, cam, seconds):
+    """Figures of one viewer on the camera, from the time its first picture showed."""
     try:
         # A view whose paint never comes still decodes: measure it all the same.
-        if lumo.wait_for(lambda c: c["shown"] > 0, 10) is None:
-            lumo.wait_for(lambda c: c["decoded"] > 0, 20)
+        if viewer.wait_for(lambda c: c["shown"] > 0, 10) is None:
+            viewer.wait_for(lambda c: c["decoded"] > 0, 20)
         time.sleep(2)  # the connection settles
-        d = measure(lumo, cam, seconds)
-        ping = gui_ping(20, 100)
+        d = measure(viewer, cam, seconds)
+        d["ping"] = gui_ping(20, 100, viewer.title)
     finally:
-        lumo.stop()
-        cam.stop()
+        viewer.stop()
+    d["cpu_ms"] = (d["lumo_cpu"] + d["server_cpu"]) * 1000 / max(d["shown"], 1)
+    return d
+
+
+def display_row(label, d, decode_ms, reference_ms):
     shown = max(d["shown"], 1)
-    cpu_ms = (d["lumo_cpu"] + d["server_cpu"]) * 1000 / shown
+    cpu_ms, ping = d["cpu_ms"], d["ping"]
     print(f"{label:<22} {d['fetched'] / d['seconds']:7.1f} {d['decoded'] / d['seconds']:7.1f} "
           f"{d['shown'] / d['seconds']:7.1f} {d['shown'] / max(d['fetched'], 1):6.2f} "
           f"{d['gui_cpu'] * 1000 / shown:6.2f} "
@@ -322,32 +375,75 @@ def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_
           f"{ping['median'] if ping else 0:5.2f} {ping['ticks'] if ping else 0:5.2f}", flush=True)
 
 
-def run_display(seconds):
+def display_case(label, quality, cx, cy, fps_cap, decode_ms, seconds, reference_ms, rounds):
+    """lumo.exe and view_bare.exe in turn on the same camera, rounds times each: the rows of
+    both, and lumo.exe's CPU per shown picture over all its rounds against view_bare.exe's."""
+    cam = Camsim(1, "640x480", quality, fps_cap)
+    settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
+                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
+    runs = {"lumo": [], "bare": []}
+    try:
+        for _ in range(rounds):
+            lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
+            runs["lumo"].append(display_round(lumo, cam, seconds))
+            display_row(label, runs["lumo"][-1], decode_ms, reference_ms)
+            runs["bare"].append(display_round(BareViewer(cam.first_port, cx, cy), cam, seconds))
+            display_row("  view_bare", runs["bare"][-1], decode_ms, reference_ms)
+    finally:
+        cam.stop()
+    per_picture = lambda ds: sum(d["lumo_cpu"] + d["server_cpu"] for d in ds) * 1000 / max(
+        sum(d["shown"] for d in ds), 1)
+    lumo_ms, bare_ms = per_picture(runs["lumo"]), per_picture(runs["bare"])
+    each = [a["cpu_ms"] / b["cpu_ms"] for a, b in zip(runs["lumo"], runs["bare"]) if b["cpu_ms"]]
+    return {"label": label, "lumo": lumo_ms, "bare": bare_ms,
+            "shown": [sum(d["shown"] / d["seconds"] for d in runs[k]) / rounds
+                      for k in ("lumo", "bare")],
+            "range": (min(each), max(each)) if each else (0, 0)}
+
+
+def run_display(seconds, rate_seconds, rounds, only):
     figures = decode_alone()
     quality, size, decode_ms = figures["picture_46k.jpg"]
     reference_ms = tjbench_ms(os.path.join(PICTURES, "picture_46k.jpg"))
     print(f"One camera, camsim 640 x 480 at quality {quality} (its still picture: {size} bytes), "
-          f"lumo.exe Speed 0, {seconds:.0f} s each.")
+          f"lumo.exe Speed 0, {seconds:.0f} s each ({rate_seconds:.0f} s at 25/s); lumo.exe and view_bare.exe (a minimal viewer "
+          f"of the same design, no framework) in turn on the same camera, {rounds} times each.")
     print(f"Our decode alone under Wine, same run: {decode_ms:.3f} ms per picture at full size "
           f"(the 'ratio' column divides by it); tjbench's, full size to RGB: {reference_ms:.3f} ms "
           f"('/tj').")
     print("fetched/decoded/shown: pictures per second; shw/f: shown per fetched; CPU in ms per "
-          "shown picture: lumo.exe's GUI thread, its other threads (the worker), wineserver, and "
-          "the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
-          "share over 2); ping: median WM_NULL round trip ms; ticks: status bar line changes per "
-          "second (one per timer tick)")
+          "shown picture: the viewer's GUI thread, its other threads (the worker), wineserver, "
+          "and the sum (cpu); lag: pictures fetched after the shown one by its paint (mean, max, "
+          "share over 2; lumo.exe only); ping: median WM_NULL round trip ms; ticks: status bar "
+          "line changes per second (one per timer tick; lumo.exe only)")
     print(f"{'case':<22} {'fetched':>7} {'decoded':>7} {'shown':>7} {'shw/f':>6} {'gui':>6} "
           f"{'other':>6} "
           f"{'server':>6} {'cpu':>6} {'ratio':>6} {'/tj':>6} {'lag':>5} {'max':>4} {'>2':>6} "
           f"{'ping':>5} "
           f"{'ticks':>5}", flush=True)
+    cases = []
     for label, cx, cy, cap in (("640x480 at 1:1", 640, 480, None),
                                ("640x480 at 320x240", 320, 240, None),
                                ("25/s camera, 1:1", 640, 480, 25),
                                ("25/s camera, 320x240", 320, 240, 25)):
-        display_case(label, quality, cx, cy, cap, decode_ms, seconds, reference_ms)
-    print("Aims (/tj): <= 1.7 at 25/s 1:1, <= 1.4 at 25/s 320x240, <= 1.3 per shown picture "
-          "without a limit with shw/f >= 0.9 and lag <= 1.")
+        if only and only not in label:
+            continue
+        # /proc counts CPU in 10 ms ticks: at 25/s a case needs long enough to tell 5 % apart.
+        cases.append(display_case(label, quality, cx, cy, cap, decode_ms,
+                                  seconds if cap is None else rate_seconds, reference_ms, rounds))
+    print("CPU ms per shown picture (lumo.exe + wineserver) over all rounds: lumo.exe, "
+          "view_bare.exe, lumo / bare (and the range of the rounds' own ratios), each / tjbench; "
+          "shown/s of each")
+    print(f"{'case':<22} {'lumo':>6} {'bare':>6} {'l/bare':>6} {'range':>11} {'l/tj':>6} "
+          f"{'bare/tj':>7} {'lumo/s':>7} {'bare/s':>7}")
+    for c in cases:
+        print(f"{c['label']:<22} {c['lumo']:6.3f} {c['bare']:6.3f} "
+              f"{c['lumo'] / max(c['bare'], 1e-9):6.2f} "
+              f"{c['range'][0]:5.2f}-{c['range'][1]:<5.2f} {c['lumo'] / reference_ms:6.2f} "
+              f"{c['bare'] / reference_ms:7.2f} {c['shown'][0]:7.1f} {c['shown'][1]:7.1f}",
+              flush=True)
+    print("Aims: lumo / bare <= 1.05 at 25/s 1:1, 25/s 320x240 and without a limit at 1:1.")
 
 
 # --- scale ----------------------------------------------------------------------------------
@@ -399,10 +495,12 @@ def lumo_with_cameras(count, cam, auto_start):
 def scale_case(count, size, quality, seconds):
     cam = Camsim(count, size, quality)
     lumo = lumo_with_cameras(count, cam, 1)
+    start_ping = StartPing()
     try:
         created = lumo.wait_for(lambda c: c["views_created"] >= count, 300)
         showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 300,
                                 lambda c: c["views_showing"])
+        d_start_ping = start_ping.end()
         if showing is None:
             c = lumo.counters()
             print(f"  {count} cameras: only {c['views_showing']} of {c['views_created']} windows "
@@ -413,12 +511,14 @@ def scale_case(count, size, quality, seconds):
         d["rss"] = rss_mb(lumo.pid)
         d["server_rss"] = rss_mb(lumo.wineserver)
         d["ping"] = gui_ping()
+        d["start_ping"] = d_start_ping
         d["created"] = created
         d["showing"] = showing
         if count > 1:
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+0+0" % DESKTOP_SIZE,
                             "+repage", os.path.join(WORK, f"scale_{count}.png")])
     finally:
+        start_ping.end()
         lumo.stop()
         cam.stop()
     # Made after lumo.exe has ended, so the two do not share the CPU.
@@ -444,12 +544,14 @@ def run_scale(counts, size, seconds):
           "FillRect a window): s from its start to its first child (start), from there until "
           "the last one was made (made) and until every child had lost its frame and moved onto "
           "its cell (styled); x bare: lumo.exe's created / bare made (lumo.exe's count from its "
-          "own start)")
+          "own start); x styl: lumo.exe's ready / bare start + styled (both from the program's "
+          "start); sping: median WM_NULL round trip ms while lumo.exe started (from its main "
+          "window's appearance until every window showed a picture; gui_ping runs alongside)")
     print(f"{'cameras':>7} {'created':>7} {'ready':>7} {'fetch/s':>7} {'arriv/s':>7} "
           f"{'decod/s':>7} {'shown/s':>7} "
           f"{'lumoMB':>7} {'MB/cam':>6} {'srvMB':>6} {'cpu':>6} {'x one':>6} {'lumo%':>6} "
           f"{'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5} {'start':>6} {'made':>6} "
-          f"{'styled':>6} {'x bare':>6}", flush=True)
+          f"{'styled':>6} {'x bare':>6} {'x styl':>6} {'sping':>6}", flush=True)
     one = None
     for count in [1] + counts:
         d = scale_case(count, size, quality, seconds)
@@ -468,7 +570,12 @@ def run_scale(counts, size, seconds):
         bare = ""
         if b:
             ratio = f"{d['created'] / b['created']:6.2f}" if d["created"] is not None else "  none"
+            styled = b["start"] + b["styled"]
+            ratio += (f" {d['showing'] / styled:6.2f}" if d["showing"] is not None and styled > 0
+                      else "   none")
             bare = f" {b['start']:6.2f} {b['created']:6.2f} {b['styled']:6.2f} {ratio}"
+        sp = d["start_ping"]
+        bare += f" {sp['median']:6.2f}" if sp and sp["count"] else "   none"
         print(f"{count:>7} {fmt(d['created'])} {fmt(d['showing'])} "
               f"{d['fetched'] / d['seconds']:7.1f} {d['arrived'] / d['seconds']:7.1f} "
               f"{d['decoded'] / d['seconds']:7.1f} {d['shown'] / d['seconds']:7.1f} "
@@ -478,6 +585,8 @@ def run_scale(counts, size, seconds):
               f"{d['server_cpu'] * 100 / d['seconds']:5.0f} "
               f"{d['camsim_cpu'] * 100 / d['seconds']:5.0f} {ping:>18} "
               f"{p['ticks'] if p else 0:5.2f}{bare}", flush=True)
+    print("Aims at 998 cameras: x styl <= 1.1, WM_NULL median (sping and ping) under 50 ms, "
+          "MB/cam <= 1.5.")
 
 
 # --- stop -----------------------------------------------------------------------------------
@@ -667,6 +776,9 @@ def main():
     sub = parser.add_subparsers(dest="bench", required=True)
     display = sub.add_parser("display")
     display.add_argument("--seconds", type=float, default=8)
+    display.add_argument("--rate-seconds", type=float, default=30)
+    display.add_argument("--rounds", type=int, default=2)
+    display.add_argument("--case", default="", help="only the cases whose label holds this")
     scale = sub.add_parser("scale")
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
@@ -677,14 +789,15 @@ def main():
     requests = sub.add_parser("requests")
     requests.add_argument("--pictures", type=int, default=50)
     args = parser.parse_args()
-    for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, DECODE_NATIVE, DECODE_WIN, PROCESS_COUNTS):
+    for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, VIEW_BARE, DECODE_NATIVE, DECODE_WIN,
+                 PROCESS_COUNTS):
         if not os.path.exists(path):
             sys.exit(f"lumo_bench: {path} is missing: make build")
     if "WINEPREFIX" not in os.environ or "DISPLAY" not in os.environ:
         sys.exit("lumo_bench: run it inside scripts/test-rig.sh (make bench)")
     os.makedirs(WORK, exist_ok=True)
     if args.bench == "display":
-        run_display(args.seconds)
+        run_display(args.seconds, args.rate_seconds, args.rounds, args.case)
     elif args.bench == "requests":
         run_requests(args.pictures)
     elif args.bench == "stop":

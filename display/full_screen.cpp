@@ -1,6 +1,7 @@
 #include "display/full_screen.h"
 
 #include "camlink/camera_record.h"
+#include "display/camera_window.h"
 #include "display/display_host.h"
 #include "display/lumo_view.h"
 #include "display/picture_font.h"
@@ -77,7 +78,7 @@ const MessageMap CFullScreenWnd::Map = {&CWnd::Map, Entries};
 void CFullScreenWnd::Show(CLumoView& view) {
     View = &view;
     view.FullScreen = m_hWnd;
-    if (CameraRecord* camera = CameraOfWindow(view.m_hWnd)) {
+    if (CameraRecord* camera = view.Camera()) {
         camera->Minimized = 0;
         camera->Suspended = 0;
         SetWindowText(camera->Name.c_str());
@@ -109,7 +110,7 @@ void CFullScreenWnd::Unshow() {
         return;
     View = nullptr;
     view->FullScreen = nullptr;
-    if (CameraRecord* camera = CameraOfWindow(view->m_hWnd)) {
+    if (CameraRecord* camera = view->Camera()) {
         CFrameWnd* frame = view->GetParentFrame();
         camera->Minimized = frame && ::IsIconic(frame->m_hWnd) ? 1 : 0;
     }
@@ -196,7 +197,7 @@ LRESULT CFullScreenWnd::OnClose(WPARAM, LPARAM) {
 bool BeginFullScreen(CLumoView& view) {
     EndFullScreen();
     CDisplayHost* host = DisplayHost();
-    if (!host || !view.m_hWnd || !CameraOfWindow(view.m_hWnd))
+    if (!host || !view.m_hWnd || !view.Camera())
         return false;
     CFrameWnd* frame = view.GetParentFrame();
     HMONITOR monitor =
@@ -209,8 +210,9 @@ bool BeginFullScreen(CLumoView& view) {
     auto* window = new CFullScreenWnd;
     // Owned by the main window, so it goes and comes with it; topmost, so it lies over the
     // taskbar.
-    if (!window->CreateEx(WS_EX_TOPMOST, nullptr, "", WS_POPUP, r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, host->MainWindow(), nullptr)) {
+    // The view draws every picture here through the window's own DC.
+    if (!window->CreateEx(WS_EX_TOPMOST, CWnd::OwnDcClassName(), "", WS_POPUP, r.left, r.top,
+                          r.right - r.left, r.bottom - r.top, host->MainWindow(), nullptr)) {
         delete window;
         return false;
     }
@@ -253,14 +255,15 @@ void StepFullScreen(int step) {
     CDisplayHost* host = DisplayHost();
     if (!Shown || !Shown->View || !host)
         return;
-    CameraRecord* camera = CameraOfWindow(Shown->View->m_hWnd);
+    CameraRecord* camera = Shown->View->Camera();
     CameraRecord* next = lumo::StepRunningCamera(host->Cameras(), camera, step);
     // Each step, the user's or the cycle's, gives the camera shown its whole interval.
     Shown->RestartCycle();
-    if (!next || next == camera || !next->View || !next->View->m_hWnd)
+    CLumoView* nextView = next && next != camera ? CameraView(*next) : nullptr;
+    if (!nextView || !nextView->m_hWnd)
         return;
     Shown->Unshow();
-    Shown->Show(*next->View);
+    Shown->Show(*nextView);
     ::UpdateWindow(Shown->m_hWnd);
 }
 

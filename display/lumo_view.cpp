@@ -103,7 +103,16 @@ CLumoView::~CLumoView() {
     Pool->SetTargetWindow(nullptr);
 }
 
+// Every picture is drawn through the window's DC: one of its own keeps its state between them,
+// where a shared one would be made ready again for each.
+BOOL CLumoView::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = OwnDcClassName();
+    return CView::PreCreateWindow(cs);
+}
+
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
+    Record = static_cast<CameraRecord*>(cs->lpCreateParams);
     int result = CView::OnCreate(cs);
     if (result != -1) {
         Pool->SetTargetWindow(m_hWnd);
@@ -246,7 +255,7 @@ template <Arrangement A> void CLumoView::OnArrange() {
 }
 
 void CLumoView::OnSnapshot() {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CameraRecord* camera = Record;
     CDisplayHost* host = DisplayHost();
     if (!camera || !host)
         return;
@@ -342,7 +351,7 @@ void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT 
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     CPaintDC paint(this);
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(paint.m_hDC, *camera, {0, 0, camera->Cx, camera->Cy}, !FullScreen);
     return 0;
 }
@@ -356,7 +365,7 @@ void CLumoView::PaintFullScreen(HDC dc) {
     ::GetClientRect(FullScreen, &client);
     ::FillRect(dc, &client,
                SolidBrush(PanelBrush, PanelBrushColor, static_cast<COLORREF>(settings->BgColor)));
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(dc, *camera, LetterboxIn(FullScreen), true);
     DrawFullScreenNotice(dc, LetterboxIn(FullScreen));
 }
@@ -414,8 +423,13 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     int width = camera.FlipH ? 2 * border - cx : cx - 2 * border;
     int y = area.top + (camera.FlipV ? cy - border - 1 : border);
     int height = camera.FlipV ? 2 * border - cy : cy - 2 * border;
-    ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
-                 Bitmap.GetHeight(), SRCCOPY);
+    // A picture decoded to its area's size is copied as it is: the same pixels without a
+    // stretch's filtering pass over each of them.
+    if (width == Bitmap.GetWidth() && height == Bitmap.GetHeight())
+        ::BitBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, SRCCOPY);
+    else
+        ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
+                     Bitmap.GetHeight(), SRCCOPY);
     if (camera.EmbedStatistics)
         DrawStatistics(dc, camera, border, area);
     DrawMarker(dc, camera, border, area);

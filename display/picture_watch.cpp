@@ -44,7 +44,7 @@ CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, in
     int direction = step < 0 ? -1 : 1;
     for (int i = 1; i < count; ++i) {
         CameraRecord* c = nth(((at + direction * i) % count + count) % count);
-        if (c->Running == 1 && c->View && c->WindowOpen)
+        if (c->Running == 1 && c->Window && c->WindowOpen)
             return c;
     }
     return nth(at);

@@ -38,9 +38,18 @@ BOOL CControlBar::CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd
     if (!CWnd::CreateEx(0, className, nullptr, windowStyle, 0, 0, 0, 0, parent->GetSafeHwnd(),
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
         return FALSE;
-    if (CFrameWnd* frame = parent->AsFrame())
-        frame->AddedBar();
+    if (CFrameWnd* frame = parent->AsFrame(); frame && frame != Frame) {
+        if (Frame)
+            Frame->RemovedBar(this);
+        Frame = frame;
+        frame->AddedBar(this);
+    }
     return TRUE;
+}
+
+CControlBar::~CControlBar() {
+    if (Frame)
+        Frame->RemovedBar(this);
 }
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id) {

@@ -43,14 +43,22 @@ public:
     HIMAGELIST Detach();
 };
 
+class CFrameWnd;
+
 class CControlBar : public CWnd {
 public:
+    ~CControlBar() override;
     DWORD GetBarStyle() const { return BarStyle; }
     BOOL IsTop() const { return (BarStyle & CBRS_TOP) != 0; }
+    // The frame the bar was made in has gone.
+    void LeftFrame() { Frame = nullptr; }
 
 protected:
     BOOL CreateBar(LPCSTR className, DWORD ctrlStyle, DWORD style, CWnd* parent, UINT id);
     DWORD BarStyle = 0;
+
+private:
+    CFrameWnd* Frame = nullptr;
 };
 
 class CToolBar : public CControlBar {

@@ -70,9 +70,9 @@ INT_PTR CDialog::DoModal() {
         ::UpdateWindow(m_hWnd);
     }
     MSG msg;
-    DWORD lastTurn = ::GetTickCount();
+    MessageTurn turn;
     while (InModalLoop && m_hWnd) {
-        BOOL got = GetMessageInTurn(&msg, &lastTurn);
+        BOOL got = GetMessageInTurn(&msg, &turn);
         if (got == 0) {
             // The program is ending: the dialog ends, and the quit goes on to the outer loop.
             ::PostQuitMessage(static_cast<int>(msg.wParam));

@@ -5,9 +5,9 @@
 #include "framework/bars.h"
 #include "framework/wnd.h"
 
+#include <vector>
+
 class CView;
-class CDocument;
-struct CCreateContext;
 
 // Frame options, given with the window styles to LoadFrame and kept by the frame.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -26,15 +26,20 @@ constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 
 class CFrameWnd : public CWnd {
 public:
-    // Menu, icon and title string idResource; style may carry FWS_ options.
-    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                           CWnd* parent = nullptr, void* context = nullptr);
+    ~CFrameWnd() override;
 
-    // Makes the view a document template asks for, as the frame's content window.
-    CView* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
-    // After the document is complete: every view's OnInitialUpdate, then the frame is shown
-    // (or stays hidden).
-    void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+    // Menu, icon and title string idResource; style may carry FWS_ options. param is the
+    // window's creation parameter, which PreCreateWindow finds in the CREATESTRUCT.
+    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* parent = nullptr, LPVOID param = nullptr);
+
+    // Makes view, a new object, a content window of the frame with param as its creation
+    // parameter; the view deletes itself with its window. The first pane's view is the active
+    // one. Null when the window could not be made, the view deleted.
+    CView* CreateView(CView* view, LPVOID param = nullptr, UINT id = AFX_IDW_PANE_FIRST);
+    // Once the frame and its view are complete: the view's OnInitialUpdate, then the frame is
+    // shown (or stays hidden).
+    void InitialUpdateFrame(BOOL makeVisible);
     // Shows the frame; -1 for the normal show command.
     virtual void ActivateFrame(int cmdShow = -1);
 
@@ -51,8 +56,11 @@ public:
     // held where it began, and under Wine working them out asks the display settings five
     // times over).
     void MoveForLayout(int x, int y, int width, int height);
-    // A bar was made in this frame: the layout looks through the children for bars from now on.
-    void AddedBar() { HasBars = true; }
+    // A bar was made in this frame: the layout looks through the children for bars from now on,
+    // and the idle pass updates the bar through its object, without asking each child window
+    // for one. A bar's object leaves the frame's list when it goes.
+    void AddedBar(CControlBar* bar);
+    void RemovedBar(CControlBar* bar);
     // The status bar's first pane: a text, or a command's prompt from the string table.
     void SetMessageText(LPCSTR text);
     void SetMessageText(UINT id);
@@ -76,8 +84,7 @@ protected:
     int OnCreate(LPCREATESTRUCTA cs) override;
     // The name of the window class LoadFrame registers and creates the window with.
     virtual std::string WindowClassName(UINT idResource) const;
-    // Makes the content window (the template's view while LoadFrame has a context); FALSE
-    // fails the creation.
+    // Makes the content window; FALSE fails the creation. A plain frame has none of its own.
     virtual BOOL OnCreateClient(LPCREATESTRUCTA cs);
     void PostNcDestroy() override;
     // The content window that RecalcLayout sizes.
@@ -96,13 +103,12 @@ protected:
     CView* ActiveView = nullptr;
     HMENU DefaultMenu = nullptr;
     std::string RegisteredClass;
-    // The template's context while LoadFrame creates the window.
-    CCreateContext* PendingContext = nullptr;
 
 private:
     static const MessageEntry Entries[];
     bool MovingForLayout = false;
     bool HasBars = false;
+    std::vector<CControlBar*> Bars;
     // The content window CreateView made, kept so the layout need not look for it.
     HWND Pane = nullptr;
 };
@@ -133,7 +139,7 @@ class CMDIChildWnd : public CFrameWnd {
 public:
     // A child of parent's MDI client (parent is the MDI frame); no menu of its own.
     BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                   CWnd* parent = nullptr, void* context = nullptr) override;
+                   CWnd* parent = nullptr, LPVOID param = nullptr) override;
     // Shows the child and makes it the active one.
     void ActivateFrame(int cmdShow = -1) override;
     BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect,

@@ -1,6 +1,5 @@
 #include "framework/winapp.h"
 
-#include "framework/document.h"
 #include "framework/framework_ids.h"
 #include "framework/handles.h"
 
@@ -248,11 +247,6 @@ BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data,
     return WriteValue(section, entry, REG_BINARY, data, bytes) ? TRUE : FALSE;
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
-    if (docTemplate)
-        Templates.emplace_back(docTemplate);
-}
-
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
@@ -269,7 +263,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
 }
 
 BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
-    // Our templates make windows for cameras, not for files: only "nothing" can be done.
+    // The windows are made for cameras, never for files: only "nothing" can be done.
     return info.m_nShellCommand == CCommandLineInfo::FileNothing ? TRUE : FALSE;
 }
 
@@ -314,20 +308,33 @@ bool TakeHeldBack(MSG* msg) {
 
 } // namespace
 
-// Each look at the queue is a round trip to the window server under Wine: a queue that runs
-// empty between messages (a camera's pictures at their rate) costs one look more than
-// GetMessage alone, and no turn of the held-back kinds, which then have come in order anyway.
-BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn) {
-    if (::GetTickCount() - *lastTurn >= HeldBackTurnMs) {
-        if (TakeHeldBack(msg))
-            return msg->message == WM_QUIT ? FALSE : TRUE; // a filtered peek returns it too
-        *lastTurn = ::GetTickCount();
+// Each look at the queue is a round trip to the window server under Wine. A message that came to
+// an empty queue (a camera's picture at its rate) leaves nothing behind it, so the next one is
+// waited for with GetMessage alone: no look first, and no turn for the held-back kinds, which had
+// theirs when the queue was empty.
+BOOL GetMessageInTurn(MSG* msg, MessageTurn* turn) {
+    bool cameToEmptyQueue = false;
+    if (!turn->QueueWasEmpty) {
+        if (::GetTickCount() - turn->LastTurn >= HeldBackTurnMs) {
+            if (TakeHeldBack(msg))
+                return msg->message == WM_QUIT ? FALSE : TRUE; // a filtered peek returns it too
+            turn->LastTurn = ::GetTickCount();
+        }
+        if (::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        cameToEmptyQueue = true;
     }
-    if (::PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
-        return msg->message == WM_QUIT ? FALSE : TRUE;
-    // The queue was empty until this message came: whatever was held back has had its turn.
+    DWORD asked = ::GetTickCount();
     BOOL got = ::GetMessageA(msg, nullptr, 0, 0);
-    *lastTurn = ::GetTickCount();
+    // A message is stamped when it is posted, and the first one queued comes first: one stamped
+    // after the ask was not waiting then, so nothing was. One stamped in the same tick may have
+    // been, and counts as waiting.
+    if (cameToEmptyQueue || static_cast<LONG>(msg->time - asked) > 0) {
+        turn->QueueWasEmpty = true;
+        turn->LastTurn = ::GetTickCount();
+    } else {
+        turn->QueueWasEmpty = false;
+    }
     return got;
 }
 
@@ -335,13 +342,13 @@ int CWinApp::Run() {
     MSG msg;
     bool idle = true;
     long idleCount = 0;
-    DWORD lastTurn = ::GetTickCount();
+    MessageTurn turn;
     for (;;) {
         while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
                 idle = false;
         }
-        BOOL got = GetMessageInTurn(&msg, &lastTurn);
+        BOOL got = GetMessageInTurn(&msg, &turn);
         if (got == 0)
             return static_cast<int>(msg.wParam);
         if (got == -1)

@@ -6,11 +6,8 @@
 #include "framework/handles.h"
 #include "framework/wnd.h"
 
-#include <memory>
 #include <string>
 #include <vector>
-
-class CDocTemplate;
 
 // What the command line asks the application to do at start-up.
 class CCommandLineInfo {
@@ -37,10 +34,6 @@ public:
     virtual BOOL IsIdleMessage(const MSG* msg);
     // TRUE when the message was dealt with and must not be dispatched.
     virtual BOOL PreTranslateMessage(MSG* msg);
-
-    // The template belongs to the application from here on.
-    void AddDocTemplate(CDocTemplate* docTemplate);
-    const std::vector<std::unique_ptr<CDocTemplate>>& DocTemplates() const { return Templates; }
 
     // A file name on the command line asks to open it, no argument for a new document.
     void ParseCommandLine(CCommandLineInfo& info) const;
@@ -91,7 +84,6 @@ public:
     void FailProfileWrite(int count) { WritesBeforeFailure = count; }
 
 private:
-    std::vector<std::unique_ptr<CDocTemplate>> Templates;
     std::string AppName;
     std::string RegistryKey;
     int WritesBeforeFailure = 0;
@@ -114,8 +106,14 @@ CWinApp* AfxGetApp();
 
 // GetMessage for the program's message loops, the main one and the modal dialogs': under a steady
 // stream of posted messages, input, paints and timers still get their turn every few
-// milliseconds. lastTurn is the calling loop's own, set to GetTickCount() when it starts.
-BOOL GetMessageInTurn(MSG* msg, DWORD* lastTurn);
+// milliseconds. Each loop keeps its own turn, made when the loop starts.
+struct MessageTurn {
+    // When the held-back kinds last had their turn, or the queue was last seen empty.
+    DWORD LastTurn = ::GetTickCount();
+    // The last message came to an empty queue: the next is waited for without a look first.
+    bool QueueWasEmpty = false;
+};
+BOOL GetMessageInTurn(MSG* msg, MessageTurn* turn);
 
 // Text of the system ANSI code page as UTF-16 and back; a character the code page lacks comes
 // back as a question mark.

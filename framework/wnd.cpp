@@ -50,19 +50,28 @@ void CWnd::DestroyWindowInDestructor() {
     DestroyWindow();
 }
 
+ATOM CWnd::RegisterOwnClass(LPCSTR name, UINT style) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = WindowProcThunk;
+    wc.cbWndExtra = WindowExtraBytes;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = name;
+    return ::RegisterClassExA(&wc);
+}
+
 LPCSTR CWnd::DefaultClassName() {
     static const char name[] = "LumoWnd";
-    static ATOM atom = [] {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = WindowProcThunk;
-        wc.cbWndExtra = WindowExtraBytes;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.lpszClassName = name;
-        return ::RegisterClassExA(&wc);
-    }();
+    static ATOM atom = RegisterOwnClass(name, CS_DBLCLKS);
+    (void)atom;
+    return name;
+}
+
+LPCSTR CWnd::OwnDcClassName() {
+    static const char name[] = "LumoOwnDcWnd";
+    static ATOM atom = RegisterOwnClass(name, CS_DBLCLKS | CS_OWNDC);
     (void)atom;
     return name;
 }

@@ -2,7 +2,6 @@
 
 #include "app/lumo_app.h"
 #include "display/child_frame.h"
-#include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "mainwnd/main_frame.h"
 
@@ -18,9 +17,9 @@ struct Member {
 std::vector<Member> TakingPart() {
     std::vector<Member> members;
     for (CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next) {
-        if (!camera->Active || !camera->WindowOpen || !camera->View)
+        if (!camera->Active || !camera->WindowOpen || !camera->Window)
             continue;
-        if (HWND frame = ::GetParent(camera->View->m_hWnd))
+        if (HWND frame = ::GetParent(static_cast<HWND>(camera->Window)))
             members.push_back({camera, frame});
     }
     return members;

@@ -2,7 +2,7 @@
 
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
-#include "display/lumo_view.h"
+#include "display/camera_window.h"
 #include "framework/dpi.h"
 #include "framework/handles.h"
 #include "mainwnd/main_frame.h"
@@ -175,10 +175,7 @@ CameraRecord* CMDIClientWnd::FindTopCamera() const {
     HWND client = main ? ::GetWindow(main, GW_CHILD) : nullptr;
     HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
     HWND view = frame ? ::GetWindow(frame, GW_CHILD) : nullptr;
-    if (!view)
-        return nullptr;
-    auto number = static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA));
-    return theApp.FindCamera(number);
+    return view ? CameraOfWindow(view) : nullptr;
 }
 
 LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
@@ -239,6 +236,7 @@ LRESULT CMDIClientWnd::OnSize(WPARAM wParam, LPARAM lParam) {
 
 void CMDIClientWnd::OnPopupArrange(UINT id) {
     // The arrangements are the camera view's commands; without a camera window nothing happens.
-    if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
-        camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
+    if (CameraRecord* camera = FindTopCamera(); camera && camera->Window)
+        ::SendMessageA(static_cast<HWND>(camera->Window), WM_CAMERA_ARRANGE, id,
+                       reinterpret_cast<LPARAM>(camera));
 }

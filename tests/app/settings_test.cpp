@@ -188,7 +188,7 @@ TEST_F(Settings, SaveThenLoadKeepsEveryValueOrderAndNumbering) {
         ExpectSameConfig(*want, got);
         delete want;
         EXPECT_EQ(got.Number, i);
-        EXPECT_EQ(theApp.FindCamera(i), &got);
+        EXPECT_EQ(FindCamera(theApp.CameraList, i), &got);
         EXPECT_EQ(got.Running, 0);
         EXPECT_EQ(got.WindowOpen, 0);
         EXPECT_EQ(got.FrameCount, 0);

@@ -72,7 +72,7 @@ void CameraRig::Configure(int port, const std::string& user, const std::string& 
 void CameraRig::Start(bool windowOpen) {
     if (Thread)
         ::CloseHandle(Thread);
-    Record.View = &View;
+    Record.Window = View.m_hWnd;
     Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
     Thread = StartCameraWorker(&Record, &View.FramePool(), &MainWindowHidden)
                  ? static_cast<HANDLE>(Record.Thread)

@@ -41,7 +41,7 @@ protected:
             c->Number = static_cast<int32_t>(Records.size()) + 1;
             c->Running = kind != 'S';
             c->WindowOpen = kind != 'W';
-            c->View = kind != 'W' ? reinterpret_cast<CLumoView*>(c) : nullptr;
+            c->Window = kind != 'W' ? c : nullptr;
             AppendCamera(List, c);
             Records.push_back(c);
         }

@@ -1,6 +1,5 @@
 // The framework in real windows: binding and subclassing, dispatch tables, command routing,
 // the menu and toolbar update passes, messages to descendants and the message loop.
-#include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
@@ -49,18 +48,6 @@ const MessageEntry TestApp::Entries[] = {
     dispatch::Command<&TestApp::OnAppOnly>(104),
 };
 const MessageMap TestApp::Map = {&CCmdTarget::Map, Entries};
-
-struct TestDoc : CDocument {
-    void OnShared() { Calls.push_back("doc"); }
-    static const MessageEntry Entries[];
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-};
-const MessageEntry TestDoc::Entries[] = {
-    dispatch::Command<&TestDoc::OnShared>(100),
-    dispatch::Command<&TestDoc::OnShared>(103),
-};
-const MessageMap TestDoc::Map = {&CCmdTarget::Map, Entries};
 
 struct TestView : CView {
     void OnDraw(CDC*) override {}
@@ -176,25 +163,22 @@ TEST(PackedParams, PointsKeepTheirSignSizesDoNot) {
     EXPECT_EQ(wide.cy, 65535);
 }
 
-TEST_F(Framework, CommandsRouteFrameThenChildViewDocumentThenApplication) {
+TEST_F(Framework, CommandsRouteFrameThenChildViewThenApplication) {
     ChildFrame child;
     ASSERT_TRUE(
         child.Create(nullptr, "child", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {0, 0, 200, 150}, &frame));
     TestView view;
     ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
                               child.GetSafeHwnd(), nullptr));
-    TestDoc doc;
-    view.m_pDocument = &doc;
     child.SetActiveView(&view);
     ASSERT_EQ(frame.MDIGetActive(), &child);
 
-    Command(100); // frame, view, document and application have it: the frame's own first
+    Command(100); // frame, view and application have it: the frame's own first
     Command(101); // the active child frame
     Command(102); // its view
-    Command(103); // the view's document
     Command(104); // the application
     EXPECT_FALSE(frame.OnCmdMsg(105, nullptr));
-    EXPECT_EQ(Calls, (std::vector<std::string>{"base frame", "child", "view", "doc", "app only"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"base frame", "child", "view", "app only"}));
 }
 
 TEST_F(Framework, MenuUpdatePassChecksGreysAndLeavesSubmenuItems) {
@@ -250,6 +234,41 @@ TEST_F(Framework, ToolbarButtonsUpdateOnIdleAndRunEndsWithTheQuitCode) {
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 110));
     EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 777));
     app.m_pMainWnd = nullptr;
+}
+
+// The frame updates its toolbars through their objects: a bar deleted before its frame is no
+// longer reached by the idle pass, one made again is updated once, and a bar that outlives its
+// frame does not reach back into it (the checking heap sees either).
+TEST_F(Framework, IdlePassReachesTheBarsThatLiveAndOnlyThose) {
+    auto makeBar = [this](CToolBar& bar) {
+        if (!bar.CreateEx(&frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, {0, 0, 0, 0},
+                          AFX_IDW_TOOLBAR))
+            return false;
+        TBBUTTON button = {};
+        button.idCommand = 4005; // checked by the frame's update handler
+        button.fsState = TBSTATE_ENABLED;
+        button.iBitmap = I_IMAGENONE;
+        return bar.SendMessage(TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button)) != 0;
+    };
+    frame.ShowWindow(SW_SHOW);
+    auto* gone = new CToolBar;
+    ASSERT_TRUE(makeBar(*gone));
+    delete gone;
+    CToolBar kept;
+    ASSERT_TRUE(makeBar(kept));
+    kept.DestroyWindow();
+    ASSERT_TRUE(makeBar(kept));
+    frame.SendMessage(WM_IDLEUPDATECMDUI);
+    EXPECT_TRUE(kept.SendMessage(TB_ISBUTTONCHECKED, 4005));
+
+    auto* shortFrame = new DerivedFrame;
+    ASSERT_TRUE(shortFrame->CreateEx(0, nullptr, "short", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                     nullptr, nullptr));
+    CToolBar outliving;
+    ASSERT_TRUE(outliving.CreateEx(shortFrame, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, {0, 0, 0, 0},
+                                   AFX_IDW_TOOLBAR));
+    delete shortFrame;
+    EXPECT_EQ(outliving.m_hWnd, nullptr);
 }
 
 // A message that the application marks as asking for no idle pass (a camera's picture, many a

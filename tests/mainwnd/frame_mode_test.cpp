@@ -3,6 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
+#include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -179,7 +180,7 @@ TEST_F(FrameMode, FramelessStartLosesTheFrameBeforeShowing) {
 
 using TopCamera = StartedApp;
 
-TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
+TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsView) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     auto* yard = new CameraRecord;
@@ -196,13 +197,15 @@ TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
     HMENU windowMenu = ::GetSubMenu(::GetMenu(frame->GetSafeHwnd()), 3);
     int last = ::GetMenuItemCount(windowMenu) - 1;
     EXPECT_EQ(::GetMenuItemID(windowMenu, last), 0xFF00u);
-    CWnd view;
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 240,
+                               child.GetSafeHwnd(), nullptr));
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr); // a view of no camera's
+    other.DestroyWindow();
+    CLumoView view;
     ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 240,
-                              child.GetSafeHwnd(), nullptr));
-    ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 2);
+                              child.GetSafeHwnd(), nullptr, yard));
     EXPECT_EQ(frame->MdiClient.FindTopCamera(), yard);
-    ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 9); // no record of that number
-    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr);
 }
 
 } // namespace

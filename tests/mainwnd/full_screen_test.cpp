@@ -3,6 +3,7 @@
 #include "mainwnd_test_support.h"
 
 #include "app/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
@@ -121,10 +122,11 @@ TEST_F(FullScreen, KeysAndMenusRoundTripAndTheSavedPlacesStayTheSame) {
         ASSERT_TRUE(PumpUntil(shown, 20000, AsTheProgram));
         EXPECT_EQ(FullScreenView(), view);
         // The pictures keep coming there.
-        int frames = view == first->View ? first->FrameCount : second->FrameCount;
+        int frames = view == CameraView(*first) ? first->FrameCount : second->FrameCount;
         EXPECT_TRUE(PumpUntil(
             [&] {
-                return (view == first->View ? first->FrameCount : second->FrameCount) > frames + 3;
+                return (view == CameraView(*first) ? first->FrameCount : second->FrameCount) >
+                       frames + 3;
             },
             20000, AsTheProgram));
         way.Leave();
@@ -134,7 +136,7 @@ TEST_F(FullScreen, KeysAndMenusRoundTripAndTheSavedPlacesStayTheSame) {
     frame->GetWindowRect(&mainAfter);
     EXPECT_TRUE(::EqualRect(&mainAfter, &mainBefore));
     EXPECT_EQ(frame->GetStyle(), styleBefore);
-    EXPECT_TRUE(::IsZoomed(second->View->GetParentFrame()->m_hWnd));
+    EXPECT_TRUE(::IsZoomed(CameraView(*second)->GetParentFrame()->m_hWnd));
 
     RemoveOrvantaKey();
     theApp.SaveSettings(FALSE); // the save of Exit and save
@@ -151,11 +153,12 @@ TEST_F(FullScreen, ArrowsSkipStoppedCamerasAndStoppingTheShownOneEndsIt) {
     theApp.BuildCameraMenus();
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
-    ASSERT_TRUE(BeginFullScreen(*first->View));
-    HWND full = first->View->FullScreen;
+    ASSERT_TRUE(BeginFullScreen(*CameraView(*first)));
+    HWND full = CameraView(*first)->FullScreen;
     for (CameraRecord* next : {second, first, second}) {
         Press(full, WM_KEYDOWN, VK_RIGHT);
-        ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == next->View; }, 20000, AsTheProgram))
+        ASSERT_TRUE(
+            PumpUntil([&] { return FullScreenView() == CameraView(*next); }, 20000, AsTheProgram))
             << next->Name;
     }
     theApp.StopCameras(second->Number);
@@ -173,30 +176,33 @@ TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
     CMainFrame* frame = theApp.MainFrame;
     ::SendMessageA(frame->m_hWndMDIClient, WM_MDIACTIVATE,
-                   reinterpret_cast<WPARAM>(first->View->GetParentFrame()->m_hWnd), 0);
+                   reinterpret_cast<WPARAM>(CameraView(*first)->GetParentFrame()->m_hWnd), 0);
     auto named = [](const char* name) {
         return [name] { return std::strcmp(FullScreenNotice(), name) == 0; };
     };
     auto cleared = [] { return FullScreenNotice()[0] == '\0'; };
 
     frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN);
-    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == first->View; }, 20000, AsTheProgram));
+    ASSERT_TRUE(
+        PumpUntil([&] { return FullScreenView() == CameraView(*first); }, 20000, AsTheProgram));
     EXPECT_TRUE(named("cam1")());
     // It goes again by itself.
     EXPECT_TRUE(PumpUntil(cleared, 20000, AsTheProgram)) << FullScreenNotice();
-    HWND full = first->View->FullScreen;
+    HWND full = CameraView(*first)->FullScreen;
     Press(full, WM_KEYDOWN, VK_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == second->View; }, 20000, AsTheProgram));
+    ASSERT_TRUE(
+        PumpUntil([&] { return FullScreenView() == CameraView(*second); }, 20000, AsTheProgram));
     EXPECT_TRUE(named("cam2")());
     Press(full, WM_KEYDOWN, VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
-    EXPECT_EQ(frame->MDIGetActive(), second->View->GetParentFrame());
+    EXPECT_EQ(frame->MDIGetActive(), CameraView(*second)->GetParentFrame());
 
     frame->PostMessage(WM_COMMAND, ID_WINDOW_FULL_SCREEN);
-    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == second->View; }, 20000, AsTheProgram));
-    EXPECT_NE(::GetClassLongPtrA(second->View->FullScreen, GCL_STYLE) & CS_DBLCLKS, 0u)
+    ASSERT_TRUE(
+        PumpUntil([&] { return FullScreenView() == CameraView(*second); }, 20000, AsTheProgram));
+    EXPECT_NE(::GetClassLongPtrA(CameraView(*second)->FullScreen, GCL_STYLE) & CS_DBLCLKS, 0u)
         << "the system sends its window no double clicks";
-    Press(second->View->FullScreen, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
+    Press(CameraView(*second)->FullScreen, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
     EXPECT_TRUE(PumpUntil([] { return FullScreenView() == nullptr; }, 20000, AsTheProgram));
 }
 
@@ -209,8 +215,8 @@ TEST_F(FullScreen, TheStatisticsLineIsDrawnInFullScreenToo) {
     camera->StatisticsBgColor = RGB(0xF0, 0x80, 0x10);
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
-    ASSERT_TRUE(BeginFullScreen(*camera->View));
-    HWND full = camera->View->FullScreen;
+    ASSERT_TRUE(BeginFullScreen(*CameraView(*camera)));
+    HWND full = CameraView(*camera)->FullScreen;
     RECT client;
     ::GetClientRect(full, &client);
     // The top rows of the screen: the letterbox leaves the picture's top at the screen's.
@@ -236,8 +242,8 @@ TEST_F(FullScreen, CCyclesThroughTheRunningCamerasAtTheStoredInterval) {
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil(
         [&] { return first->FrameCount > 0 && second->FrameCount > 0 && stopped->Running == 0; }));
-    ASSERT_TRUE(BeginFullScreen(*first->View));
-    HWND full = first->View->FullScreen;
+    ASSERT_TRUE(BeginFullScreen(*CameraView(*first)));
+    HWND full = CameraView(*first)->FullScreen;
     auto title = [full] {
         char text[64] = "";
         ::GetWindowTextA(full, text, sizeof text);

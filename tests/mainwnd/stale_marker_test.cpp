@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t Magenta = 0xFF00FF;
 
 int Pixels(const CameraRecord& camera, uint32_t colour) {
-    HWND view = camera.View ? camera.View->m_hWnd : nullptr;
+    HWND view = static_cast<HWND>(camera.Window);
     if (!view)
         return 0;
     RECT client = {};

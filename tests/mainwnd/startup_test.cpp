@@ -4,6 +4,7 @@
 
 #include "app/lumo_app.h"
 #include "camlink/camera_messages.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
@@ -344,7 +345,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     // A window's outer rectangle in the camera area.
     auto placed = [&](const CameraRecord* camera) {
         RECT r = {};
-        ::GetWindowRect(::GetParent(camera->View->m_hWnd), &r);
+        ::GetWindowRect(::GetParent(CameraView(*camera)->m_hWnd), &r);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
         return r;
     };
@@ -370,7 +371,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     EXPECT_EQ(savedPlace("Far"), "30000,20");
 
     // Moved by the user, the window's place is the user's.
-    ::SetWindowPos(::GetParent(distant->View->m_hWnd), nullptr, 40, 50, 0, 0,
+    ::SetWindowPos(::GetParent(CameraView(*distant)->m_hWnd), nullptr, 40, 50, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     theApp.SaveSettings(TRUE);
     EXPECT_EQ(savedPlace("Far"), "40,50");
