@@ -48,7 +48,9 @@ void CLumoServices::RefreshTrayTip() {
 }
 
 void CLumoServices::UpdateHealth() {
-    if (!Health.Update(CameraList))
+    bool changed = Health.Update(CameraList, &DueAlerts);
+    ShowDueAlerts();
+    if (!changed)
         return;
     if (TrayIconAdded)
         SetTrayIcon(NIM_MODIFY);

@@ -38,6 +38,10 @@ struct AppSettings : DisplaySettings {
     int32_t Minimize = 0;
     int32_t OverlapFrames = 0;
     std::string StatusbarFormat;
+    // Whether a camera that stops, or shows pictures again, is told of (on by default), and
+    // with a system sound (off by default).
+    int32_t Alerts = 1;
+    int32_t AlertSound = 0;
     // Whether the registry held the main window's size at the last load: a size never stored is
     // the first window's, which grows with the screen's scale.
     bool MainSizeStored = false;
@@ -115,6 +119,19 @@ public:
     void RefreshTrayTip();
     // The per-camera items of the main menu's Start and Stop submenus, one per record.
     void BuildCameraMenus();
+
+    // Alerts (app/alerts.cpp): each camera that stopped or runs again since the last look at
+    // the health, told by a balloon from the tray icon, or without one by the taskbar button's
+    // flashing.
+    void ShowDueAlerts();
+    void ShowAlert(const CameraAlert& alert);
+    void OnAlerts();
+    void OnAlertSound();
+    void OnUpdateAlerts(CCmdUI* ui);
+    void OnUpdateAlertSound(CCmdUI* ui);
+    std::vector<CameraAlert> DueAlerts;
+    // The alerts given in this run, balloons and flashes alike.
+    int AlertsShown = 0;
 
     // Called in place of the MDI client's ApplyMainFrameMode when there is no main frame, as in
     // the settings tests (TRUE gives frame and menu back, FALSE takes them away).

@@ -2,13 +2,16 @@
 #include "app/camera_index.h"
 #include "app/camsetup_rules.h"
 #include "app/lumo_services.h"
+#include "display/picture_watch.h"
 #include "framework/handles.h"
 #include "framework/msgbox.h"
 #include "framework/system_library.h"
 
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -49,6 +52,12 @@ const GlobalValue GlobalValues[] = {
     {"OverlapFrames", &AppSettings::OverlapFrames, 1, 390},
 };
 constexpr int StatusbarFormatWriteCode = 393;
+// Values that came later, written after the ones above so that those keep their order.
+const GlobalValue LaterValues[] = {
+    {"Alerts", &AppSettings::Alerts, 1, 811},
+    {"AlertSound", &AppSettings::AlertSound, 0, 814},
+    {"CycleSeconds", &AppSettings::CycleSeconds, lumo::DefaultCycleSeconds, 817},
+};
 
 constexpr int DeleteTreeCode = 421;
 constexpr int GrowIndexCode = 442;
@@ -436,15 +445,19 @@ const char UnreadCamerasText[] =
 
 void CLumoServices::LoadSettings() {
     ReadBatch batch(*this);
-    for (const GlobalValue& value : GlobalValues)
+    auto read = [this](const GlobalValue& value) {
         this->*value.Member =
             static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
+    };
+    std::for_each(std::begin(GlobalValues), std::end(GlobalValues), read);
+    std::for_each(std::begin(LaterValues), std::end(LaterValues), read);
     StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
     // A number that is not there reads back as whichever default is asked for.
     auto stored = [this](const char* name) {
         return GetProfileInt(SettingsSection, name, 0) == GetProfileInt(SettingsSection, name, 1);
     };
     MainSizeStored = stored("MainCx") && stored("MainCy");
+    CycleSeconds = lumo::CycleSecondsFrom(CycleSeconds);
     // A frameless main window has no room for the bars.
     if (MainFrameLess) {
         ShowToolBar = 0;
@@ -510,6 +523,8 @@ void CLumoServices::SaveSettings(BOOL keepRunning) {
         Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
     Require(WriteProfileString(SettingsSection, "StatusbarFormat", StatusbarFormat.c_str()),
             StatusbarFormatWriteCode);
+    for (const GlobalValue& value : LaterValues)
+        Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
     SaveCameras();
     if (MainFrameLess && keepRunning) {
         if (reshape)

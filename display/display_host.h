@@ -19,6 +19,8 @@ struct DisplaySettings {
     int32_t BgColor = 0;
     int32_t TextColor = 0;
     int32_t BorderColor = 0;
+    // The seconds between two steps while the full screen cycles through the cameras.
+    int32_t CycleSeconds = 10;
 };
 
 // The Window commands a camera view carries; each acts on all camera windows.

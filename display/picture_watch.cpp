@@ -21,6 +21,12 @@ Box Letterbox(int32_t width, int32_t height) {
     return {left, top, left + w, top + h};
 }
 
+int32_t CycleSecondsFrom(int32_t stored) {
+    if (stored <= 0)
+        return DefaultCycleSeconds;
+    return std::clamp(stored, MinCycleSeconds, MaxCycleSeconds);
+}
+
 CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, int step) {
     int count = 0;
     int at = -1;

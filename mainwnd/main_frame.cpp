@@ -475,6 +475,8 @@ void CMainFrame::OnSetup() {
     Services.StopCameras(0);
     CCamsetup dialog(Services, this);
     dialog.DoModal();
+    // The empty area's line comes or goes with the cameras.
+    MdiClient.Invalidate();
     Services.BuildCameraMenus();
     if (Services.AutoStart) {
         Services.StartCameras(0);

@@ -80,6 +80,9 @@ private:
     void OnWindowFrameless();
     // The active camera alone on its monitor, or back from there.
     void OnFullScreen();
+    // Cycling in full screen on or off (also the C key there).
+    void OnCycle();
+    void OnUpdateCycle(CCmdUI* ui);
 
     void OnUpdateViewToolbar(CCmdUI* ui);
     void OnUpdateViewStatusBar(CCmdUI* ui);

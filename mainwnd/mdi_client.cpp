@@ -38,6 +38,9 @@ constexpr CommandAlias PopupCommands[] = {
     {ID_POPUP_ALWAYS_ON_TOP, ID_WINDOW_ALWAYS_ON_TOP},
     {ID_POPUP_WINDOW_FRAMELESS, ID_WINDOW_FRAMELESS},
     {ID_POPUP_FULL_SCREEN, ID_WINDOW_FULL_SCREEN},
+    {ID_POPUP_ALERTS, ID_CAMERA_ALERTS},
+    {ID_POPUP_ALERT_SOUND, ID_CAMERA_ALERT_SOUND},
+    {ID_POPUP_CYCLE, ID_WINDOW_CYCLE},
 };
 
 } // namespace
@@ -48,6 +51,8 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+    dispatch::Msg<&CMDIClientWnd::OnEraseBkgnd>(WM_ERASEBKGND),
+    dispatch::Msg<&CMDIClientWnd::OnSize>(WM_SIZE),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
 };
@@ -198,6 +203,34 @@ LRESULT CMDIClientWnd::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
 LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default(WM_WINDOWPOSCHANGING, wParam, lParam);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    return result;
+}
+
+LRESULT CMDIClientWnd::OnEraseBkgnd(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_ERASEBKGND, wParam, lParam);
+    auto dc = reinterpret_cast<HDC>(wParam);
+    if (Services.CameraList || !dc)
+        return result;
+    LOGFONTA logFont;
+    GdiObject<HFONT> font(
+        MessageFontForDpi(WindowDpi(m_hWnd), &logFont) ? ::CreateFontIndirectA(&logFont) : nullptr);
+    HGDIOBJ old = font ? ::SelectObject(dc, font.Get()) : nullptr;
+    RECT area;
+    GetClientRect(&area);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::DrawTextA(dc, NoCamerasLine, -1, &area,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (old)
+        ::SelectObject(dc, old);
+    return result;
+}
+
+// The line stays centred.
+LRESULT CMDIClientWnd::OnSize(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_SIZE, wParam, lParam);
+    if (!Services.CameraList)
+        Invalidate();
     return result;
 }
 

@@ -37,6 +37,8 @@ public:
     static HMENU LoadContextMenu(const CameraRecord* cameras);
     // The record of the topmost camera window, or null.
     CameraRecord* FindTopCamera() const;
+    // Shown in the empty camera area while the camera list is empty.
+    static constexpr char NoCamerasLine[] = "No cameras yet: Camera > Setup... adds one.";
 
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
 
@@ -58,6 +60,10 @@ private:
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
+    // The empty area's background, and while there are no cameras the line that says how to
+    // add one, centred in it.
+    LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
 
     void OnPopupArrange(UINT id);
 };

@@ -29,6 +29,10 @@ const MessageEntry CLumoApp::Entries[] = {
     dispatch::Command<&CLumoApp::ExitAndSave>(ID_APP_EXIT),
     dispatch::Command<&CLumoApp::OnAppAbout>(ID_APP_ABOUT),
     dispatch::Command<&CLumoApp::OnHelp>(ID_HELP_HELP),
+    dispatch::Command<&CLumoApp::OnAlerts>(ID_CAMERA_ALERTS),
+    dispatch::Command<&CLumoApp::OnAlertSound>(ID_CAMERA_ALERT_SOUND),
+    dispatch::Update<&CLumoApp::OnUpdateAlerts>(ID_CAMERA_ALERTS),
+    dispatch::Update<&CLumoApp::OnUpdateAlertSound>(ID_CAMERA_ALERT_SOUND),
 };
 const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 

@@ -44,6 +44,9 @@ const Global Globals[] = {
     {"BorderColor", &CLumoApp::BorderColor, 65280, 0xFF0000},
     {"Minimize", &CLumoApp::Minimize, 0, 2},
     {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 0},
+    {"Alerts", &CLumoApp::Alerts, 1, 0},
+    {"AlertSound", &CLumoApp::AlertSound, 0, 1},
+    {"CycleSeconds", &CLumoApp::CycleSeconds, 10, 45},
 };
 
 // Camera i (1-based) with a value other than the default in every configuration field, and
@@ -146,7 +149,7 @@ TEST_F(Settings, EmptyRegistryGivesDefaultsAndSaveAllWritesOnlyTheGlobals) {
     EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), DefaultFormat);
     DWORD values = 0, subkeys = 0;
     ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-    EXPECT_EQ(values, 18u);
+    EXPECT_EQ(values, 21u);
     EXPECT_EQ(subkeys, 0u);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(Boxes.empty());
@@ -687,6 +690,22 @@ TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     }
 }
 
+// The full screen's cycling interval: 3 to 600 seconds; none at all is the default.
+TEST_F(Settings, ACycleIntervalOutOfRangeIsBroughtIntoIt) {
+    const struct {
+        DWORD Stored;
+        int32_t Loaded;
+    } cases[] = {{2, 3}, {601, 600}, {0, 10}, {0xFFFFFFFF, 10}, {0x7FFFFFFF, 600}, {30, 30}};
+    for (const auto& c : cases) {
+        SetRawDword("Settings", "CycleSeconds", c.Stored);
+        theApp.LoadSettings();
+        EXPECT_EQ(theApp.CycleSeconds, c.Loaded) << c.Stored;
+    }
+    SetRawString("Settings", "CycleSeconds", "30");
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.CycleSeconds, 10);
+}
+
 TEST_F(Settings, DeleteKeyTree) {
     const std::string cameras = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
     EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str())); // missing
@@ -858,9 +877,9 @@ TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept
 // Each failing profile write, in the order SaveSettings writes, with its code: the globals,
 // StatusbarFormat, the values of one camera, then CameraIndex.
 TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
-    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378,
-                         381, 384, 387, 390, 393, 475, 478, 481, 484, 487, 490, 493, 496,
-                         499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 464};
+    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378, 381,
+                         384, 387, 390, 393, 811, 814, 817, 475, 478, 481, 484, 487, 490, 493,
+                         496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 464};
     for (size_t write = 1; write <= std::size(codes); ++write) {
         RemoveOrvantaKey();
         SetIndex(std::string("Cam\0", 4));

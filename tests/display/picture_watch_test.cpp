@@ -75,6 +75,15 @@ TEST_F(StepCameras, StaysWithTheOnlyRunningOneAndNeedsAListedOne) {
     EXPECT_EQ(lumo::StepRunningCamera(nullptr, &stranger, +1), nullptr);
 }
 
+TEST(CycleSeconds, AStoredIntervalIsBroughtIntoRange) {
+    struct Case {
+        int32_t Stored, Used;
+    } cases[] = {{10, 10},   {3, 3},           {600, 600}, {2, 3},   {1, 3},
+                 {601, 600}, {INT32_MAX, 600}, {0, 10},    {-5, 10}, {INT32_MIN, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lumo::CycleSecondsFrom(c.Stored), c.Used) << c.Stored;
+}
+
 constexpr WatchedCamera Live(int32_t speed = 0) {
     return {true, true, true, speed};
 }

@@ -232,7 +232,8 @@ TEST_F(AboutHelp, TheHelpDocumentIsRenderedAndCoversEveryTopic) {
         // full screen, snapshots, the marker of a stale picture and the mark of a stopped camera
         "Full screen", "F11", "Alt+Enter", "arrow keys", "Escape", "Snapshot", "press Ins",
         "Pictures\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm-ss.jpg", "(2)",
-        "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage"};
+        "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage",
+        "Cycle cameras", "press C", "CycleSeconds", "Alerts", "Alert sound", "flashing"};
     for (const char* topic : topics)
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
     // Snapshots are files too.
