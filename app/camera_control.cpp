@@ -1,15 +1,15 @@
 // Camera control: starting and stopping the cameras' workers and windows, and the one-second
 // tick that turns their counters into rates and restarts cameras that failed.
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 
-#include "app/lumo_doc.h"
-#include "app/recording_dialog.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
 #include "camlink/status_text.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
 
 namespace {
@@ -52,54 +52,39 @@ void CloseThreadHandle(CameraRecord* camera) {
     camera->Thread = nullptr;
 }
 
-void CloseCameraWindow(CameraRecord* camera) {
-    if (!camera->WindowOpen)
-        return;
-    camera->WindowOpen = 0;
-    if (camera->Document)
-        camera->Document->OnCloseDocument();
-    camera->Document = nullptr;
-    camera->View = nullptr;
-    camera->StatusText = nullptr;
-}
-
 } // namespace
 
-void CLumoApp::StartCameras(int number) {
+void CLumoServices::StartCameras(int number) {
     if (StopRunning())
         return;
     bool started = false;
     CFrameWnd* lastOpened = nullptr;
-    OpeningCameras = true;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
         camera->RestartCountdown = 0;
         camera->FrameRate = 0;
         camera->KByteRate = 0;
-        CreatingCamera = camera;
         if (!camera->WindowOpen) {
-            CDocument* document = CameraTemplate->OpenDocumentFile(nullptr, TRUE);
-            if (!document)
+            // Shown without activation: the last one opened is activated below.
+            CLumoView* opened = OpenCameraWindow(*camera, *this, false);
+            if (!opened)
                 FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
-            camera->Document = static_cast<CLumoDoc*>(document);
-            camera->View = static_cast<CLumoView*>(document->GetFirstView());
-            ::SetWindowLongPtrA(camera->View->m_hWnd, GWLP_USERDATA, camera->Number);
-            camera->WindowOpen = 1;
             started = true;
-            lastOpened = camera->View->GetParentFrame();
+            lastOpened = opened->GetParentFrame();
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
+        CLumoView* view = CameraView(*camera);
+        if (!view)
+            continue;
         BeginRecording(*camera);
-        if (!StartCameraWorker(camera, &camera->View->FramePool(), &MainWindowHidden))
+        if (!StartCameraWorker(camera, &view->FramePool(), &MainWindowHidden))
             continue;
         started = true;
     }
-    OpeningCameras = false;
-    // No window is being made any more; and the last one opened is active, as if each had been
-    // activated in turn. (A maximised one was activated when it was made.)
-    CreatingCamera = nullptr;
+    // The last one opened is active, as if each had been activated in turn. (A maximised one
+    // was activated when it was made.)
     if (lastOpened)
         lastOpened->ActivateFrame(-1);
     if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
@@ -109,7 +94,7 @@ void CLumoApp::StartCameras(int number) {
     UpdateHealth();
 }
 
-void CLumoApp::StopCameras(int number) {
+void CLumoServices::StopCameras(int number) {
     struct UnderWay {
         int& Count;
         explicit UnderWay(int& count) : Count(count) { ++Count; }
@@ -121,9 +106,8 @@ void CLumoApp::StopCameras(int number) {
             continue;
         RequestCameraStop(camera);
         camera->Connecting = 1;
-        if (camera->WindowOpen && camera->View)
-            camera->View->SendMessage(WM_CAMERA_STATUS, reinterpret_cast<WPARAM>(StatusStopping),
-                                      reinterpret_cast<LPARAM>(camera));
+        if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
+            SendCameraStatus(view->m_hWnd, StatusStopping, camera);
     }
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
@@ -132,7 +116,7 @@ void CLumoApp::StopCameras(int number) {
             camera->Running ? WaitForWorker(camera, StopPollLimit) : WaitResult::Ended;
         EndRecording(*camera);
         if (waited == WaitResult::Ended) {
-            CloseCameraWindow(camera);
+            CloseCameraWindow(*camera);
             CloseThreadHandle(camera);
             continue;
         }
@@ -144,7 +128,7 @@ void CLumoApp::StopCameras(int number) {
             FatalError(ThreadHangsCode, "Thread hangs", FALSE);
         else
             FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
-        CloseCameraWindow(abandoned);
+        CloseCameraWindow(*abandoned);
         CloseThreadHandle(abandoned);
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
@@ -157,7 +141,7 @@ void CLumoApp::StopCameras(int number) {
     StopTimer();
 }
 
-void CLumoApp::StartTimer() {
+void CLumoServices::StartTimer() {
     if (TimerId != 0)
         return;
     HWND window = MainWindow();
@@ -166,7 +150,7 @@ void CLumoApp::StartTimer() {
         FatalError(StartTimerCode, "Start timer error", FALSE);
 }
 
-void CLumoApp::StopTimer() {
+void CLumoServices::StopTimer() {
     if (TimerId == 0)
         return;
     HWND window = MainWindow();
@@ -175,14 +159,14 @@ void CLumoApp::StopTimer() {
     TimerId = 0;
 }
 
-void CLumoApp::TimerTick() {
+void CLumoServices::TimerTick() {
     StatusBarText.clear();
     bool lineFinished = false;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
         if (!camera->Active)
             continue;
-        if (camera->WindowOpen && camera->View)
-            camera->View->WatchPicture(*camera);
+        if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
+            view->WatchPicture(*camera);
         WatchRecording(*camera);
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
@@ -212,24 +196,24 @@ void CLumoApp::TimerTick() {
     RefreshTrayTip();
 }
 
-int CLumoApp::FormatStatistics(const CameraRecord* camera, const char* format,
-                               std::string& out) const {
+int CLumoServices::FormatStatistics(const CameraRecord* camera, const char* format,
+                                    std::string& out) const {
     return ::FormatStatistics(*camera, format, out);
 }
 
-void CLumoApp::BeginRecording(CameraRecord& camera) {
+void CLumoServices::BeginRecording(CameraRecord& camera) {
     if (!camera.Record || camera.Recording.load())
         return;
     camera.RecordingProblem.clear();
     camera.Recording.store(Recorder.Begin(camera.Name, camera.Speed));
 }
 
-void CLumoApp::EndRecording(CameraRecord& camera) {
+void CLumoServices::EndRecording(CameraRecord& camera) {
     if (PictureQueue* queue = camera.Recording.exchange(nullptr))
         Recorder.End(queue);
 }
 
-void CLumoApp::WatchRecording(CameraRecord& camera) {
+void CLumoServices::WatchRecording(CameraRecord& camera) {
     PictureQueue* queue = camera.Recording.load();
     std::string line;
     std::string reason;
@@ -238,38 +222,25 @@ void CLumoApp::WatchRecording(CameraRecord& camera) {
     EndRecording(camera);
     camera.RecordingProblem = "Not recording: " + reason;
     ShowNotice(line.c_str());
-    if (camera.WindowOpen && camera.View)
-        camera.View->Invalidate(FALSE);
+    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
+        view->Invalidate(FALSE);
 }
 
-void CLumoApp::ToggleRecording(CameraRecord& camera) {
+void CLumoServices::ToggleRecording(CameraRecord& camera) {
     camera.Record = camera.Record ? 0 : 1;
     camera.RecordingProblem.clear();
     if (!camera.Record)
         EndRecording(camera);
     else if (camera.Running == 1)
         BeginRecording(camera);
-    if (camera.WindowOpen && camera.View)
-        camera.View->Invalidate(FALSE);
+    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
+        view->Invalidate(FALSE);
 }
 
-void CLumoApp::ApplyRecordingSettings() {
-    if (RecordingDays < 1 || RecordingDays > CRecordingDlg::MaxDays)
+void CLumoServices::ApplyRecordingSettings() {
+    if (RecordingDays < 1 || RecordingDays > MaxRecordingDays)
         RecordingDays = 7;
-    if (RecordingSpaceGB < 1 || RecordingSpaceGB > CRecordingDlg::MaxSpaceGB)
+    if (RecordingSpaceGB < 1 || RecordingSpaceGB > MaxRecordingSpaceGB)
         RecordingSpaceGB = 20;
     Recorder.Configure({RecordingFolder, RecordingDays, RecordingSpaceGB});
-}
-
-void CLumoApp::OnRecordingSettings() {
-    CRecordingDlg dialog(MainFrameWindow());
-    dialog.Folder = RecordingFolder;
-    dialog.Days = RecordingDays;
-    dialog.SpaceGB = RecordingSpaceGB;
-    if (dialog.DoModal() != IDOK)
-        return;
-    RecordingFolder = dialog.Folder;
-    RecordingDays = dialog.Days;
-    RecordingSpaceGB = dialog.SpaceGB;
-    ApplyRecordingSettings();
 }

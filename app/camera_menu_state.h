@@ -9,6 +9,11 @@
 
 namespace lumo {
 
+// A toggle command's new value: 0 becomes 1, anything else 0.
+constexpr int32_t Flipped(int32_t flag) {
+    return flag == 0 ? 1 : 0;
+}
+
 // -1 leaves the item as it is.
 struct CommandState {
     int8_t Check = -1;

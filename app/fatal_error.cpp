@@ -1,6 +1,6 @@
 // The two fatal-error reports every part of the program uses: a box without owner window, then,
 // when asked, the end of the process.
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 #include "framework/msgbox.h"
 #include "framework/system_error.h"
 
@@ -16,7 +16,7 @@ constexpr UINT FatalBoxType = MB_OK | MB_ICONERROR | MB_SYSTEMMODAL;
 
 } // namespace
 
-void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
+void CLumoServices::FatalError(int code, LPCSTR text, BOOL exitNow) {
     char message[256];
     // snprintf cuts an over-long text at the buffer's end.
     std::snprintf(message, sizeof message, "Fatal error: (%d) %s", code, text ? text : "");
@@ -25,7 +25,7 @@ void CLumoApp::FatalError(int code, LPCSTR text, BOOL exitNow) {
         std::exit(1);
 }
 
-void CLumoApp::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
+void CLumoServices::FatalSystemError(int code, BOOL exitNow, DWORD systemError) {
     char systemText[256];
     bool known = SystemErrorText(systemError, systemText, sizeof systemText);
     char message[256];

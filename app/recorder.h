@@ -20,6 +20,9 @@ struct RecordingSettings {
     int32_t Days = 7;
     int32_t SpaceGB = 20;
 };
+// The bounds the Recording dialog checks, also the bounds of the values read from the registry.
+constexpr int MaxRecordingDays = 3650;
+constexpr int MaxRecordingSpaceGB = 100000;
 
 class CRecorder {
 public:

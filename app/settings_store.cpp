@@ -1,14 +1,17 @@
-// The settings store: global settings and the camera list between CLumoApp and the registry.
+// The settings store: the global settings and the camera list, to and from the registry.
 #include "app/camera_index.h"
 #include "app/camsetup_rules.h"
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
+#include "display/picture_watch.h"
 #include "framework/handles.h"
 #include "framework/msgbox.h"
 #include "framework/system_library.h"
 
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -24,33 +27,40 @@ constexpr int TooManyCamerasCode = 261;
 // The global values in the order they are read and written; each write has its own fatal code.
 struct GlobalValue {
     const char* Name;
-    int32_t CLumoApp::*Member;
+    int32_t AppSettings::*Member;
     int32_t Default;
     int WriteCode;
 };
 
 const GlobalValue GlobalValues[] = {
-    {"AutoStart", &CLumoApp::AutoStart, 0, 342},
-    {"MainX", &CLumoApp::MainX, 0, 345},
-    {"MainY", &CLumoApp::MainY, 0, 348},
-    {"MainCx", &CLumoApp::MainCx, 800, 351},
-    {"MainCy", &CLumoApp::MainCy, 600, 354},
-    {"MainMaximized", &CLumoApp::MainMaximized, 0, 357},
-    {"ShowStatusBar", &CLumoApp::ShowStatusBar, 1, 360},
-    {"ShowToolBar", &CLumoApp::ShowToolBar, 1, 363},
-    {"CameraFrameLess", &CLumoApp::CameraFrameLess, 0, 366},
-    {"MainFrameLess", &CLumoApp::MainFrameLess, 0, 369},
-    {"CameraFrameWidth", &CLumoApp::CameraFrameWidth, 1, 372},
-    {"AlwaysOnTop", &CLumoApp::AlwaysOnTop, 0, 375},
-    {"BgColor", &CLumoApp::BgColor, 0xB2B2B2, 378},
-    {"TextColor", &CLumoApp::TextColor, 0, 381},
-    {"BorderColor", &CLumoApp::BorderColor, 0x00FF00, 384},
-    {"Minimize", &CLumoApp::Minimize, 0, 387},
-    {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 390},
-    {"RecordingDays", &CLumoApp::RecordingDays, 7, 396},
-    {"RecordingSpaceGB", &CLumoApp::RecordingSpaceGB, 20, 399},
+    {"AutoStart", &AppSettings::AutoStart, 0, 342},
+    {"MainX", &AppSettings::MainX, 0, 345},
+    {"MainY", &AppSettings::MainY, 0, 348},
+    {"MainCx", &AppSettings::MainCx, 800, 351},
+    {"MainCy", &AppSettings::MainCy, 600, 354},
+    {"MainMaximized", &AppSettings::MainMaximized, 0, 357},
+    {"ShowStatusBar", &AppSettings::ShowStatusBar, 1, 360},
+    {"ShowToolBar", &AppSettings::ShowToolBar, 1, 363},
+    {"CameraFrameLess", &AppSettings::CameraFrameLess, 0, 366},
+    {"MainFrameLess", &AppSettings::MainFrameLess, 0, 369},
+    {"CameraFrameWidth", &AppSettings::CameraFrameWidth, 1, 372},
+    {"AlwaysOnTop", &AppSettings::AlwaysOnTop, 0, 375},
+    {"BgColor", &AppSettings::BgColor, 0xB2B2B2, 378},
+    {"TextColor", &AppSettings::TextColor, 0, 381},
+    {"BorderColor", &AppSettings::BorderColor, 0x00FF00, 384},
+    {"Minimize", &AppSettings::Minimize, 0, 387},
+    {"OverlapFrames", &AppSettings::OverlapFrames, 1, 390},
 };
 constexpr int StatusbarFormatWriteCode = 393;
+// Values that came later, written after the ones above so that those keep their order.
+const GlobalValue LaterValues[] = {
+    {"Alerts", &AppSettings::Alerts, 1, 811},
+    {"AlertSound", &AppSettings::AlertSound, 0, 814},
+    {"CycleSeconds", &AppSettings::CycleSeconds, lumo::DefaultCycleSeconds, 817},
+    {"RecordingDays", &AppSettings::RecordingDays, 7, 396},
+    {"RecordingSpaceGB", &AppSettings::RecordingSpaceGB, 20, 399},
+};
+// Written after the later values.
 constexpr int RecordingFolderWriteCode = 402;
 
 constexpr int DeleteTreeCode = 421;
@@ -153,7 +163,7 @@ std::string UnprotectPassword(std::vector<BYTE>& blob) {
 
 void Require(BOOL written, int code) {
     if (!written)
-        CLumoApp::FatalError(code, RegistryError, TRUE);
+        CLumoServices::FatalError(code, RegistryError, TRUE);
 }
 
 // The value in the camera's section into the record; a missing one (or one of another type or
@@ -218,6 +228,23 @@ BOOL WriteCameraValue(CWinApp& app, const char* section, const CameraValue& valu
             },
         },
         value.Field);
+}
+
+// The value as a write and a read after it would leave it: the record's stored form.
+void CopyCameraValue(const CameraValue& value, const CameraRecord& from, CameraRecord& to) {
+    std::visit(Overloaded{
+                   [&](std::string CameraRecord::*field) { to.*field = from.*field; },
+                   [&](Sealed sealed) { to.*sealed.Text = from.*sealed.Text; },
+                   [&](Place place) {
+                       to.*place.Shown = from.*(from.KeepStoredPlace ? place.Stored : place.Shown);
+                   },
+                   [&](PortDword) {
+                       to.StoredPort = PortToStore(from);
+                       to.Port = static_cast<int16_t>(to.StoredPort);
+                   },
+                   [&]<class Number>(Number CameraRecord::*field) { to.*field = from.*field; },
+               },
+               value.Field);
 }
 
 constexpr size_t KeyPathChars = 520;
@@ -421,11 +448,14 @@ const char UnreadCamerasText[] =
 
 } // namespace
 
-void CLumoApp::LoadSettings() {
+void CLumoServices::LoadSettings() {
     ReadBatch batch(*this);
-    for (const GlobalValue& value : GlobalValues)
+    auto read = [this](const GlobalValue& value) {
         this->*value.Member =
             static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
+    };
+    std::for_each(std::begin(GlobalValues), std::end(GlobalValues), read);
+    std::for_each(std::begin(LaterValues), std::end(LaterValues), read);
     StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
     RecordingFolder = GetProfileString(SettingsSection, "RecordingFolder", "");
     // A number that is not there reads back as whichever default is asked for.
@@ -433,6 +463,7 @@ void CLumoApp::LoadSettings() {
         return GetProfileInt(SettingsSection, name, 0) == GetProfileInt(SettingsSection, name, 1);
     };
     MainSizeStored = stored("MainCx") && stored("MainCy");
+    CycleSeconds = lumo::CycleSecondsFrom(CycleSeconds);
     // A frameless main window has no room for the bars.
     if (MainFrameLess) {
         ShowToolBar = 0;
@@ -445,7 +476,7 @@ void CLumoApp::LoadSettings() {
         AfxMessageBox(UnreadCamerasText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CLumoApp::LoadCameras() {
+void CLumoServices::LoadCameras() {
     // About twenty values a camera: each camera's key is opened once for all of them.
     ReadBatch batch(*this);
     FreeCameras(CameraList);
@@ -475,7 +506,7 @@ void CLumoApp::LoadCameras() {
     }
 }
 
-void CLumoApp::SaveSettings(BOOL keepRunning) {
+void CLumoServices::SaveSettings(BOOL keepRunning) {
     HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     // The main frame records the framed window's placement in every state. A minimised or
     // maximised window is left as it is: reshaping it would not change its normal rectangle.
@@ -498,6 +529,8 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
         Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
     Require(WriteProfileString(SettingsSection, "StatusbarFormat", StatusbarFormat.c_str()),
             StatusbarFormatWriteCode);
+    for (const GlobalValue& value : LaterValues)
+        Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
     Require(WriteProfileString(SettingsSection, "RecordingFolder", RecordingFolder.c_str()),
             RecordingFolderWriteCode);
     SaveCameras();
@@ -510,19 +543,23 @@ void CLumoApp::SaveSettings(BOOL keepRunning) {
     }
 }
 
-void CLumoApp::SaveCameras() {
+void CLumoServices::SaveCameras() {
+    SaveCameraList(CameraList);
+}
+
+void CLumoServices::SaveCameraList(const CameraRecord* list) {
     // Every camera is written over its own key, then the index, and only then go the keys of
     // cameras the user removed: whenever the save ends, each listed camera is as it was or as
     // this save writes it. A camera whose name the registry cannot hold as a key is left out,
     // so that it cannot end the save half way; the user hears which and why, before any write.
-    if (std::string report = LeftOutReport(CameraList); !report.empty())
+    if (std::string report = LeftOutReport(list); !report.empty())
         AfxMessageBox(report.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    for (const CameraRecord* record = CameraList; record; record = record->Next)
+    for (const CameraRecord* record = list; record; record = record->Next)
         if (Storable(*record))
             WriteCamera(*record);
 
     std::vector<uint8_t> index;
-    if (!lumo::BuildCameraIndex(CameraList, &index, Storable))
+    if (!lumo::BuildCameraIndex(list, &index, Storable))
         FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
     const bool listsNone = index.empty();
     if (!listsNone)
@@ -537,7 +574,7 @@ void CLumoApp::SaveCameras() {
     // index cut short or of another type), one a name too long for these calls holds, one that
     // someone else keeps there. A camera left out of the save is still listed, so it stays too.
     for (const std::string& name : LoadedCameraNames)
-        if (lumo::CameraNameProblem(name).empty() && !NamedInList(CameraList, name) &&
+        if (lumo::CameraNameProblem(name).empty() && !NamedInList(list, name) &&
             !DeleteRemovedCameraKey(name))
             FatalError(DeleteTreeCode, RegistryError, TRUE);
     // The tree itself goes with the last camera, unless something else is kept in it.
@@ -545,13 +582,43 @@ void CLumoApp::SaveCameras() {
         FatalError(DeleteTreeCode, RegistryError, TRUE);
 }
 
-void CLumoApp::WriteCamera(const CameraRecord& record) {
+CameraRecord* CLumoServices::CamerasAsStored(const CameraRecord* list, bool storableOnly) {
+    CameraRecord* copies = nullptr;
+    CameraRecord** tail = &copies;
+    int number = 0;
+    for (const CameraRecord* record = list; record; record = record->Next) {
+        if (storableOnly && !Storable(*record))
+            continue;
+        auto* copy = new CameraRecord;
+        *tail = copy;
+        tail = &copy->Next;
+        copy->Number = ++number;
+        copy->Name = record->Name;
+        for (const CameraValue& value : CameraValues)
+            CopyCameraValue(value, *record, *copy);
+    }
+    return copies;
+}
+
+void CLumoServices::TakeCameras(const CameraRecord* edited) {
+    SaveCameraList(edited);
+    // The list a load would now give: the cameras the index lists, in its order.
+    CameraRecord* stored = CamerasAsStored(edited, true);
+    FreeCameras(CameraList);
+    CameraList = stored;
+    LoadedCameraNames.clear();
+    for (const CameraRecord* record = CameraList; record; record = record->Next)
+        LoadedCameraNames.push_back(record->Name);
+    BuildCameraMenus();
+}
+
+void CLumoServices::WriteCamera(const CameraRecord& record) {
     std::string section = CamerasSection + record.Name;
     for (const CameraValue& value : CameraValues)
         Require(WriteCameraValue(*this, section.c_str(), value, record), value.WriteCode);
 }
 
-BOOL CLumoApp::DeleteKeyTree(HKEY root, LPCSTR path) {
+BOOL CLumoServices::DeleteKeyTree(HKEY root, LPCSTR path) {
     char buffer[KeyPathChars];
     size_t length = path ? std::strlen(path) : 0;
     // A path that does not fit cannot be worked on.

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "camlink/image_protocol.h"
-#include "framework/wnd.h"
 
 #include <atomic>
 #include <windows.h>
@@ -34,11 +33,13 @@ constexpr int MAX_FRAMES_IN_FLIGHT = 2;
 // and those seconds are older than the one fetched once the first is shown.
 constexpr int FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN = 1;
 
-class CLumoBufMgr : public CWnd {
+class CLumoBufMgr {
 public:
     // The creator holds the first reference.
     CLumoBufMgr();
-    ~CLumoBufMgr() override;
+    ~CLumoBufMgr();
+    CLumoBufMgr(const CLumoBufMgr&) = delete;
+    CLumoBufMgr& operator=(const CLumoBufMgr&) = delete;
 
     // A free buffer, or a new one when none is free.
     FrameBuffer* Get();
@@ -104,8 +105,8 @@ private:
 };
 
 // The GUI side's hold on a camera's pool: it makes the pool and lets go of it when it ends.
-// The worker keeps a bare reference that it lets go explicitly, since its thread may end
-// without unwinding.
+// The worker's reference is taken before its thread exists and let go as the very last act of
+// the thread, after everything else of the worker has gone.
 class PoolOwner {
 public:
     PoolOwner() : Pool(new CLumoBufMgr) {}

@@ -8,14 +8,13 @@
 #include "camlink/status_text.h"
 
 #include <mstcpip.h>
-#include <ws2tcpip.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <ctime>
 
 using namespace lumo;
 
@@ -50,18 +49,44 @@ void Set(char* errorText, const char* text) {
     Format(errorText, "%s", text);
 }
 
-// In 64 bits: clock() * 1000 overflows a 32-bit long after 36 minutes of processor time.
-int64_t ElapsedMs() {
-    return static_cast<int64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+// The worker's one clock, for its time-outs and its pacing alike, in milliseconds: the steady
+// clock, which no change of the wall clock moves. Not the system's tick count: under Wine it
+// moves in steps of up to 16 ms, which lets the pacing run 5 % fast.
+ULONGLONG ElapsedMs() {
+    using namespace std::chrono;
+    return static_cast<ULONGLONG>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A complete picture to the camera's recording, when it records.
+void OfferToRecording(const FrameBuffer& picture, CameraRecord& record) {
+    if (PictureQueue* recording = record.Recording.load(std::memory_order_acquire))
+        recording->Offer(picture.Data, picture.Length, ::GetTickCount64());
 }
 
 } // namespace
 
 std::atomic<int> CameraWorkerIdlePauseMs{500};
 
-DWORD WINAPI CameraThreadProc(LPVOID record) {
-    CCamHandle handle;
-    handle.Run(static_cast<CameraRecord*>(record));
+DWORD WINAPI CameraThreadProc(LPVOID parameter) {
+    auto* record = static_cast<CameraRecord*>(parameter);
+    CLumoBufMgr* pool = record->WorkerPool;
+    DWORD exitCode = 0;
+    {
+        CCamHandle handle;
+        if (handle.Run(record) == CCamHandle::Outcome::Failed) {
+            handle.EndConnection(record);
+            exitCode = 1;
+        }
+        // From the release on the controller may close the window, free the record and the
+        // view's reference to the pool: nothing of the worker touches the record after it.
+        if (ReleaseCameraRecord(record))
+            delete record; // abandoned as hung: nobody else has it any more
+        // The socket, its event and the carried bytes go with the handle, here.
+    }
+    // Last of all: a worker given up as hung may have outlived its view, and the pool with it.
+    pool->Release();
+    return exitCode;
 }
 
 void RequestCameraStop(CameraRecord* record) {
@@ -90,19 +115,11 @@ bool StartCameraWorker(CameraRecord* record, CLumoBufMgr* pool,
     return true;
 }
 
-CCamHandle::~CCamHandle() {
-    if (Socket != INVALID_SOCKET)
-        ::closesocket(Socket);
-    if (SocketEvent != WSA_INVALID_EVENT)
-        ::WSACloseEvent(SocketEvent);
-    delete[] Carried;
-}
-
 CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookWhy) {
     if (StopFlag && StopFlag->load())
         return SocketWait::Stop;
     HANDLE wake = Pool ? Pool->WakeEvent() : nullptr;
-    WSAEVENT events[2] = {SocketEvent, wake};
+    WSAEVENT events[2] = {SocketEvent.get(), wake};
     if (!wake && timeoutMs > NoWakeSliceMs)
         timeoutMs = NoWakeSliceMs;
     DWORD woken = ::WSAWaitForMultipleEvents(wake ? 2 : 1, events, FALSE,
@@ -117,7 +134,7 @@ CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookW
     if (!lookWhy) {
         // Reset before the receive that follows, so bytes that come after it set it again. The
         // cheaper way of the two: under Wine the look costs three server requests, this one.
-        if (!::WSAResetEvent(SocketEvent))
+        if (!::WSAResetEvent(SocketEvent.get()))
             return SocketWait::Failed;
         Readable = true;
         return SocketWait::Ready;
@@ -127,7 +144,7 @@ CCamHandle::SocketWait CCamHandle::WaitForSocket(ULONGLONG timeoutMs, bool lookW
 
 bool CCamHandle::LookAtEvents() {
     NetworkEvents = {};
-    if (::WSAEnumNetworkEvents(Socket, SocketEvent, &NetworkEvents) == SOCKET_ERROR)
+    if (::WSAEnumNetworkEvents(Socket.Get(), SocketEvent.get(), &NetworkEvents) == SOCKET_ERROR)
         return false;
     // The look cleared the record: until a receive is made, no new FD_READ comes for the bytes
     // that are there.
@@ -136,26 +153,26 @@ bool CCamHandle::LookAtEvents() {
     return true;
 }
 
-bool CCamHandle::Connect(const sockaddr* address, int length, CameraRecord* record,
-                         char* errorText) {
+bool CCamHandle::Connect(const sockaddr* address, int length, char* errorText) {
     auto failed = [&] {
         Format(errorText, "Connect error: %s", GetSocketErrorText());
         return false;
     };
-    if (::connect(Socket, address, length) == 0)
+    if (::connect(Socket.Get(), address, length) == 0)
         return true;
     if (::WSAGetLastError() != WSAEWOULDBLOCK)
         return failed();
-    ULONGLONG start = ::GetTickCount64();
+    ULONGLONG start = ElapsedMs();
     for (;;) {
-        ULONGLONG waited = ::GetTickCount64() - start;
+        ULONGLONG waited = ElapsedMs() - start;
         if (waited >= ConnectTimeoutMs) {
             ::WSASetLastError(WSAETIMEDOUT);
             return failed();
         }
         switch (WaitForSocket(ConnectTimeoutMs - waited, true)) {
         case SocketWait::Stop:
-            Finish(record, false, 0);
+            StopSeen = true;
+            return false;
         case SocketWait::Failed:
             return failed();
         case SocketWait::Timeout:
@@ -177,21 +194,21 @@ int CCamHandle::TakeCarried(char* destination, int count) {
     int taken = CarriedTo - CarriedFrom < count ? CarriedTo - CarriedFrom : count;
     if (taken <= 0)
         return 0;
-    std::memcpy(destination, Carried + CarriedFrom, static_cast<size_t>(taken));
+    std::memcpy(destination, Carried.get() + CarriedFrom, static_cast<size_t>(taken));
     CarriedFrom += taken;
     return taken;
 }
 
 void CCamHandle::Carry(const uint8_t* bytes, int count) {
     if (!Carried)
-        Carried = new (std::nothrow) uint8_t[IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH];
+        Carried.reset(new (std::nothrow) uint8_t[IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH]);
     // Without memory for them they are lost, and the next answer reads as what follows them.
     if (!Carried)
         return;
     // Taken whole before anything is carried again: what is left lies in front of the new.
     int left = CarriedTo - CarriedFrom;
-    std::memmove(Carried, Carried + CarriedFrom, static_cast<size_t>(left));
-    std::memcpy(Carried + left, bytes, static_cast<size_t>(count));
+    std::memmove(Carried.get(), Carried.get() + CarriedFrom, static_cast<size_t>(left));
+    std::memcpy(Carried.get() + left, bytes, static_cast<size_t>(count));
     CarriedFrom = 0;
     CarriedTo = left + count;
 }
@@ -200,13 +217,13 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count
     if (count <= 0)
         return 0;
     int received = TakeCarried(destination, count);
-    ULONGLONG silentSince = ::GetTickCount64();
+    ULONGLONG silentSince = ElapsedMs();
     while (received < atLeast) {
         if (StopFlag && StopFlag->load()) {
             StopSeen = true;
             return received;
         }
-        ULONGLONG now = ::GetTickCount64();
+        ULONGLONG now = ElapsedMs();
         if (PictureDeadline && now >= PictureDeadline)
             return received;
         if (!Readable) {
@@ -239,7 +256,7 @@ int CCamHandle::Receive(SOCKET socket, char* destination, int atLeast, int count
         if (got == 0)
             return received;
         received += got;
-        silentSince = ::GetTickCount64();
+        silentSince = ElapsedMs();
     }
     return received;
 }
@@ -254,8 +271,8 @@ bool CCamHandle::Received(int got, int needed, const char* readErrorText, char* 
 
 bool CCamHandle::ReceiveAll(void* destination, int count, const char* readErrorText,
                             char* errorText) {
-    return Received(Receive(Socket, static_cast<char*>(destination), count), count, readErrorText,
-                    errorText);
+    return Received(Receive(Socket.Get(), static_cast<char*>(destination), count), count,
+                    readErrorText, errorText);
 }
 
 bool CCamHandle::Greeting(char* errorText) {
@@ -280,7 +297,7 @@ bool CCamHandle::UserAuthentication(CameraRecord* record, char* errorText) {
         Set(errorText, text::CredentialsTooLong);
         return false;
     }
-    int sent = ::send(Socket, reinterpret_cast<const char*>(packet), sizeof packet, 0);
+    int sent = ::send(Socket.Get(), reinterpret_cast<const char*>(packet), sizeof packet, 0);
     ::SecureZeroMemory(packet, sizeof packet);
     if (sent == SOCKET_ERROR) {
         Set(errorText, text::AuthWriteError);
@@ -291,7 +308,7 @@ bool CCamHandle::UserAuthentication(CameraRecord* record, char* errorText) {
         return false;
     }
     uint8_t answer[IMG_XFER_USER_AUTH_RSLT_PKT_LEN];
-    int got = Receive(Socket, reinterpret_cast<char*>(answer), sizeof answer);
+    int got = Receive(Socket.Get(), reinterpret_cast<char*>(answer), sizeof answer);
     if (got == -1) {
         Set(errorText, text::AuthReadError);
         return false;
@@ -313,7 +330,7 @@ bool CCamHandle::UserAuthentication(CameraRecord* record, char* errorText) {
 bool CCamHandle::SendImageRequestPacket(char* errorText) {
     uint8_t request[MESSAGE_PACKET_LENGTH];
     FormatMessageCode(IMAGE_REQUEST, request);
-    int sent = ::send(Socket, reinterpret_cast<const char*>(request), sizeof request, 0);
+    int sent = ::send(Socket.Get(), reinterpret_cast<const char*>(request), sizeof request, 0);
     if (sent == MESSAGE_PACKET_LENGTH)
         return true;
     if (sent == SOCKET_ERROR)
@@ -327,27 +344,35 @@ const char* CCamHandle::GetSocketErrorText() {
     return SocketErrorText(::WSAGetLastError(), FallbackText, sizeof FallbackText);
 }
 
-bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* errorText) {
-    PictureDeadline = ::GetTickCount64() + PictureTimeoutMs;
+FrameBuffer* CCamHandle::FetchPicture(int& imageDataLength, char* errorText) {
+    PictureDeadline = ElapsedMs() + PictureTimeoutMs;
     if (!SendImageRequestPacket(errorText))
-        return false;
-    held = Pool->Get();
+        return nullptr;
+    FrameBuffer* held = Pool->Get();
     held->HeldByWorker = 1;
+    if (ReadPicture(*held, imageDataLength, errorText))
+        return held;
+    // Taken but never handed over: the next picture goes into it.
+    Pool->Put(held);
+    return nullptr;
+}
+
+bool CCamHandle::ReadPicture(FrameBuffer& held, int& imageDataLength, char* errorText) {
     // The header and as much of the picture as came with it in one receive, into the buffer:
     // its header lies right in front of its data.
     static_assert(offsetof(FrameBuffer, Data) ==
                   offsetof(FrameBuffer, Header) + IMAGE_HEADER_LENGTH);
     constexpr int room = IMAGE_HEADER_LENGTH + MAX_IMAGE_DATA_LENGTH;
-    char* answer = reinterpret_cast<char*>(held) + offsetof(FrameBuffer, Header);
-    int got = Receive(Socket, answer, IMAGE_HEADER_LENGTH, room);
+    char* answer = reinterpret_cast<char*>(&held) + offsetof(FrameBuffer, Header);
+    int got = Receive(Socket.Get(), answer, IMAGE_HEADER_LENGTH, room);
     if (!Received(got, IMAGE_HEADER_LENGTH, text::ReceiveError, errorText))
         return false;
-    int code = ParseImageHeaderCode(held->Header);
+    int code = ParseImageHeaderCode(held.Header);
     if (code != IMAGE_OK) {
         Format(errorText, text::UnexpectedHeader, code);
         return false;
     }
-    imageDataLength = ParseImageDataLength(held->Header);
+    imageDataLength = ParseImageDataLength(held.Header);
     if (imageDataLength > MAX_IMAGE_DATA_LENGTH) {
         Format(errorText, text::LengthTooLong, imageDataLength);
         return false;
@@ -355,11 +380,11 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     int received = imageDataLength < 0 ? 0 : imageDataLength;
     int answerLength = IMAGE_HEADER_LENGTH + received;
     if (got > answerLength)
-        Carry(held->Header + answerLength, got - answerLength);
+        Carry(held.Header + answerLength, got - answerLength);
     else if (!ReceiveAll(answer + got, answerLength - got, text::ReceiveError, errorText))
         return false;
     int trimmed = 0;
-    switch (CheckPicture(held->Data, received, &trimmed)) {
+    switch (CheckPicture(held.Data, received, &trimmed)) {
     case PictureCheck::BadStart:
         Set(errorText, text::BadStart);
         return false;
@@ -369,7 +394,7 @@ bool CCamHandle::FetchPicture(FrameBuffer*& held, int& imageDataLength, char* er
     case PictureCheck::Ok:
         break;
     }
-    held->Length = trimmed;
+    held.Length = trimmed;
     return true;
 }
 
@@ -418,8 +443,8 @@ bool CCamHandle::IdleWait(CameraRecord* record, char* errorText) {
 
 bool CCamHandle::IdlePause(char* errorText) {
     const ULONGLONG pause = static_cast<ULONGLONG>(CameraWorkerIdlePauseMs.load());
-    const ULONGLONG start = ::GetTickCount64();
-    for (ULONGLONG waited = 0; waited < pause; waited = ::GetTickCount64() - start) {
+    const ULONGLONG start = ElapsedMs();
+    for (ULONGLONG waited = 0; waited < pause; waited = ElapsedMs() - start) {
         switch (WaitForSocket(pause - waited, true)) {
         case SocketWait::Stop:
             return true;
@@ -450,146 +475,115 @@ void CCamHandle::KeepAlive(bool on) {
     tcp_keepalive values = {on ? 1u : 0u, KeepAliveIdleMs, KeepAliveIntervalMs};
     DWORD returned = 0;
     // Without it a vanished camera is found at the next picture, as before.
-    ::WSAIoctl(Socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
-               nullptr);
+    ::WSAIoctl(Socket.Get(), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned,
+               nullptr, nullptr);
     if (on) {
         // Windows 10 1703 and later.
         DWORD probes = KeepAliveProbes;
-        ::setsockopt(Socket, IPPROTO_TCP, TcpKeepCount, reinterpret_cast<const char*>(&probes),
-                     sizeof probes);
+        ::setsockopt(Socket.Get(), IPPROTO_TCP, TcpKeepCount,
+                     reinterpret_cast<const char*>(&probes), sizeof probes);
     }
 }
 
-bool CCamHandle::Post(UINT message, const void* item, CameraRecord* record) {
-    return Pool->PostToTarget(message, reinterpret_cast<WPARAM>(item),
-                              reinterpret_cast<LPARAM>(record));
-}
-
-void CCamHandle::Finish(CameraRecord* record, bool abortive, DWORD exitCode) {
-    // From the release on the controller may close the window, free the record and the view's
-    // reference to the pool; the worker keeps only its own reference.
-    if (ReleaseCameraRecord(record))
-        delete record; // abandoned as hung: nobody else has it any more
-    if (Socket != INVALID_SOCKET) {
-        if (abortive) {
-            linger off = {0, 0};
-            ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&off),
-                         sizeof off);
-        }
-        ::closesocket(Socket);
-        Socket = INVALID_SOCKET;
-    }
-    if (SocketEvent != WSA_INVALID_EVENT) {
-        ::WSACloseEvent(SocketEvent);
-        SocketEvent = WSA_INVALID_EVENT;
-    }
-    delete[] Carried;
-    Carried = nullptr;
-    Pool->Release();
-    Pool = nullptr;
-    ::ExitThread(exitCode);
-}
-
-void CCamHandle::Run(CameraRecord* record) {
-    Pool = record->WorkerPool;
-    HiddenFlag = record->MainWindowHidden;
-    StopFlag = &record->StopRequest;
-    FrameBuffer* held = nullptr;
-    char* errorText = ErrorText;
-
-    record->Connecting = 1;
-    if (record->WindowOpen)
-        Post(WM_CAMERA_STATUS, StatusStarting, record);
-    if (AddressProblem(*record, errorText, ERROR_TEXT_SIZE))
-        EndConnection(errorText, record);
-
+bool CCamHandle::OpenSocket() {
     // Every wait of the worker on its socket is a wait on this event and the stop's wake: the
     // socket does not block, and no receive is left to a time-out of its own.
-    Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (Socket != INVALID_SOCKET)
-        SocketEvent = ::WSACreateEvent();
-    if (Socket == INVALID_SOCKET || SocketEvent == WSA_INVALID_EVENT ||
-        ::WSAEventSelect(Socket, SocketEvent, FD_CONNECT | FD_READ | FD_CLOSE) == SOCKET_ERROR) {
-        Format(errorText, "Socket error: %s", GetSocketErrorText());
-        EndConnection(errorText, record);
+    Socket.Reset(::socket(AF_INET, SOCK_STREAM, 0));
+    if (Socket)
+        SocketEvent.reset(::WSACreateEvent());
+    if (!Socket || !SocketEvent ||
+        ::WSAEventSelect(Socket.Get(), SocketEvent.get(), FD_CONNECT | FD_READ | FD_CLOSE) ==
+            SOCKET_ERROR) {
+        Format(ErrorText, "Socket error: %s", GetSocketErrorText());
+        return false;
     }
+    return true;
+}
 
+AddressList CCamHandle::Resolve(const CameraRecord& record) {
     char portText[16];
-    std::snprintf(portText, sizeof portText, "%d", static_cast<int>(record->Port));
+    std::snprintf(portText, sizeof portText, "%d", static_cast<int>(record.Port));
     addrinfo hints = {};
     hints.ai_flags = AI_CANONNAME;
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* addresses = nullptr;
-    int resolved = ::getaddrinfo(record->IpAddr.c_str(), portText, &hints, &addresses);
+    addrinfo* found = nullptr;
+    int resolved = ::getaddrinfo(record.IpAddr.c_str(), portText, &hints, &found);
+    AddressList addresses(found);
     ::WSASetLastError(resolved);
-    if (resolved != 0) {
-        Format(errorText, "Getaddrinfo error: %s", GetSocketErrorText());
-        EndConnection(errorText, record);
+    if (resolved != 0 || !addresses) {
+        Format(ErrorText, "Getaddrinfo error: %s", GetSocketErrorText());
+        return nullptr;
     }
+    return addresses;
+}
 
-    // Copied out first: a stop during the connect ends the thread without unwinding.
-    sockaddr_in address = {};
-    std::memcpy(&address, addresses->ai_addr, sizeof address);
-    ::freeaddrinfo(addresses);
-    if (!Connect(reinterpret_cast<const sockaddr*>(&address), sizeof address, record, errorText))
-        EndConnection(errorText, record);
+bool CCamHandle::ConnectTo(const CameraRecord& record) {
+    AddressList addresses = Resolve(record);
+    // Only the first address is tried.
+    return addresses &&
+           Connect(addresses->ai_addr, static_cast<int>(addresses->ai_addrlen), ErrorText);
+}
 
-    if (!Greeting(errorText) || !UserAuthentication(record, errorText))
-        EndAfterFailure(errorText, record);
+CCamHandle::Outcome CCamHandle::Run(CameraRecord* record) {
+    Pool = record->WorkerPool;
+    HiddenFlag = record->MainWindowHidden;
+    StopFlag = &record->StopRequest;
+
+    record->Connecting = 1;
+    if (record->WindowOpen) {
+        OwnedStatusText starting(StatusStarting);
+        PostCameraStatus(*Pool, starting, record);
+    }
+    if (AddressProblem(*record, ErrorText, ERROR_TEXT_SIZE) || !OpenSocket() ||
+        !ConnectTo(*record) || !Greeting(ErrorText) || !UserAuthentication(record, ErrorText))
+        return AfterFailure();
     record->Connecting = 0;
 
     for (;;) {
-        int64_t passStart = ElapsedMs();
+        ULONGLONG passStart = ElapsedMs();
         if (record->StopRequest)
-            Finish(record, false, 0);
+            return Outcome::Stopped;
         if (!WaitForFramesInFlight(record)) {
-            if (!IdleWait(record, errorText))
-                break;
+            if (!IdleWait(record, ErrorText))
+                return AfterFailure();
             continue;
         }
 
         int imageDataLength = 0;
-        if (!FetchPicture(held, imageDataLength, errorText))
-            break;
-
-        held->HeldByWorker = 0;
-        FrameBuffer* posted = held;
-        held = nullptr;
+        FrameBuffer* picture = FetchPicture(imageDataLength, ErrorText);
+        if (!picture)
+            return AfterFailure();
+        picture->HeldByWorker = 0;
         // A failed post leaves the buffer with the sender; back into the pool with it.
-        if (!Post(WM_CAMERA_FRAME, posted, record))
-            Pool->Put(posted);
+        if (!PostCameraFrame(*Pool, picture, record))
+            Pool->Put(picture);
         // After the post, so the recording never delays a picture: the view only reads the
         // buffer, and only this worker fills it again, with its next picture.
-        if (PictureQueue* recording = record->Recording.load(std::memory_order_acquire))
-            recording->Offer(posted->Data, posted->Length, ::GetTickCount64());
+        OfferToRecording(*picture, *record);
         record->BytesReceived.fetch_add(imageDataLength);
         record->FrameCount.fetch_add(1);
 
         if (record->Speed > 0) {
-            int64_t wait = 1000 / record->Speed - (ElapsedMs() - passStart);
+            int64_t wait = 1000 / record->Speed - static_cast<int64_t>(ElapsedMs() - passStart);
             if (wait > 0)
                 ::Sleep(static_cast<DWORD>(wait));
         }
-        if (!IdleWait(record, errorText))
-            break;
+        if (!IdleWait(record, ErrorText))
+            return AfterFailure();
     }
-
-    if (held && held->HeldByWorker == 1)
-        Pool->Put(held);
-    EndAfterFailure(errorText, record);
 }
 
-void CCamHandle::EndAfterFailure(const char* reason, CameraRecord* record) {
-    if (StopSeen)
-        Finish(record, false, 0);
-    EndConnection(reason, record);
-}
-
-void CCamHandle::EndConnection(const char* reason, CameraRecord* record) {
-    char* report = NewReportText(record->Name, reason);
-    if (!record->WindowOpen || !Post(WM_CAMERA_STATUS, report, record))
-        FreeStatusText(report);
-    Finish(record, true, 1);
+void CCamHandle::EndConnection(CameraRecord* record) {
+    if (record->WindowOpen) {
+        OwnedStatusText report = NewReportText(record->Name, ErrorText);
+        // Not posted, it goes with report.
+        PostCameraStatus(*Pool, report, record);
+    }
+    if (Socket) {
+        linger off = {0, 0};
+        ::setsockopt(Socket.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&off),
+                     sizeof off);
+    }
 }

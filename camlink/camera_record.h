@@ -8,9 +8,7 @@
 #include <string>
 
 class CLumoBufMgr;
-class CLumoDoc;
 class PictureQueue;
-class CLumoView;
 
 // Running's value while the controller has given up on a hung worker: the record is no longer
 // in the list and belongs to the worker, which frees it when it finally ends.
@@ -57,8 +55,9 @@ struct CameraRecord : CameraSettings {
     std::atomic<int32_t> Connecting{0};
     std::atomic<int32_t> Suspended{0};
     int32_t RestartCountdown = 0;
-    CLumoDoc* Document = nullptr;
-    CLumoView* View = nullptr;
+    // The camera view's window (an HWND, opaque to the list code) while its camera window is
+    // open; the window holds the record, not the other way round.
+    void* Window = nullptr;
     // Handed to the worker before it runs, so it needs nothing of the windows above it: the
     // pool of its view (with a reference of the worker's own) and the main window's hidden flag.
     CLumoBufMgr* WorkerPool = nullptr;

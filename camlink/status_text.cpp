@@ -15,14 +15,14 @@ const char ReportFormat[] = "Camera \"%s\" stopped:\n%s\n";
 
 } // namespace
 
-char* NewReportText(const std::string& name, const char* reason) {
+OwnedStatusText NewReportText(const std::string& name, const char* reason) {
     int length = std::snprintf(nullptr, 0, ReportFormat, name.c_str(), reason);
     if (length < 0)
         length = 0;
     char* text = new char[static_cast<size_t>(length) + 1];
     std::snprintf(text, static_cast<size_t>(length) + 1, ReportFormat, name.c_str(), reason);
     LiveReports.fetch_add(1, std::memory_order_relaxed);
-    return text;
+    return OwnedStatusText(text);
 }
 
 bool IsReportText(const char* text) {

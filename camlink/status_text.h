@@ -3,16 +3,25 @@
 // the receiving view: it frees it when a newer status replaces it or when it is destroyed.
 #pragma once
 
+#include <memory>
 #include <string>
 
 extern const char StatusStarting[];
 extern const char StatusStopping[];
 
-// "Camera \"<name>\" stopped:\n<reason>\n", allocated for the view to own.
-char* NewReportText(const std::string& name, const char* reason);
 // True for a text made by NewReportText, false for the constants and null.
 bool IsReportText(const char* text);
 // Frees a report text; constants and null are ignored.
 void FreeStatusText(const char* text);
 // Report texts made and not yet freed, process-wide.
 int LiveReportTexts();
+
+struct StatusTextFree {
+    void operator()(const char* text) const { FreeStatusText(text); }
+};
+// A status text on its way to a view: freed unless it is handed on. A constant may be held too;
+// freeing it does nothing.
+using OwnedStatusText = std::unique_ptr<const char, StatusTextFree>;
+
+// "Camera \"<name>\" stopped:\n<reason>\n", allocated for the view to own.
+OwnedStatusText NewReportText(const std::string& name, const char* reason);

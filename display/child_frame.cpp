@@ -1,12 +1,11 @@
 #include "display/child_frame.h"
 
-#include "camlink/camera_messages.h"
+#include "display/window_messages.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "display/frame_geometry.h"
-#include "framework/document.h"
+#include "display/lumo_view.h"
 #include "framework/dpi.h"
-#include "framework/view.h"
 
 #include <cstdio>
 #include <string>
@@ -74,19 +73,13 @@ void StoreBorders(CameraRecord& camera, const lumo::FrameBorders& borders) {
 } // namespace
 
 CameraRecord* CChildFrame::Camera() const {
-    CDisplayHost* host = DisplayHost();
-    if (!host)
-        return nullptr;
-    if (CView* view = GetActiveView(); view && view->GetSafeHwnd()) {
-        if (auto number = ::GetWindowLongPtrA(view->m_hWnd, GWLP_USERDATA))
-            return host->FindCamera(static_cast<int>(number));
-    }
-    return host->CameraBeingCreated();
+    return DisplayHost() ? Record : nullptr;
 }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+    Record = static_cast<CameraRecord*>(cs.lpCreateParams);
     CDisplayHost* host = DisplayHost();
-    CameraRecord* camera = host ? host->CameraBeingCreated() : nullptr;
+    CameraRecord* camera = Camera();
     if (!camera)
         return CMDIChildWnd::PreCreateWindow(cs);
     const DisplaySettings& settings = host->Display();
@@ -121,11 +114,9 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     return result;
 }
 
-void CChildFrame::ActivateFrame(int cmdShow) {
-    CDisplayHost* host = DisplayHost();
-    CameraRecord* creating = host ? host->CameraBeingCreated() : nullptr;
-    if (creating && creating->Maximized) {
-        CMDIChildWnd::ActivateFrame(SW_MAXIMIZE);
+void CChildFrame::ShowOpened(bool activate) {
+    if (CameraRecord* camera = Camera(); camera && camera->Maximized) {
+        ActivateFrame(SW_MAXIMIZE);
         return;
     }
     // Each activation deactivates the window before, and under Wine it costs about half of
@@ -134,12 +125,12 @@ void CChildFrame::ActivateFrame(int cmdShow) {
     // window on top of its siblings, where a new child window need not be made: so does the
     // z-order move, or the stack, and with it which cameras are covered and held back, would
     // differ.
-    if (creating && cmdShow == -1 && host->ActivatesOpenedWindowsAtTheEnd()) {
+    if (!activate) {
         ShowWindow(SW_SHOWNA);
         ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
     }
-    CMDIChildWnd::ActivateFrame(cmdShow);
+    ActivateFrame(-1);
 }
 
 int CChildFrame::OnCreate(LPCREATESTRUCTA cs) {
@@ -150,6 +141,11 @@ int CChildFrame::OnCreate(LPCREATESTRUCTA cs) {
         SetWindowText(caption.c_str());
     }
     return CMDIChildWnd::OnCreate(cs) == -1 ? -1 : 0;
+}
+
+// The view is handed the camera as the frame was.
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA) {
+    return CreateView(new CLumoView, Record) != nullptr;
 }
 
 BOOL CChildFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -226,16 +222,14 @@ void CChildFrame::SavePlacement(CameraRecord& camera) {
 
 LRESULT CChildFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE) {
-        if (CameraRecord* camera = Camera()) {
+        CameraRecord* camera = Camera();
+        CView* view = GetActiveView();
+        if (camera && view && camera->Window == view->m_hWnd) {
             DisplayHost()->StopCameras(camera->Number);
             return 0;
         }
-        // No camera to stop: the window closes as any document's window does.
-        CView* view = GetActiveView();
-        if (CDocument* document = view ? view->GetDocument() : nullptr)
-            document->OnCloseDocument();
-        else
-            DestroyWindow();
+        // No camera that holds this window to stop: it closes as any window does.
+        DestroyWindow();
         return 0;
     }
     return Default(WM_SYSCOMMAND, wParam, lParam);

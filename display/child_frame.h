@@ -1,6 +1,7 @@
 // The MDI child window of one camera: placed at the camera's stored position, captioned with
 // its name, keeping the picture area at 4:3, framed or frameless, and recording every move and
-// size in the camera's record.
+// size in the camera's record. It is made by OpenCameraWindow (display/camera_window.h), its
+// camera's record its creation parameter.
 #pragma once
 
 #include "display/frame_geometry.h"
@@ -17,7 +18,9 @@ lumo::FrameBorders CameraFrameBorders(UINT dpi);
 
 class CChildFrame : public CMDIChildWnd {
 public:
-    void ActivateFrame(int cmdShow = -1) override;
+    // The first show of the window just made: a camera stored maximised starts so, as the
+    // active window; any other is shown on top, as the active window or (activate false) not.
+    void ShowOpened(bool activate);
     // A window wholly outside the camera area as it is now moves inside it, its size kept; the
     // settings keep the place it had until the user moves it.
     void BringIntoReach();
@@ -30,12 +33,15 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCTA cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCTA cs) override;
 
 private:
     static const MessageEntry Entries[];
 
-    // The camera of this window: by the view's number once it has one, the camera being
-    // created before.
+    // The camera of this window, from its creation parameter on: also the messages the system
+    // sends before WM_CREATE (the size limits among them) find it.
+    CameraRecord* Record = nullptr;
+    // Null without a host, so that no handler acts on a camera without the settings it needs.
     CameraRecord* Camera() const;
     void SavePlacement(CameraRecord& camera);
     void KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window);

@@ -11,9 +11,3 @@ CDisplayHost* DisplayHost() {
 void SetDisplayHost(CDisplayHost* displayHost) {
     host = displayHost;
 }
-
-CameraRecord* CameraOfWindow(HWND view) {
-    if (!host || !view)
-        return nullptr;
-    return host->FindCamera(static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA)));
-}

@@ -19,6 +19,8 @@ struct DisplaySettings {
     int32_t BgColor = 0;
     int32_t TextColor = 0;
     int32_t BorderColor = 0;
+    // The seconds between two steps while the full screen cycles through the cameras.
+    int32_t CycleSeconds = 10;
 };
 
 // The Window commands a camera view carries; each acts on all camera windows.
@@ -29,18 +31,12 @@ public:
     virtual ~CDisplayHost() = default;
 
     virtual const DisplaySettings& Display() const = 0;
-    // The camera with this number, or null.
-    virtual CameraRecord* FindCamera(int number) const = 0;
-    // The camera whose window is being created.
-    virtual CameraRecord* CameraBeingCreated() const = 0;
-    // True while the host opens several camera windows in one go and activates the last of
-    // them itself: each one made is shown without being made the active one.
-    virtual bool ActivatesOpenedWindowsAtTheEnd() const { return false; }
     // False until the main window is first shown: until then the camera area may not have the
     // size it is shown at (a start maximised), and no window is measured against it.
     virtual bool CameraAreaHasItsSize() const { return true; }
     virtual void StopCameras(int number) = 0;
-    // The main window, whose caption a drag in a frameless main window moves.
+    // The main window: the camera windows are made in it, and a drag in a frameless one moves
+    // it by its caption.
     virtual HWND MainWindow() const = 0;
     virtual void ToggleCameraFrameless() = 0;
     // The camera area's popup menu at a screen point.
@@ -58,6 +54,3 @@ public:
 
 CDisplayHost* DisplayHost();
 void SetDisplayHost(CDisplayHost* host);
-
-// The camera whose window this is: the camera's number is the window's user data.
-CameraRecord* CameraOfWindow(HWND view);

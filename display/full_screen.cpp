@@ -1,6 +1,7 @@
 #include "display/full_screen.h"
 
 #include "camlink/camera_record.h"
+#include "display/camera_window.h"
 #include "display/display_host.h"
 #include "display/lumo_view.h"
 #include "display/picture_font.h"
@@ -17,6 +18,11 @@ namespace {
 // How long a camera's name stays over its picture after the full screen shows it.
 constexpr UINT NameMilliseconds = 2000;
 constexpr UINT_PTR NoticeTimer = 1;
+constexpr UINT_PTR CycleTimer = 2;
+// How long the line that cycling was turned on or off stays.
+constexpr UINT CycleNoticeMilliseconds = 2000;
+
+bool Cycling = false;
 
 class CFullScreenWnd : public CWnd {
 public:
@@ -31,6 +37,8 @@ public:
     char Notice[256] = {};
     PictureFont NoticeFont;
     void ShowNotice(const char* text, UINT milliseconds);
+    // The next cycling step a whole interval from now, or none while cycling is off.
+    void RestartCycle();
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }
@@ -70,7 +78,7 @@ const MessageMap CFullScreenWnd::Map = {&CWnd::Map, Entries};
 void CFullScreenWnd::Show(CLumoView& view) {
     View = &view;
     view.FullScreen = m_hWnd;
-    if (CameraRecord* camera = CameraOfWindow(view.m_hWnd)) {
+    if (CameraRecord* camera = view.Camera()) {
         camera->Minimized = 0;
         camera->Suspended = 0;
         SetWindowText(camera->Name.c_str());
@@ -86,13 +94,23 @@ void CFullScreenWnd::ShowNotice(const char* text, UINT milliseconds) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+void CFullScreenWnd::RestartCycle() {
+    CDisplayHost* host = DisplayHost();
+    if (!Cycling || !host) {
+        ::KillTimer(m_hWnd, CycleTimer);
+        return;
+    }
+    auto seconds = static_cast<UINT>(std::max(host->Display().CycleSeconds, 1));
+    ::SetTimer(m_hWnd, CycleTimer, seconds * 1000, nullptr);
+}
+
 void CFullScreenWnd::Unshow() {
     CLumoView* view = View;
     if (!view)
         return;
     View = nullptr;
     view->FullScreen = nullptr;
-    if (CameraRecord* camera = CameraOfWindow(view->m_hWnd)) {
+    if (CameraRecord* camera = view->Camera()) {
         CFrameWnd* frame = view->GetParentFrame();
         camera->Minimized = frame && ::IsIconic(frame->m_hWnd) ? 1 : 0;
     }
@@ -128,6 +146,9 @@ LRESULT CFullScreenWnd::OnKeyDown(WPARAM wParam, LPARAM lParam) {
     case VK_RIGHT:
         StepFullScreen(+1);
         return 0;
+    case 'C':
+        SetFullScreenCycling(!Cycling);
+        return 0;
     default:
         return Default(WM_KEYDOWN, wParam, lParam);
     }
@@ -140,6 +161,10 @@ LRESULT CFullScreenWnd::OnLButtonDblClk(WPARAM, LPARAM) {
 }
 
 LRESULT CFullScreenWnd::OnTimer(WPARAM wParam, LPARAM lParam) {
+    if (wParam == CycleTimer) {
+        StepFullScreen(+1);
+        return 0;
+    }
     if (wParam != NoticeTimer)
         return Default(WM_TIMER, wParam, lParam);
     ::KillTimer(m_hWnd, NoticeTimer);
@@ -172,7 +197,7 @@ LRESULT CFullScreenWnd::OnClose(WPARAM, LPARAM) {
 bool BeginFullScreen(CLumoView& view) {
     EndFullScreen();
     CDisplayHost* host = DisplayHost();
-    if (!host || !view.m_hWnd || !CameraOfWindow(view.m_hWnd))
+    if (!host || !view.m_hWnd || !view.Camera())
         return false;
     CFrameWnd* frame = view.GetParentFrame();
     HMONITOR monitor =
@@ -194,6 +219,7 @@ bool BeginFullScreen(CLumoView& view) {
     window->AutoDelete = true;
     Shown = window;
     window->Show(view);
+    window->RestartCycle();
     window->ShowWindow(SW_SHOW);
     ::SetForegroundWindow(window->m_hWnd);
     ::SetFocus(window->m_hWnd);
@@ -229,13 +255,35 @@ void StepFullScreen(int step) {
     CDisplayHost* host = DisplayHost();
     if (!Shown || !Shown->View || !host)
         return;
-    CameraRecord* camera = CameraOfWindow(Shown->View->m_hWnd);
+    CameraRecord* camera = Shown->View->Camera();
     CameraRecord* next = lumo::StepRunningCamera(host->Cameras(), camera, step);
-    if (!next || next == camera || !next->View || !next->View->m_hWnd)
+    // Each step, the user's or the cycle's, gives the camera shown its whole interval.
+    Shown->RestartCycle();
+    CLumoView* nextView = next && next != camera ? CameraView(*next) : nullptr;
+    if (!nextView || !nextView->m_hWnd)
         return;
     Shown->Unshow();
-    Shown->Show(*next->View);
+    Shown->Show(*nextView);
     ::UpdateWindow(Shown->m_hWnd);
+}
+
+bool FullScreenCycling() {
+    return Cycling;
+}
+
+void SetFullScreenCycling(bool cycling) {
+    Cycling = cycling;
+    CDisplayHost* host = DisplayHost();
+    if (!Shown || !host)
+        return;
+    Shown->RestartCycle();
+    char line[64];
+    if (cycling)
+        std::snprintf(line, sizeof line, "Cycling through the cameras every %d s",
+                      static_cast<int>(host->Display().CycleSeconds));
+    else
+        std::snprintf(line, sizeof line, "Cycling stopped");
+    Shown->ShowNotice(line, CycleNoticeMilliseconds);
 }
 
 const char* FullScreenNotice() {

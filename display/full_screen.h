@@ -18,6 +18,12 @@ CLumoView* FullScreenView();
 // The previous (-1) or next (+1) running camera in the list, full screen in its turn.
 void StepFullScreen(int step);
 
+// Whether the full screen steps to the next running camera by itself, every CycleSeconds of the
+// display settings (counted afresh from each step). A choice for the run, also made while no
+// full screen is shown: it then cycles from its start.
+bool FullScreenCycling();
+void SetFullScreenCycling(bool cycling);
+
 // A line shown over the full screen's picture for a moment, since the status bar is out of sight:
 // the camera's name as it comes, a snapshot's fate. Empty when none is shown.
 const char* FullScreenNotice();

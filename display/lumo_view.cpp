@@ -8,6 +8,7 @@
 #include "display/full_screen.h"
 #include "display/snapshot.h"
 #include "display/statistics.h"
+#include "display/window_messages.h"
 #include "framework/dpi.h"
 #include "framework/frame.h"
 #include "res/resource.h"
@@ -115,6 +116,7 @@ BOOL CLumoView::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
+    Record = static_cast<CameraRecord*>(cs->lpCreateParams);
     int result = CView::OnCreate(cs);
     if (result != -1) {
         Pool->SetTargetWindow(m_hWnd);
@@ -189,8 +191,7 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int
 }
 
 LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
-    auto* buffer = reinterpret_cast<FrameBuffer*>(wParam);
-    auto* camera = reinterpret_cast<CameraRecord*>(lParam);
+    auto [buffer, camera] = UnpackCameraFrame(wParam, lParam);
     FrameCounters& counters = ViewFrameCounters();
     CountUp(counters.Arrived);
     ++FramesArrived;
@@ -229,8 +230,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CLumoView::OnCameraStatus(WPARAM wParam, LPARAM lParam) {
-    const char* text = reinterpret_cast<const char*>(wParam);
-    reinterpret_cast<CameraRecord*>(lParam)->StatusText = text;
+    auto [text, camera] = UnpackCameraStatus(wParam, lParam);
+    camera->StatusText = text;
     // Only the newest status can be shown, so an older report is no longer referenced.
     if (text != OwnedStatus) {
         FreeStatusText(OwnedStatus);
@@ -257,7 +258,7 @@ template <Arrangement A> void CLumoView::OnArrange() {
 }
 
 void CLumoView::OnSnapshot() {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CameraRecord* camera = Record;
     CDisplayHost* host = DisplayHost();
     if (!camera || !host)
         return;
@@ -277,13 +278,13 @@ void CLumoView::OnSnapshot() {
 }
 
 void CLumoView::OnRecord() {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CameraRecord* camera = Record;
     if (CDisplayHost* host = DisplayHost(); camera && host)
         host->ToggleRecording(*camera);
 }
 
 void CLumoView::OnUpdateRecord(CCmdUI* cmdUI) {
-    CameraRecord* camera = CameraOfWindow(m_hWnd);
+    CameraRecord* camera = Record;
     cmdUI->Enable(camera != nullptr);
     cmdUI->SetCheck(camera && camera->Record ? 1 : 0);
 }
@@ -388,7 +389,7 @@ void CLumoView::DrawMarker(HDC dc, const CameraRecord& camera, int border, RECT 
 
 LRESULT CLumoView::OnPaint(WPARAM, LPARAM) {
     CPaintDC paint(this);
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(paint.m_hDC, *camera, {0, 0, camera->Cx, camera->Cy}, !FullScreen);
     return 0;
 }
@@ -402,7 +403,7 @@ void CLumoView::PaintFullScreen(HDC dc) {
     ::GetClientRect(FullScreen, &client);
     ::FillRect(dc, &client,
                SolidBrush(PanelBrush, PanelBrushColor, static_cast<COLORREF>(settings->BgColor)));
-    if (CameraRecord* camera = CameraOfWindow(m_hWnd))
+    if (CameraRecord* camera = Record)
         Paint(dc, *camera, LetterboxIn(FullScreen), true);
     DrawFullScreenNotice(dc, LetterboxIn(FullScreen));
 }
@@ -575,7 +576,7 @@ void CLumoView::OnInitialUpdate() {
 void CLumoView::ReclaimQueuedMessages() {
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE))
-        Pool->Put(reinterpret_cast<FrameBuffer*>(msg.wParam));
+        Pool->Put(UnpackCameraFrame(msg.wParam, msg.lParam).Buffer);
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_STATUS, WM_CAMERA_STATUS, PM_REMOVE))
-        FreeStatusText(reinterpret_cast<const char*>(msg.wParam));
+        FreeStatusText(UnpackCameraStatus(msg.wParam, msg.lParam).Text);
 }

@@ -1,5 +1,6 @@
 // The content window of one camera: it receives the worker's pictures and status texts,
-// decodes the pictures and paints them, or the camera's status, into the picture area.
+// decodes the pictures and paints them, or the camera's status, into the picture area. Its
+// camera's record is its creation parameter (display/camera_window.h makes it).
 #pragma once
 
 #include "camlink/buffer_pool.h"
@@ -21,6 +22,9 @@ class CLumoView : public CView, private FrameTarget {
 public:
     CLumoView();
     ~CLumoView() override;
+
+    // The camera this view shows, or null for a view made without one.
+    CameraRecord* Camera() const { return Record; }
 
     // The camera's frame buffers: the worker takes them, this view gives them back. The worker
     // started for this view's camera holds a reference of its own.
@@ -55,6 +59,7 @@ protected:
 private:
     static const MessageEntry Entries[];
 
+    CameraRecord* Record = nullptr;
     PoolOwner Pool;
     // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
     // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way

@@ -21,6 +21,12 @@ Box Letterbox(int32_t width, int32_t height) {
     return {left, top, left + w, top + h};
 }
 
+int32_t CycleSecondsFrom(int32_t stored) {
+    if (stored <= 0)
+        return DefaultCycleSeconds;
+    return std::clamp(stored, MinCycleSeconds, MaxCycleSeconds);
+}
+
 CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, int step) {
     int count = 0;
     int at = -1;
@@ -38,7 +44,7 @@ CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, in
     int direction = step < 0 ? -1 : 1;
     for (int i = 1; i < count; ++i) {
         CameraRecord* c = nth(((at + direction * i) % count + count) % count);
-        if (c->Running == 1 && c->View && c->WindowOpen)
+        if (c->Running == 1 && c->Window && c->WindowOpen)
             return c;
     }
     return nth(at);

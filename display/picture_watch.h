@@ -19,6 +19,14 @@ Box Letterbox(int32_t width, int32_t height);
 // order, wrapping round; the given one itself when no other runs, null when it is not in the list.
 CameraRecord* StepRunningCamera(CameraRecord* list, const CameraRecord* from, int step);
 
+// Cycling in full screen: the seconds between two steps, as the settings hold them.
+constexpr int32_t DefaultCycleSeconds = 10;
+constexpr int32_t MinCycleSeconds = 3;
+constexpr int32_t MaxCycleSeconds = 600;
+// A stored interval brought into range: none at all (0 or below) is the default, one too short
+// or too long the nearest bound.
+int32_t CycleSecondsFrom(int32_t stored);
+
 // What a camera's view sees at a tick, once a second.
 struct WatchedCamera {
     bool Running = false;  // the worker runs

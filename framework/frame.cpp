@@ -1,6 +1,5 @@
 #include "framework/frame.h"
 
-#include "framework/document.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
 
@@ -50,8 +49,7 @@ const MessageEntry CFrameWnd::Entries[] = {
 };
 const MessageMap CFrameWnd::Map = {&CWnd::Map, Entries};
 
-BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
-    PendingContext = static_cast<CCreateContext*>(context);
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, LPVOID param) {
     RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())
         return FALSE;
@@ -61,7 +59,7 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* cont
     DefaultMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(idResource));
     if (!CreateEx(0, RegisteredClass.c_str(), title, style, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->GetSafeHwnd() : nullptr,
-                  DefaultMenu, context)) {
+                  DefaultMenu, param)) {
         // A destroyed window took its menu along; one that never reached a window is ours.
         if (DefaultMenu && ::IsMenu(DefaultMenu))
             ::DestroyMenu(DefaultMenu);
@@ -92,38 +90,29 @@ int CFrameWnd::OnCreate(LPCREATESTRUCTA cs) {
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA) {
-    CCreateContext* context = PendingContext;
-    PendingContext = nullptr;
-    if (!context)
-        return TRUE;
-    return CreateView(context) != nullptr;
+    return TRUE;
 }
 
-CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
-    if (!context || !context->Template || !context->Document)
-        return nullptr;
-    CView* view = context->Template->CreateNewView();
+CView* CFrameWnd::CreateView(CView* view, LPVOID param, UINT id) {
     if (!view)
         return nullptr;
-    context->Document->AddView(view);
     if (!view->CreateEx(WS_EX_CLIENTEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-        context->Document->RemoveView(view);
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param)) {
         delete view;
         return nullptr;
     }
     view->AutoDelete = TRUE;
-    if (id == AFX_IDW_PANE_FIRST)
+    if (id == AFX_IDW_PANE_FIRST) {
         Pane = view->m_hWnd;
+        if (!ActiveView)
+            ActiveView = view;
+    }
     return view;
 }
 
-void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
-    if (document && !ActiveView)
-        ActiveView = document->GetFirstView();
-    if (document)
-        for (CView* view : document->GetViews())
-            view->OnInitialUpdate();
+void CFrameWnd::InitialUpdateFrame(BOOL makeVisible) {
+    if (ActiveView)
+        ActiveView->OnInitialUpdate();
     if (makeVisible)
         ActivateFrame(-1);
 }
@@ -403,20 +392,19 @@ LRESULT CMDIChildWnd::OnChildSize(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, void* context) {
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, LPVOID param) {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(parent);
     if (!frame || !frame->m_hWndMDIClient)
         return FALSE;
     MdiFrame = frame;
-    PendingContext = static_cast<CCreateContext*>(context);
     RegisteredClass = FrameClassFor(WindowClassName(idResource), idResource);
     if (RegisteredClass.empty())
         return FALSE;
-    BOOL created =
-        CreateEx(WS_EX_MDICHILD, RegisteredClass.c_str(), "", style | WS_CHILD, CW_USEDEFAULT,
-                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame->m_hWndMDIClient, nullptr);
-    PendingContext = nullptr;
-    if (!created)
+    // The system hands param to the child's WM_CREATE inside an MDICREATESTRUCT; PreCreateWindow
+    // sees it as it is.
+    if (!CreateEx(WS_EX_MDICHILD, RegisteredClass.c_str(), "", style | WS_CHILD, CW_USEDEFAULT,
+                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame->m_hWndMDIClient, nullptr,
+                  param))
         return FALSE;
     RecalcLayout();
     return TRUE;

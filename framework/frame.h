@@ -8,8 +8,6 @@
 #include <vector>
 
 class CView;
-class CDocument;
-struct CCreateContext;
 
 // Frame options, given with the window styles to LoadFrame and kept by the frame.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -30,15 +28,18 @@ class CFrameWnd : public CWnd {
 public:
     ~CFrameWnd() override;
 
-    // Menu, icon and title string idResource; style may carry FWS_ options.
+    // Menu, icon and title string idResource; style may carry FWS_ options. param is the
+    // window's creation parameter, which PreCreateWindow finds in the CREATESTRUCT.
     virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                           CWnd* parent = nullptr, void* context = nullptr);
+                           CWnd* parent = nullptr, LPVOID param = nullptr);
 
-    // Makes the view a document template asks for, as the frame's content window.
-    CView* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
-    // After the document is complete: every view's OnInitialUpdate, then the frame is shown
-    // (or stays hidden).
-    void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+    // Makes view, a new object, a content window of the frame with param as its creation
+    // parameter; the view deletes itself with its window. The first pane's view is the active
+    // one. Null when the window could not be made, the view deleted.
+    CView* CreateView(CView* view, LPVOID param = nullptr, UINT id = AFX_IDW_PANE_FIRST);
+    // Once the frame and its view are complete: the view's OnInitialUpdate, then the frame is
+    // shown (or stays hidden).
+    void InitialUpdateFrame(BOOL makeVisible);
     // Shows the frame; -1 for the normal show command.
     virtual void ActivateFrame(int cmdShow = -1);
 
@@ -83,8 +84,7 @@ protected:
     int OnCreate(LPCREATESTRUCTA cs) override;
     // The name of the window class LoadFrame registers and creates the window with.
     virtual std::string WindowClassName(UINT idResource) const;
-    // Makes the content window (the template's view while LoadFrame has a context); FALSE
-    // fails the creation.
+    // Makes the content window; FALSE fails the creation. A plain frame has none of its own.
     virtual BOOL OnCreateClient(LPCREATESTRUCTA cs);
     void PostNcDestroy() override;
     // The content window that RecalcLayout sizes.
@@ -103,8 +103,6 @@ protected:
     CView* ActiveView = nullptr;
     HMENU DefaultMenu = nullptr;
     std::string RegisteredClass;
-    // The template's context while LoadFrame creates the window.
-    CCreateContext* PendingContext = nullptr;
 
 private:
     static const MessageEntry Entries[];
@@ -141,7 +139,7 @@ class CMDIChildWnd : public CFrameWnd {
 public:
     // A child of parent's MDI client (parent is the MDI frame); no menu of its own.
     BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                   CWnd* parent = nullptr, void* context = nullptr) override;
+                   CWnd* parent = nullptr, LPVOID param = nullptr) override;
     // Shows the child and makes it the active one.
     void ActivateFrame(int cmdShow = -1) override;
     BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect,

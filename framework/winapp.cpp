@@ -1,6 +1,5 @@
 #include "framework/winapp.h"
 
-#include "framework/document.h"
 #include "framework/framework_ids.h"
 #include "framework/handles.h"
 
@@ -248,11 +247,6 @@ BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, const void* data,
     return WriteValue(section, entry, REG_BINARY, data, bytes) ? TRUE : FALSE;
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
-    if (docTemplate)
-        Templates.emplace_back(docTemplate);
-}
-
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
@@ -269,7 +263,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
 }
 
 BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo& info) {
-    // Our templates make windows for cameras, not for files: only "nothing" can be done.
+    // The windows are made for cameras, never for files: only "nothing" can be done.
     return info.m_nShellCommand == CCommandLineInfo::FileNothing ? TRUE : FALSE;
 }
 

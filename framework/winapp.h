@@ -6,11 +6,8 @@
 #include "framework/handles.h"
 #include "framework/wnd.h"
 
-#include <memory>
 #include <string>
 #include <vector>
-
-class CDocTemplate;
 
 // What the command line asks the application to do at start-up.
 class CCommandLineInfo {
@@ -37,10 +34,6 @@ public:
     virtual BOOL IsIdleMessage(const MSG* msg);
     // TRUE when the message was dealt with and must not be dispatched.
     virtual BOOL PreTranslateMessage(MSG* msg);
-
-    // The template belongs to the application from here on.
-    void AddDocTemplate(CDocTemplate* docTemplate);
-    const std::vector<std::unique_ptr<CDocTemplate>>& DocTemplates() const { return Templates; }
 
     // A file name on the command line asks to open it, no argument for a new document.
     void ParseCommandLine(CCommandLineInfo& info) const;
@@ -91,7 +84,6 @@ public:
     void FailProfileWrite(int count) { WritesBeforeFailure = count; }
 
 private:
-    std::vector<std::unique_ptr<CDocTemplate>> Templates;
     std::string AppName;
     std::string RegistryKey;
     int WritesBeforeFailure = 0;

@@ -1,8 +1,7 @@
 // CWnd: a C++ object bound to one window. The binding lives in the window's extra bytes when its
 // class is one of ours (WindowProcThunk's, with WindowExtraBytes), so that finding the object of
 // each message asks nothing of the window server; a subclassed window of a system class keeps it
-// in a window property. Never in GWLP_USERDATA, which belongs to the program (a camera view keeps
-// its camera's number there).
+// in a window property. Never in GWLP_USERDATA, which is left to the program.
 //
 // Lifetime. An object and its window end together, whichever goes first. A window that goes
 // first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and
@@ -17,7 +16,7 @@
 // handler alone is only for what may be skipped.
 //
 // Ending during one's own message. A window often ends while one of its own messages is still
-// being handled (a close box's click whose SC_CLOSE closes the camera's document, a dialog's OK
+// being handled (a close box's click whose SC_CLOSE closes the camera's window, a dialog's OK
 // that destroys it). The object then stays whole until the outermost of its messages has been
 // handled: PostNcDestroy (where a self-deleting object deletes itself) waits for that, so every
 // handler still on the stack may use its object, though its window is gone (m_hWnd is null).

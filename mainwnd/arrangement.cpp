@@ -1,8 +1,7 @@
 #include "mainwnd/arrangement.h"
 
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
 #include "display/child_frame.h"
-#include "display/lumo_view.h"
 #include "framework/dpi.h"
 #include "mainwnd/main_frame.h"
 
@@ -15,12 +14,12 @@ struct Member {
     HWND Frame; // the camera frame window: the view's parent
 };
 
-std::vector<Member> TakingPart() {
+std::vector<Member> TakingPart(const CLumoServices& services) {
     std::vector<Member> members;
-    for (CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next) {
-        if (!camera->Active || !camera->WindowOpen || !camera->View)
+    for (CameraRecord* camera = services.CameraList; camera; camera = camera->Next) {
+        if (!camera->Active || !camera->WindowOpen || !camera->Window)
             continue;
-        if (HWND frame = ::GetParent(camera->View->m_hWnd))
+        if (HWND frame = ::GetParent(static_cast<HWND>(camera->Window)))
             members.push_back({camera, frame});
     }
     return members;
@@ -36,23 +35,23 @@ void MoveTo(HWND hWnd, const lumo::Box& box) {
     ::MoveWindow(hWnd, box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top, TRUE);
 }
 
-int32_t Overlap() {
-    return lumo::OverlapCorrection(theApp.CameraFrameLess, theApp.OverlapFrames,
-                                   theApp.CameraFrameWidth);
+int32_t Overlap(const AppSettings& settings) {
+    return lumo::OverlapCorrection(settings.CameraFrameLess, settings.OverlapFrames,
+                                   settings.CameraFrameWidth);
 }
 
 using Layout = void (*)(std::span<const lumo::Size>, int32_t, std::span<lumo::Point>);
 
 // Moves every taking part window to its place in the layout, keeping its size.
-void Place(Layout layout) {
-    std::vector<Member> members = TakingPart();
+void Place(CMainFrame& main, Layout layout) {
+    std::vector<Member> members = TakingPart(main.Services);
     std::vector<lumo::Size> sizes;
     for (const Member& member : members) {
         RECT r = WindowRect(member.Frame);
         sizes.push_back({r.right - r.left, r.bottom - r.top});
     }
     std::vector<lumo::Point> at(members.size());
-    layout(sizes, Overlap(), at);
+    layout(sizes, Overlap(main.Services), at);
     for (size_t i = 0; i < members.size(); ++i) {
         members[i].Camera->X = at[i].X;
         members[i].Camera->Y = at[i].Y;
@@ -61,10 +60,11 @@ void Place(Layout layout) {
     }
 }
 
-void FitOnce() {
-    std::vector<Member> members = TakingPart();
-    CMainFrame* main = theApp.MainFrame;
-    if (members.empty() || !main || !main->GetSafeHwnd())
+void FitOnce(CMainFrame& frame) {
+    const CLumoServices& services = frame.Services;
+    std::vector<Member> members = TakingPart(services);
+    CMainFrame* main = &frame;
+    if (members.empty() || !main->GetSafeHwnd())
         return;
     std::vector<lumo::Box> placed;
     for (const Member& member : members) {
@@ -83,7 +83,7 @@ void FitOnce() {
         camera.X -= box.Left;
         camera.Y -= box.Top;
         lumo::Box target = {camera.X, camera.Y, camera.X + camera.Cx, camera.Y + camera.Cy};
-        if (theApp.CameraFrameLess == 0)
+        if (services.CameraFrameLess == 0)
             target = lumo::FramedAt(camera.X, camera.Y, camera.Cx, camera.Cy, borders);
         MoveTo(member.Frame, target);
     }
@@ -92,16 +92,16 @@ void FitOnce() {
     int32_t width = box.Right - box.Left;
     int32_t height = box.Bottom - box.Top;
     lumo::Box target = {mainRect.left, mainRect.top, mainRect.left + width, mainRect.top + height};
-    if (theApp.MainFrameLess == 0) {
+    if (services.MainFrameLess == 0) {
         target = lumo::FramedAt(mainRect.left, mainRect.top, width, height, borders);
         RECT menuBar;
         main->GetMenuBarRect(&menuBar);
         target.Bottom += menuBar.bottom - menuBar.top + 1;
-        if (theApp.ShowStatusBar == 1 && main->StatusBar.GetSafeHwnd()) {
+        if (services.ShowStatusBar == 1 && main->StatusBar.GetSafeHwnd()) {
             RECT bar = WindowRect(main->StatusBar.m_hWnd);
             target.Bottom += bar.bottom - bar.top;
         }
-        if (theApp.ShowToolBar == 1 && main->ToolBar.GetSafeHwnd()) {
+        if (services.ShowToolBar == 1 && main->ToolBar.GetSafeHwnd()) {
             RECT bar = WindowRect(main->ToolBar.m_hWnd);
             target.Bottom += bar.bottom - bar.top;
         }
@@ -111,27 +111,27 @@ void FitOnce() {
 
 } // namespace
 
-void TileHorizontal() {
-    Place(lumo::TileStacked);
+void TileHorizontal(CMainFrame& main) {
+    Place(main, lumo::TileStacked);
 }
 
-void TileVertical() {
-    Place(lumo::TileSideBySide);
+void TileVertical(CMainFrame& main) {
+    Place(main, lumo::TileSideBySide);
 }
 
-void ArrangeCameras() {
-    Place(lumo::ArrangeRows);
+void ArrangeCameras(CMainFrame& main) {
+    Place(main, lumo::ArrangeRows);
 }
 
-void FitMainWindow() {
-    FitOnce();
-    if (theApp.MainFrameLess == 0)
-        FitOnce();
+void FitMainWindow(CMainFrame& main) {
+    FitOnce(main);
+    if (main.Services.MainFrameLess == 0)
+        FitOnce(main);
 }
 
-void ArrangeAndFit() {
-    ArrangeCameras();
-    FitMainWindow();
+void ArrangeAndFit(CMainFrame& main) {
+    ArrangeCameras(main);
+    FitMainWindow(main);
 }
 
 void MoveMainToCorner(HWND mainWindow, lumo::Corner corner) {

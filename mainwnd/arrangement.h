@@ -8,13 +8,15 @@
 
 #include <windows.h>
 
-void TileHorizontal();
-void TileVertical();
-void ArrangeCameras();
+class CMainFrame;
+
+void TileHorizontal(CMainFrame& main);
+void TileVertical(CMainFrame& main);
+void ArrangeCameras(CMainFrame& main);
 // Closes the layout up at the origin, gives every camera window its stored picture size and
 // sizes the main window around them. A framed main window takes two passes: the first pass's
 // new camera window sizes change the box the second one fits.
-void FitMainWindow();
-void ArrangeAndFit();
+void FitMainWindow(CMainFrame& main);
+void ArrangeAndFit(CMainFrame& main);
 // Keeps the main window's size and moves it into the corner of its monitor's work area.
 void MoveMainToCorner(HWND mainWindow, lumo::Corner corner);

@@ -1,10 +1,12 @@
 #include "mainwnd/main_frame.h"
 
 #include "app/camera_menu_state.h"
-#include "app/camsetup.h"
-#include "app/lumo_app.h"
-#include "app/preferences.h"
-#include "camlink/camera_messages.h"
+#include "app/lumo_services.h"
+#include "dialogs/camsetup.h"
+#include "dialogs/custom_size.h"
+#include "dialogs/preferences.h"
+#include "dialogs/recording_dialog.h"
+#include "display/window_messages.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
 #include "framework/dpi.h"
@@ -12,7 +14,6 @@
 #include "framework/gdi.h"
 #include "framework/handles.h"
 #include "mainwnd/arrangement.h"
-#include "mainwnd/custom_size.h"
 #include "mainwnd/placement.h"
 #include "mainwnd/toolbar_art.h"
 #include "res/resource.h"
@@ -86,6 +87,7 @@ const MessageEntry CMainFrame::Entries[] = {
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
     dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
+    dispatch::Command<&CMainFrame::OnRecordingSettings>(ID_CAMERA_RECORDING),
     dispatch::Command<&CMainFrame::OnSetup>(ID_CAMERA_SETUP),
     dispatch::Command<&CMainFrame::OnViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Command<&CMainFrame::OnViewStatusBar>(ID_VIEW_STATUS_BAR),
@@ -129,10 +131,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     screen.FrameY = ::GetSystemMetrics(SM_CYFRAME);
     screen.Caption = ::GetSystemMetrics(SM_CYCAPTION);
     screen.Menu = ::GetSystemMetrics(SM_CYMENU);
-    lumo::Placement stored = {theApp.MainX, theApp.MainY, theApp.MainCx, theApp.MainCy};
+    lumo::Placement stored = {Services.MainX, Services.MainY, Services.MainCx, Services.MainCy};
     // A size that was never stored, nor set since the load, is the first window's.
     const lumo::Placement at96 = lumo::FirstMainSize(96, 0, 0);
-    if (!theApp.MainSizeStored && stored.Cx == at96.Cx && stored.Cy == at96.Cy) {
+    if (!Services.MainSizeStored && stored.Cx == at96.Cx && stored.Cy == at96.Cy) {
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
         if (::GetMonitorInfoA(::MonitorFromPoint({stored.X, stored.Y}, MONITOR_DEFAULTTOPRIMARY),
@@ -145,7 +147,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
             stored.Cy = first.Cy;
         }
     }
-    lumo::Placement placed = lumo::ClampMainPlacement(stored, screen, theApp.MainFrameLess == 1);
+    lumo::Placement placed = lumo::ClampMainPlacement(stored, screen, Services.MainFrameLess == 1);
     // The virtual screen's bounds hold places that no monitor shows (a monitor unplugged, or
     // monitors of other sizes side by side).
     std::vector<lumo::Edges> work = WorkAreas();
@@ -155,11 +157,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     cs.cx = placed.Cx;
     cs.cy = placed.Cy;
     cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
-    if (theApp.AlwaysOnTop == 1)
+    if (Services.AlwaysOnTop == 1)
         cs.dwExStyle |= WS_EX_TOPMOST;
 
     BOOL result = CMDIFrameWnd::PreCreateWindow(cs);
-    if (result && theApp.MainFrameLess == 1) {
+    if (result && Services.MainFrameLess == 1) {
         cs.style &= ~static_cast<LONG>(WS_BORDER);
         cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
     }
@@ -167,7 +169,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
         !HiddenOwner.CreateEx(0, RegisterHiddenOwnerClass(), "", WS_POPUP, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr))
         return FALSE;
-    if (theApp.Minimize == 1)
+    if (Services.Minimize == 1)
         cs.hwndParent = HiddenOwner.GetSafeHwnd();
     return result;
 }
@@ -206,7 +208,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
                           noBorders, AFX_IDW_TOOLBAR) ||
         !ToolBar.LoadToolBar(IDR_MAINFRAME))
         return -1;
-    if (theApp.ShowToolBar == 0)
+    if (Services.ShowToolBar == 0)
         ToolBar.ShowWindow(SW_HIDE);
 
     if (!StatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
@@ -215,7 +217,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     StatusBar.SetIndicators(indicators, 1);
     StatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
     SetMessageText(AFX_IDS_IDLEMESSAGE);
-    if (theApp.ShowStatusBar == 0)
+    if (Services.ShowStatusBar == 0)
         StatusBar.ShowWindow(SW_HIDE);
     ApplyDpi(WindowDpi(m_hWnd));
 
@@ -254,7 +256,7 @@ void CMainFrame::SetStatusText(LPCSTR text) {
 }
 
 void CMainFrame::ToggleCameraFrameless() {
-    theApp.CameraFrameLess = Flipped(theApp.CameraFrameLess);
+    Services.CameraFrameLess = Flipped(Services.CameraFrameLess);
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
 }
 
@@ -320,20 +322,20 @@ void CMainFrame::StorePlacement() {
                                    MdiClient.SavedMenuBarHeight, FALSE);
         normal = {framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top};
     }
-    theApp.MainX = normal.X;
-    theApp.MainY = normal.Y;
-    theApp.MainCx = normal.Cx;
-    theApp.MainCy = normal.Cy;
+    Services.MainX = normal.X;
+    Services.MainY = normal.Y;
+    Services.MainCx = normal.Cx;
+    Services.MainCy = normal.Cy;
 }
 
 LRESULT CMainFrame::OnTimer(WPARAM, LPARAM) {
-    theApp.TimerTick();
+    Services.TimerTick();
     return 0;
 }
 
 LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE)
-        theApp.Quit();
+        Services.Quit();
     return Default(WM_SYSCOMMAND, wParam, lParam);
 }
 
@@ -341,7 +343,7 @@ LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
 // close box does. Destroying the window instead would leave the process running without a
 // window, holding the single-instance name, so that every later start failed.
 LRESULT CMainFrame::OnClose(WPARAM, LPARAM) {
-    theApp.Quit();
+    Services.Quit();
 }
 
 LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) {
@@ -352,7 +354,7 @@ LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) {
 // away, before the system ends the process without asking.
 LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM) {
     if (wParam)
-        theApp.Quit();
+        Services.Quit();
     return 0;
 }
 
@@ -361,13 +363,13 @@ LRESULT CMainFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case SIZE_MAXIMIZED:
         Minimised = false;
-        theApp.MainMaximized = 1;
-        theApp.MainWindowHidden = 0;
+        Services.MainMaximized = 1;
+        Services.MainWindowHidden = 0;
         break;
     case SIZE_MINIMIZED:
         Minimised = true;
-        theApp.MainWindowHidden = 1;
-        if (theApp.Minimize == 1)
+        Services.MainWindowHidden = 1;
+        if (Services.Minimize == 1)
             ShowWindow(SW_HIDE);
         break;
     case SIZE_RESTORED: {
@@ -376,9 +378,9 @@ LRESULT CMainFrame::OnSizeMsg(WPARAM wParam, LPARAM lParam) {
         bool restored = Minimised;
         Minimised = false;
         StorePlacement();
-        theApp.MainMaximized = 0;
-        theApp.MainWindowHidden = 0;
-        if (theApp.Minimize == 1 && restored)
+        Services.MainMaximized = 0;
+        Services.MainWindowHidden = 0;
+        if (Services.Minimize == 1 && restored)
             ShowWindow(SW_SHOWNORMAL);
         break;
     }
@@ -400,7 +402,7 @@ LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnShowWindow(WPARAM wParam, LPARAM lParam) {
-    theApp.MainWindowHidden = wParam ? 0 : 1;
+    Services.MainWindowHidden = wParam ? 0 : 1;
     return Default(WM_SHOWWINDOW, wParam, lParam);
 }
 
@@ -423,9 +425,9 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
         ::SetForegroundWindow(m_hWnd);
-        if (theApp.MainWindowHidden == 1) {
+        if (Services.MainWindowHidden == 1) {
             ShowWindow(SW_SHOWNORMAL);
-            theApp.MainWindowHidden = 0;
+            Services.MainWindowHidden = 0;
         } else {
             RECT box = {0, 0, 0, 0};
             int kind = NULLREGION;
@@ -435,7 +437,7 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
                     kind = ::GetClipBox(paint.m_hDC, &box);
             }
             if (kind == NULLREGION || ::IsRectEmpty(&box)) {
-                theApp.MainWindowHidden = 1;
+                Services.MainWindowHidden = 1;
                 ShowWindow(SW_HIDE);
             } else {
                 ShowWindow(SW_SHOWNORMAL);
@@ -443,7 +445,7 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_MOUSEMOVE:
-        theApp.SetTrayIcon(NIM_MODIFY);
+        Services.SetTrayIcon(NIM_MODIFY);
         break;
     }
     return 1;
@@ -464,80 +466,95 @@ LRESULT CMainFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnSaveAll() {
-    theApp.SaveAll();
+    Services.SaveAll();
 }
 
 void CMainFrame::OnSetup() {
     // The dialog removes and reloads records, which no worker may be using, and which a stop
     // under way (chosen from its hang report's box) still walks through.
-    if (theApp.StopRunning())
+    if (Services.StopRunning())
         return;
-    theApp.StopCameras(0);
-    CCamsetup dialog(this);
+    Services.StopCameras(0);
+    CCamsetup dialog(Services, this);
     dialog.DoModal();
-    theApp.BuildCameraMenus();
-    if (theApp.AutoStart) {
-        theApp.StartCameras(0);
-        theApp.BuildCameraMenus();
+    // The empty area's line comes or goes with the cameras.
+    MdiClient.Invalidate();
+    Services.BuildCameraMenus();
+    if (Services.AutoStart) {
+        Services.StartCameras(0);
+        Services.BuildCameraMenus();
     }
 }
 
 void CMainFrame::OnPreferences() {
-    CPreferences dialog(this);
+    CPreferences dialog(Services, this);
     if (dialog.DoModal() != IDOK)
         return;
-    dialog.CopyTo(theApp);
-    theApp.FollowMinimizeChoice();
+    dialog.CopyTo(Services);
+    Services.FollowMinimizeChoice();
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
-    if (dialog.MainFrameLess != theApp.MainFrameLess) {
-        theApp.MainFrameLess = dialog.MainFrameLess;
+    if (dialog.MainFrameLess != Services.MainFrameLess) {
+        Services.MainFrameLess = dialog.MainFrameLess;
         MdiClient.ApplyMainFrameMode(FALSE);
     }
 }
 
-void CMainFrame::OnViewToolbar() {
-    if (theApp.MainFrameLess == 1)
+void CMainFrame::OnRecordingSettings() {
+    CRecordingDlg dialog(this);
+    dialog.Folder = Services.RecordingFolder;
+    dialog.Days = Services.RecordingDays;
+    dialog.SpaceGB = Services.RecordingSpaceGB;
+    if (dialog.DoModal() != IDOK)
         return;
-    theApp.ShowToolBar = Flipped(theApp.ShowToolBar);
-    ToolBar.ShowWindow(theApp.ShowToolBar ? SW_SHOW : SW_HIDE);
+    Services.RecordingFolder = dialog.Folder;
+    Services.RecordingDays = dialog.Days;
+    Services.RecordingSpaceGB = dialog.SpaceGB;
+    Services.ApplyRecordingSettings();
+}
+
+void CMainFrame::OnViewToolbar() {
+    if (Services.MainFrameLess == 1)
+        return;
+    Services.ShowToolBar = Flipped(Services.ShowToolBar);
+    ToolBar.ShowWindow(Services.ShowToolBar ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
 void CMainFrame::OnViewStatusBar() {
-    if (theApp.MainFrameLess == 1)
+    if (Services.MainFrameLess == 1)
         return;
-    theApp.ShowStatusBar = Flipped(theApp.ShowStatusBar);
-    StatusBar.ShowWindow(theApp.ShowStatusBar ? SW_SHOW : SW_HIDE);
+    Services.ShowStatusBar = Flipped(Services.ShowStatusBar);
+    StatusBar.ShowWindow(Services.ShowStatusBar ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
 void CMainFrame::OnStartAll() {
-    theApp.StartCameras(0);
+    Services.StartCameras(0);
 }
 
 void CMainFrame::OnStopAll() {
-    theApp.StopCameras(0);
+    Services.StopCameras(0);
 }
 
 void CMainFrame::OnCameraCommand(UINT id) {
     if (id <= ID_CAMERA_START_LAST)
-        theApp.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
+        Services.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
     else if (id >= ID_CAMERA_STOP_BASE)
-        theApp.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
+        Services.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
 }
 
 void CMainFrame::OnAutostart() {
-    theApp.AutoStart = Flipped(theApp.AutoStart);
+    Services.AutoStart = Flipped(Services.AutoStart);
 }
 
 void CMainFrame::OnAlwaysOnTop() {
-    theApp.AlwaysOnTop = Flipped(theApp.AlwaysOnTop);
-    ::SetWindowPos(m_hWnd, theApp.AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+    Services.AlwaysOnTop = Flipped(Services.AlwaysOnTop);
+    ::SetWindowPos(m_hWnd, Services.AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CMainFrame::OnWindowFrameless() {
-    theApp.MainFrameLess = Flipped(theApp.MainFrameLess);
+    Services.MainFrameLess = Flipped(Services.MainFrameLess);
     MdiClient.ApplyMainFrameMode(FALSE);
 }
 
@@ -566,16 +583,17 @@ BOOL CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateViewToolbar(CCmdUI* ui) {
-    ui->SetCheck(theApp.ShowToolBar);
+    ui->SetCheck(Services.ShowToolBar);
 }
 
 void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
-    ui->SetCheck(theApp.ShowStatusBar);
+    ui->SetCheck(Services.ShowStatusBar);
 }
 
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
-    lumo::CommandState state = lumo::CameraCommandState(
-        theApp.CameraList, ui->m_nID, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, theApp.TimerId != 0);
+    lumo::CommandState state =
+        lumo::CameraCommandState(Services.CameraList, ui->m_nID, ID_CAMERA_START_ALL,
+                                 ID_CAMERA_STOP_ALL, Services.TimerId != 0);
     if (state.Check >= 0)
         ui->SetCheck(state.Check);
     if (state.Enable >= 0)
@@ -583,19 +601,19 @@ void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateAutostart(CCmdUI* ui) {
-    ui->SetCheck(theApp.AutoStart);
+    ui->SetCheck(Services.AutoStart);
 }
 
 void CMainFrame::OnUpdateCameraFrameless(CCmdUI* ui) {
-    ui->SetCheck(theApp.CameraFrameLess);
+    ui->SetCheck(Services.CameraFrameLess);
 }
 
 void CMainFrame::OnUpdateAlwaysOnTop(CCmdUI* ui) {
-    ui->SetCheck(theApp.AlwaysOnTop);
+    ui->SetCheck(Services.AlwaysOnTop);
 }
 
 void CMainFrame::OnUpdateWindowFrameless(CCmdUI* ui) {
-    ui->SetCheck(theApp.MainFrameLess);
+    ui->SetCheck(Services.MainFrameLess);
 }
 
 BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -603,8 +621,8 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     // message; without adding the icon again it would be gone for good.
     static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     if (taskbarCreated && message == taskbarCreated) {
-        if (theApp.TrayIconAdded)
-            theApp.SetTrayIcon(NIM_ADD);
+        if (Services.TrayIconAdded)
+            Services.SetTrayIcon(NIM_ADD);
         *result = 0;
         return TRUE;
     }

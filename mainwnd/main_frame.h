@@ -9,10 +9,15 @@
 
 #include <string>
 
+class CLumoServices;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
-    CMainFrame() = default;
+    explicit CMainFrame(CLumoServices& services) : Services(services), MdiClient(services) {}
     ~CMainFrame() override;
+
+    // The settings it shows and keeps its place in, the cameras its commands start and stop.
+    CLumoServices& Services;
 
     CMDIClientWnd MdiClient;
     // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.
@@ -60,6 +65,8 @@ private:
     void OnSetup();
     // Preferences: the dialog, and on OK its values applied to the running program at once.
     void OnPreferences();
+    // The Recording dialog, its values applied on OK.
+    void OnRecordingSettings();
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnStartAll();
@@ -75,6 +82,9 @@ private:
     void OnWindowFrameless();
     // The active camera alone on its monitor, or back from there.
     void OnFullScreen();
+    // Cycling in full screen on or off (also the C key there).
+    void OnCycle();
+    void OnUpdateCycle(CCmdUI* ui);
 
     void OnUpdateViewToolbar(CCmdUI* ui);
     void OnUpdateViewStatusBar(CCmdUI* ui);

@@ -1,8 +1,8 @@
 #include "mainwnd/mdi_client.h"
 
-#include "app/lumo_app.h"
-#include "camlink/camera_messages.h"
-#include "display/lumo_view.h"
+#include "app/lumo_services.h"
+#include "display/camera_window.h"
+#include "display/window_messages.h"
 #include "framework/dpi.h"
 #include "framework/handles.h"
 #include "mainwnd/main_frame.h"
@@ -40,6 +40,9 @@ constexpr CommandAlias PopupCommands[] = {
     {ID_POPUP_ALWAYS_ON_TOP, ID_WINDOW_ALWAYS_ON_TOP},
     {ID_POPUP_WINDOW_FRAMELESS, ID_WINDOW_FRAMELESS},
     {ID_POPUP_FULL_SCREEN, ID_WINDOW_FULL_SCREEN},
+    {ID_POPUP_ALERTS, ID_CAMERA_ALERTS},
+    {ID_POPUP_ALERT_SOUND, ID_CAMERA_ALERT_SOUND},
+    {ID_POPUP_CYCLE, ID_WINDOW_CYCLE},
 };
 
 } // namespace
@@ -50,6 +53,8 @@ const MessageEntry CMDIClientWnd::Entries[] = {
     dispatch::Msg<&CMDIClientWnd::OnContextMenu>(WM_CONTEXTMENU),
     dispatch::Msg<&CMDIClientWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
     dispatch::Msg<&CMDIClientWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+    dispatch::Msg<&CMDIClientWnd::OnEraseBkgnd>(WM_ERASEBKGND),
+    dispatch::Msg<&CMDIClientWnd::OnSize>(WM_SIZE),
     dispatch::CommandRange<&CMDIClientWnd::OnPopupArrange>(ID_POPUP_TILE_HORZ,
                                                            ID_POPUP_ARRANGE_FIT),
 };
@@ -71,7 +76,7 @@ void CMDIClientWnd::PreSubclassWindow() {
 
 BOOL CMDIClientWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     // Activating a camera window must not put a menu back on the frameless main window.
-    if (message == WM_MDISETMENU && theApp.MainFrameLess == 1) {
+    if (message == WM_MDISETMENU && Services.MainFrameLess == 1) {
         *result = 0;
         return TRUE;
     }
@@ -94,16 +99,16 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         return;
     RECT r;
     GetWindowRect(&r);
-    if (theApp.MainFrameLess == 1 && !restoreOnly) {
+    if (Services.MainFrameLess == 1 && !restoreOnly) {
         RECT bar;
         SavedStatusBarHeight = 0;
-        if (theApp.ShowStatusBar == 1) {
+        if (Services.ShowStatusBar == 1) {
             frame->StatusBar.GetWindowRect(&bar);
             SavedStatusBarHeight = bar.bottom - bar.top;
             frame->StatusBar.ShowWindow(SW_HIDE);
         }
         SavedToolBarHeight = 0;
-        if (theApp.ShowToolBar == 1) {
+        if (Services.ShowToolBar == 1) {
             frame->ToolBar.GetWindowRect(&bar);
             SavedToolBarHeight = bar.bottom - bar.top;
             frame->ToolBar.ShowWindow(SW_HIDE);
@@ -127,8 +132,8 @@ void CMDIClientWnd::ApplyMainFrameMode(BOOL restoreOnly) {
         r = FramedAround(r, menuBar.bottom - menuBar.top, !restoreOnly);
         frame->ModifyStyle(0, WS_OVERLAPPEDWINDOW);
         if (!restoreOnly) {
-            frame->StatusBar.ShowWindow(theApp.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
-            frame->ToolBar.ShowWindow(theApp.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->StatusBar.ShowWindow(Services.ShowStatusBar == 1 ? SW_SHOW : SW_HIDE);
+            frame->ToolBar.ShowWindow(Services.ShowToolBar == 1 ? SW_SHOW : SW_HIDE);
         }
     }
     ::SetWindowPos(frame->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -149,18 +154,18 @@ RECT CMDIClientWnd::FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars
     return area;
 }
 
-HMENU CMDIClientWnd::LoadContextMenu() {
+HMENU CMDIClientWnd::LoadContextMenu(const CameraRecord* cameras) {
     MenuHandle menu(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP)));
     HMENU popup = menu ? ::GetSubMenu(menu.Get(), 0) : nullptr;
     if (!popup)
         return nullptr;
-    if (theApp.CameraList)
-        RebuildCameraItems(popup, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, theApp.CameraList);
+    if (cameras)
+        RebuildCameraItems(popup, ID_POPUP_START_ALL, ID_POPUP_STOP_ALL, cameras);
     return menu.Release();
 }
 
 void CMDIClientWnd::ShowContextMenu(POINT point) {
-    MenuHandle menu(LoadContextMenu());
+    MenuHandle menu(LoadContextMenu(Services.CameraList));
     if (!menu)
         return;
     ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd,
@@ -172,10 +177,7 @@ CameraRecord* CMDIClientWnd::FindTopCamera() const {
     HWND client = main ? ::GetWindow(main, GW_CHILD) : nullptr;
     HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
     HWND view = frame ? ::GetWindow(frame, GW_CHILD) : nullptr;
-    if (!view)
-        return nullptr;
-    auto number = static_cast<int>(::GetWindowLongPtrA(view, GWLP_USERDATA));
-    return theApp.FindCamera(number);
+    return view ? CameraOfWindow(view) : nullptr;
 }
 
 LRESULT CMDIClientWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
@@ -206,8 +208,37 @@ LRESULT CMDIClientWnd::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+LRESULT CMDIClientWnd::OnEraseBkgnd(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_ERASEBKGND, wParam, lParam);
+    auto dc = reinterpret_cast<HDC>(wParam);
+    if (Services.CameraList || !dc)
+        return result;
+    LOGFONTA logFont;
+    GdiObject<HFONT> font(
+        MessageFontForDpi(WindowDpi(m_hWnd), &logFont) ? ::CreateFontIndirectA(&logFont) : nullptr);
+    HGDIOBJ old = font ? ::SelectObject(dc, font.Get()) : nullptr;
+    RECT area;
+    GetClientRect(&area);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::DrawTextA(dc, NoCamerasLine, -1, &area,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (old)
+        ::SelectObject(dc, old);
+    return result;
+}
+
+// The line stays centred.
+LRESULT CMDIClientWnd::OnSize(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default(WM_SIZE, wParam, lParam);
+    if (!Services.CameraList)
+        Invalidate();
+    return result;
+}
+
 void CMDIClientWnd::OnPopupArrange(UINT id) {
     // The arrangements are the camera view's commands; without a camera window nothing happens.
-    if (CameraRecord* camera = FindTopCamera(); camera && camera->View)
-        camera->View->SendMessage(WM_CAMERA_ARRANGE, id, reinterpret_cast<LPARAM>(camera));
+    if (CameraRecord* camera = FindTopCamera(); camera && camera->Window)
+        ::SendMessageA(static_cast<HWND>(camera->Window), WM_CAMERA_ARRANGE, id,
+                       reinterpret_cast<LPARAM>(camera));
 }

@@ -8,10 +8,15 @@
 #include <cstdint>
 
 struct CameraRecord;
+class CLumoServices;
 class CMainFrame;
 
 class CMDIClientWnd : public CWnd {
 public:
+    explicit CMDIClientWnd(CLumoServices& services) : Services(services) {}
+
+    // The settings it follows and the cameras its popup lists.
+    CLumoServices& Services;
     // The main window's menu while it is detached in frameless mode.
     HMENU SavedMenu = nullptr;
     // Heights of the bars when the main window went frameless; 0 for a bar not to be shown.
@@ -28,10 +33,12 @@ public:
     RECT FramedAround(RECT area, int32_t menuBarHeight, BOOL withBars) const;
     // The camera-area popup at a screen point; (-1, -1) is used as it is.
     void ShowContextMenu(POINT point);
-    // Menu 138 with the camera items built afresh; the caller destroys it.
-    static HMENU LoadContextMenu();
+    // Menu 138 with the items of these cameras built afresh; the caller destroys it.
+    static HMENU LoadContextMenu(const CameraRecord* cameras);
     // The record of the topmost camera window, or null.
     CameraRecord* FindTopCamera() const;
+    // Shown in the empty camera area while the camera list is empty.
+    static constexpr char NoCamerasLine[] = "No cameras yet: Camera > Setup... adds one.";
 
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
 
@@ -53,6 +60,10 @@ private:
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
+    // The empty area's background, and while there are no cameras the line that says how to
+    // add one, centred in it.
+    LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
 
     void OnPopupArrange(UINT id);
 };

@@ -79,7 +79,7 @@
 #define RT_TOOLBAR_TYPE 241
 #define LUMO_TOOLBAR_VERSION 1
 #define LUMO_TOOLBAR_BUTTON_SIZE 16
-#define LUMO_TOOLBAR_BUTTON_COUNT 28
+#define LUMO_TOOLBAR_BUTTON_COUNT 31
 // The toolbar's art drawn for 150 % (24 x 24 pixels) and 200 % (32 x 32); IDR_MAINFRAME's bitmap
 // is the one for 96 dpi.
 #define IDB_TOOLBAR_150 150

@@ -26,7 +26,7 @@ import zlib
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 RES = ROOT / "res"
 BUTTON = 16
-BUTTONS = 28
+BUTTONS = 31
 TRANSPARENT = (192, 192, 192)
 ICON_SIZES = (16, 24, 32, 48, 256)
 # Button size: the bitmap that holds the toolbar drawn at that size.

@@ -1,6 +1,6 @@
 // The tests' entry point. Run as "--child=NAME ARG" the program is a child that some test
 // started to watch a path which ends the process; otherwise it runs the tests.
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "app_test_support.h"
 #include "framework/msgbox.h"
 

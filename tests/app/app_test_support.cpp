@@ -1,6 +1,6 @@
 #include "app_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 
 namespace apptest {
 

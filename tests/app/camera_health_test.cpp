@@ -1,10 +1,12 @@
 #include "app/camera_health.h"
 
 #include "camlink/camera_record.h"
+#include "camlink/status_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,44 @@ protected:
     CameraRecord* List = nullptr;
     CameraRecord* Cameras[3] = {};
     CameraHealth Health;
+};
+
+// The alerts as the application gets them: a camera fails as its worker does (the report is
+// posted, then Running goes to 0), and each look's alerts read "Stopped Yard" / "Running Yard".
+class CameraAlertsTest : public CameraHealthTest {
+protected:
+    void TearDown() override {
+        for (CameraRecord* camera : Cameras)
+            if (camera)
+                SetStatus(camera, nullptr);
+        CameraHealthTest::TearDown();
+    }
+    static void SetStatus(CameraRecord* camera, const char* text) {
+        const char* old = camera->StatusText;
+        camera->StatusText = text;
+        if (old != text)
+            FreeStatusText(old);
+    }
+    static void Fail(CameraRecord* camera, const char* reason) {
+        SetStatus(camera, NewReportText(camera->Name, reason).release());
+        camera->Running = 0;
+    }
+    static void Restart(CameraRecord* camera) {
+        SetStatus(camera, StatusStarting);
+        camera->Running = 1;
+    }
+    std::vector<std::string> Look() {
+        std::vector<CameraAlert> due;
+        Health.Update(List, &due);
+        std::vector<std::string> seen;
+        for (const CameraAlert& alert : due) {
+            EXPECT_EQ(alert.Camera->Number, alert.Number);
+            seen.push_back((alert.What == CameraAlert::Kind::Stopped ? "Stopped " : "Running ") +
+                           alert.Camera->Name);
+        }
+        return seen;
+    }
+    using Seen = std::vector<std::string>;
 };
 
 TEST_F(CameraHealthTest, AFailedCameraStaysStoppedThroughItsRestartsUntilAPictureComes) {
@@ -134,6 +174,88 @@ TEST_F(CameraHealthTest, TheTipNamesTheStoppedCamerasInListOrderAndFitsItsBuffer
     Cameras[0]->Running = 0;
     Health.Update(List);
     EXPECT_EQ(Tip(""), "2 cameras stopped: ...");
+}
+
+TEST_F(CameraAlertsTest, AFailureAlertsOnceThroughItsRestartsAndTheNextPictureOnceMore) {
+    CameraRecord* yard = Cameras[1];
+    yard->FrameCount = 5;
+    EXPECT_EQ(Look(), Seen{});
+    Fail(yard, "User authentication failed");
+    EXPECT_EQ(Look(), Seen{"Stopped Yard"});
+    EXPECT_EQ(Look(), Seen{});
+    // Failed restarts, each with a report of its own: no new alert.
+    for (int i = 0; i < 3; ++i) {
+        Restart(yard);
+        EXPECT_EQ(Look(), Seen{});
+        Fail(yard, "User authentication failed");
+        EXPECT_EQ(Look(), Seen{});
+    }
+    // Logged in again, but no picture yet: not running in the user's eyes.
+    Restart(yard);
+    EXPECT_EQ(Look(), Seen{});
+    yard->FrameCount = 6;
+    EXPECT_EQ(Look(), Seen{"Running Yard"});
+    EXPECT_EQ(Look(), Seen{});
+    // A later failure is news again.
+    Fail(yard, "Connection reset");
+    EXPECT_EQ(Look(), Seen{"Stopped Yard"});
+}
+
+// The worker's end is seen before its report has been handled: the alert waits for the report,
+// which gives its reason. Looks without alerts in between (a change seen elsewhere) make none.
+TEST_F(CameraAlertsTest, AStopAlertsOnlyOnceItsReportIsShown) {
+    CameraRecord* door = Cameras[0];
+    Restart(door);
+    door->Running = 0;
+    EXPECT_EQ(Look(), Seen{});
+    SetStatus(door, NewReportText(door->Name, "Timeout").release());
+    Health.Update(List);
+    EXPECT_EQ(Look(), Seen{"Stopped Door"});
+}
+
+TEST_F(CameraAlertsTest, CamerasTheUserStopsOrRemovesLeaveWithoutAnAlert) {
+    Fail(Cameras[0], "Timeout");
+    Fail(Cameras[2], "Timeout");
+    EXPECT_EQ(Look(), (Seen{"Stopped Door", "Stopped Garage"}));
+    // Door stopped by the user: its window closes. Garage removed from the list.
+    Cameras[0]->WindowOpen = 0;
+    SetStatus(Cameras[2], nullptr);
+    RemoveCamera(List, "Garage");
+    Cameras[2] = nullptr;
+    EXPECT_EQ(Look(), Seen{});
+    // Started again, Door delivers at once: nothing to say.
+    Cameras[0]->WindowOpen = 1;
+    Restart(Cameras[0]);
+    Cameras[0]->FrameCount = 9;
+    EXPECT_EQ(Look(), Seen{});
+    // An inactive camera is not watched.
+    Cameras[1]->Active = 0;
+    Fail(Cameras[1], "Timeout");
+    EXPECT_EQ(Look(), Seen{});
+}
+
+TEST(FormatAlert, TheBalloonNamesTheCameraAndItsReasonCutToFit) {
+    CameraRecord yard;
+    yard.Name = "Yard";
+    yard.StatusText =
+        NewReportText(yard.Name, "Connection failed:\r\nthe camera did not answer").release();
+    CameraAlert stopped{CameraAlert::Kind::Stopped, 2, &yard};
+    char title[64];
+    char text[256];
+    FormatAlert(stopped, title, sizeof title, text, sizeof text);
+    EXPECT_STREQ(title, "Camera stopped");
+    EXPECT_STREQ(text, "Camera \"Yard\" stopped: Connection failed: the camera did not answer");
+    char small[12];
+    FormatAlert(stopped, title, sizeof title, small, sizeof small);
+    EXPECT_STREQ(small, "Camera \"Yar");
+
+    CameraAlert running{CameraAlert::Kind::Running, 2, &yard};
+    FormatAlert(running, title, sizeof title, text, sizeof text);
+    EXPECT_STREQ(title, "Camera runs again");
+    EXPECT_STREQ(text, "Camera \"Yard\" shows pictures again.");
+    // Buffers of no size are left alone.
+    FormatAlert(running, nullptr, 0, nullptr, 0);
+    FreeStatusText(yard.StatusText);
 }
 
 } // namespace

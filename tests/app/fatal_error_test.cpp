@@ -1,7 +1,7 @@
 // The fatal-error reports and the message-box seam every modal box goes through.
 #include "app_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The settings store against the real registry: every test starts with the Orvanta key removed.
 #include "app_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,9 @@ const Global Globals[] = {
     {"BorderColor", &CLumoApp::BorderColor, 65280, 0xFF0000},
     {"Minimize", &CLumoApp::Minimize, 0, 2},
     {"OverlapFrames", &CLumoApp::OverlapFrames, 1, 0},
+    {"Alerts", &CLumoApp::Alerts, 1, 0},
+    {"AlertSound", &CLumoApp::AlertSound, 0, 1},
+    {"CycleSeconds", &CLumoApp::CycleSeconds, 10, 45},
     {"RecordingDays", &CLumoApp::RecordingDays, 7, 30},
     {"RecordingSpaceGB", &CLumoApp::RecordingSpaceGB, 20, 500},
 };
@@ -150,7 +153,7 @@ TEST_F(Settings, EmptyRegistryGivesDefaultsAndSaveAllWritesOnlyTheGlobals) {
     EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), DefaultFormat);
     DWORD values = 0, subkeys = 0;
     ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
-    EXPECT_EQ(values, 21u);
+    EXPECT_EQ(values, 24u);
     EXPECT_EQ(subkeys, 0u);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(Boxes.empty());
@@ -189,7 +192,7 @@ TEST_F(Settings, SaveThenLoadKeepsEveryValueOrderAndNumbering) {
         ExpectSameConfig(*want, got);
         delete want;
         EXPECT_EQ(got.Number, i);
-        EXPECT_EQ(theApp.FindCamera(i), &got);
+        EXPECT_EQ(FindCamera(theApp.CameraList, i), &got);
         EXPECT_EQ(got.Running, 0);
         EXPECT_EQ(got.WindowOpen, 0);
         EXPECT_EQ(got.FrameCount, 0);
@@ -692,6 +695,22 @@ TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     }
 }
 
+// The full screen's cycling interval: 3 to 600 seconds; none at all is the default.
+TEST_F(Settings, ACycleIntervalOutOfRangeIsBroughtIntoIt) {
+    const struct {
+        DWORD Stored;
+        int32_t Loaded;
+    } cases[] = {{2, 3}, {601, 600}, {0, 10}, {0xFFFFFFFF, 10}, {0x7FFFFFFF, 600}, {30, 30}};
+    for (const auto& c : cases) {
+        SetRawDword("Settings", "CycleSeconds", c.Stored);
+        theApp.LoadSettings();
+        EXPECT_EQ(theApp.CycleSeconds, c.Loaded) << c.Stored;
+    }
+    SetRawString("Settings", "CycleSeconds", "30");
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.CycleSeconds, 10);
+}
+
 TEST_F(Settings, DeleteKeyTree) {
     const std::string cameras = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
     EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str())); // missing
@@ -862,11 +881,12 @@ TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept
 }
 
 // Each failing profile write, in the order SaveSettings writes, with its code: the globals,
-// StatusbarFormat, RecordingFolder, the values of one camera, then CameraIndex.
+// StatusbarFormat, the later values, RecordingFolder, the values of one camera, then
+// CameraIndex.
 TEST_F(Settings, EveryFailingWriteEndsTheProgramWithItsCode) {
-    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378, 381,
-                         384, 387, 390, 396, 399, 393, 402, 475, 478, 481, 484, 487, 490, 493,
-                         496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 532, 464};
+    const int codes[] = {342, 345, 348, 351, 354, 357, 360, 363, 366, 369, 372, 375, 378, 381, 384,
+                         387, 390, 393, 811, 814, 817, 396, 399, 402, 475, 478, 481, 484, 487, 490,
+                         493, 496, 499, 502, 505, 508, 511, 514, 517, 520, 523, 526, 529, 532, 464};
     for (size_t write = 1; write <= std::size(codes); ++write) {
         RemoveOrvantaKey();
         SetIndex(std::string("Cam\0", 4));

@@ -523,6 +523,20 @@ TEST(CameraWorker, ReportTextsAreReclaimedAcrossRestarts) {
     EXPECT_EQ(LiveReportTexts(), before);
 }
 
+// A window that no longer takes posts, while the record still says it is open: the report that
+// cannot be handed over stays the worker's, and goes with it.
+TEST(CameraWorker, ReportThatCannotBePostedIsFreed) {
+    int before = LiveReportTexts();
+    CameraRig rig;
+    rig.Configure(ClosedPort());
+    rig.View.FramePool().SetTargetWindow(nullptr);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitEnd());
+    ASSERT_EQ(rig.Record.WindowOpen, 1);
+    EXPECT_TRUE(rig.Statuses.empty());
+    EXPECT_EQ(LiveReportTexts(), before);
+}
+
 TEST(CameraWorker, NoHeapAllocationPerPicture) {
     SimCamera sim("");
     CameraRig rig;

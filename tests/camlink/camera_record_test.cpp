@@ -156,7 +156,7 @@ TEST(CameraList, ReplaceKeepsSettingsPlaceAndCountsNotRunTimeLinks) {
 
 TEST(StatusText, ReportsAreOwnedConstantsAreNot) {
     int live = LiveReportTexts();
-    char* report = NewReportText("Gate", "Jpeg image end != FFD9");
+    const char* report = NewReportText("Gate", "Jpeg image end != FFD9").release();
     EXPECT_STREQ(report, "Camera \"Gate\" stopped:\nJpeg image end != FFD9\n");
     EXPECT_TRUE(IsReportText(report));
     EXPECT_FALSE(IsReportText(StatusStarting));
@@ -169,7 +169,7 @@ TEST(StatusText, ReportsAreOwnedConstantsAreNot) {
     EXPECT_EQ(LiveReportTexts(), live);
     // A name of any length fits.
     std::string name(5000, 'n');
-    char* longReport = NewReportText(name, "x");
+    const char* longReport = NewReportText(name, "x").release();
     EXPECT_EQ(std::string(longReport), "Camera \"" + name + "\" stopped:\nx\n");
     FreeStatusText(longReport);
 }

@@ -72,7 +72,7 @@ void CameraRig::Configure(int port, const std::string& user, const std::string& 
 void CameraRig::Start(bool windowOpen) {
     if (Thread)
         ::CloseHandle(Thread);
-    Record.View = &View;
+    Record.Window = View.m_hWnd;
     Record.WindowOpen = windowOpen && View.m_hWnd != nullptr;
     Thread = StartCameraWorker(&Record, &View.FramePool(), &MainWindowHidden)
                  ? static_cast<HANDLE>(Record.Thread)
@@ -82,11 +82,11 @@ void CameraRig::Start(bool windowOpen) {
 
 void CameraRig::Note(const MSG& msg) {
     if (msg.message == WM_CAMERA_FRAME) {
-        auto* buffer = reinterpret_cast<FrameBuffer*>(msg.wParam);
+        FrameBuffer* buffer = UnpackCameraFrame(msg.wParam, msg.lParam).Buffer;
         FrameLengths.push_back(buffer->Length);
         FrameBuffers.push_back(buffer);
     } else if (msg.message == WM_CAMERA_STATUS) {
-        Statuses.push_back(reinterpret_cast<const char*>(msg.wParam));
+        Statuses.push_back(UnpackCameraStatus(msg.wParam, msg.lParam).Text);
     }
 }
 

@@ -56,7 +56,15 @@ TEST(Pacing, SpeedCapsTheRequestRate) {
     struct Case {
         int Speed;
         double High; // requests per second
-    } cases[] = {{1, 1.1}, {2, 2.2}, {5, 5.5}, {10, 11.0}};
+        int Requests = 6;
+    } cases[] = {{1, 1.1},
+                 {2, 2.2},
+                 {5, 5.5},
+                 {10, 11.0},
+                 // Over three seconds the cap holds to within what the log's timing can tell: a
+                 // worker clock that moves in coarse steps cuts every pause a little short, and
+                 // the rate comes out a few per cent over the cap, which five intervals hide.
+                 {10, 10.2, 32}};
     std::vector<std::unique_ptr<SimCamera>> sims;
     std::vector<std::unique_ptr<CameraRig>> rigs;
     // Small pictures: the time between requests is the worker's pause, hardly its work.
@@ -67,11 +75,13 @@ TEST(Pacing, SpeedCapsTheRequestRate) {
         rigs.back()->Record.Speed = c.Speed;
         rigs.back()->Start();
     }
-    // Six requests each: the first comes with the connection's start, five intervals follow.
+    // The first request comes with the connection's start; the intervals follow.
     ASSERT_TRUE(PumpRigsUntil(
         [&] {
-            return std::all_of(sims.begin(), sims.end(),
-                               [](auto& sim) { return sim->Count("request") >= 6; });
+            for (size_t i = 0; i < sims.size(); ++i)
+                if (sims[i]->Count("request") < cases[i].Requests)
+                    return false;
+            return true;
         },
         30000));
     for (size_t i = 0; i < rigs.size(); ++i) {

@@ -5,14 +5,14 @@
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
 #include "camlink/camera_record.h"
+#include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/display_host.h"
 #include "display/frame_counters.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
-#include "framework/document.h"
+#include "display/window_messages.h"
 #include "framework/frame.h"
-#include "framework/winapp.h"
 #include "tests/display/jpeg_fixtures.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/lumo_view_insides.h"
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,12 @@ class TestHost : public CDisplayHost {
 public:
     DisplaySettings Settings;
     CameraRecord* List = nullptr;
-    CameraRecord* Creating = nullptr;
     HWND Main = nullptr;
     std::vector<int> Stops;
     std::string Status;
     int Toggles = 0;
 
     const DisplaySettings& Display() const override { return Settings; }
-    CameraRecord* FindCamera(int number) const override { return ::FindCamera(List, number); }
-    CameraRecord* CameraBeingCreated() const override { return Creating; }
     void StopCameras(int number) override { Stops.push_back(number); }
     HWND MainWindow() const override { return Main; }
     void ToggleCameraFrameless() override { ++Toggles; }
@@ -111,10 +107,6 @@ protected:
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 900, nullptr,
                                    nullptr));
         Host.Main = Frame.m_hWnd;
-        // The template makes its frames in the application's main window.
-        if (!AfxGetApp())
-            OwnApp = std::make_unique<CWinApp>("camera window test");
-        AfxGetApp()->m_pMainWnd = &Frame;
     }
     void TearDown() override {
         EndFullScreen();
@@ -122,7 +114,6 @@ protected:
             if (open.Camera->WindowOpen)
                 Close(open);
         Frame.DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
         Pump(10);
         FreeCameras(Host.List);
         SetDisplayHost(nullptr);
@@ -130,7 +121,6 @@ protected:
 
     struct Open {
         CameraRecord* Camera;
-        CDocument* Document;
         CChildFrame* Child;
         CLumoView* View;
     };
@@ -151,23 +141,13 @@ protected:
 
     // As camera control opens a window.
     Open& OpenWindow(CameraRecord* camera) {
-        Host.Creating = camera;
-        CDocument* document = Template.OpenDocumentFile(nullptr, TRUE);
-        EXPECT_NE(document, nullptr);
-        auto* view = static_cast<CLumoView*>(document->GetFirstView());
-        ::SetWindowLongPtrA(view->m_hWnd, GWLP_USERDATA, camera->Number);
-        camera->WindowOpen = 1;
-        camera->View = view;
-        Windows.push_back(
-            {camera, document, static_cast<CChildFrame*>(view->GetParentFrame()), view});
+        CLumoView* view = OpenCameraWindow(*camera, Host);
+        EXPECT_NE(view, nullptr);
+        Windows.push_back({camera, static_cast<CChildFrame*>(view->GetParentFrame()), view});
         Pump();
         return Windows.back();
     }
-    void Close(Open& open) {
-        open.Camera->WindowOpen = 0;
-        open.Document->OnCloseDocument();
-        open.Camera->View = nullptr;
-    }
+    void Close(Open& open) { CloseCameraWindow(*open.Camera); }
 
     // Hands a picture to the view as the worker would, and lets it paint.
     void Show(Open& open, const std::vector<uint8_t>& jpeg) {
@@ -248,10 +228,6 @@ protected:
 
     TestHost Host;
     CMDIFrameWnd Frame;
-    std::unique_ptr<CWinApp> OwnApp;
-    CMultiDocTemplate Template{128, [] { return new CDocument; },
-                               [] { return static_cast<CFrameWnd*>(new CChildFrame); },
-                               [] { return static_cast<CView*>(new CLumoView); }};
     std::vector<Open> Windows;
     int Numbers = 0;
 };

@@ -41,7 +41,7 @@ protected:
             c->Number = static_cast<int32_t>(Records.size()) + 1;
             c->Running = kind != 'S';
             c->WindowOpen = kind != 'W';
-            c->View = kind != 'W' ? reinterpret_cast<CLumoView*>(c) : nullptr;
+            c->Window = kind != 'W' ? c : nullptr;
             AppendCamera(List, c);
             Records.push_back(c);
         }
@@ -73,6 +73,15 @@ TEST_F(StepCameras, StaysWithTheOnlyRunningOneAndNeedsAListedOne) {
     CameraRecord stranger;
     EXPECT_EQ(lumo::StepRunningCamera(List, &stranger, +1), nullptr);
     EXPECT_EQ(lumo::StepRunningCamera(nullptr, &stranger, +1), nullptr);
+}
+
+TEST(CycleSeconds, AStoredIntervalIsBroughtIntoRange) {
+    struct Case {
+        int32_t Stored, Used;
+    } cases[] = {{10, 10},   {3, 3},           {600, 600}, {2, 3},   {1, 3},
+                 {601, 600}, {INT32_MAX, 600}, {0, 10},    {-5, 10}, {INT32_MIN, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lumo::CycleSecondsFrom(c.Stored), c.Used) << c.Stored;
 }
 
 constexpr WatchedCamera Live(int32_t speed = 0) {

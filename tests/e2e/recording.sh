@@ -205,9 +205,10 @@ for f in "Door/Door $older.avi" "Door/Door $recent.avi" "Door/notes.txt" "Door/D
     check "$f stays" test -e "$work/d/$f"
 done
 
-# Camera > Recording..., the menu's last item, as the keyboard reaches it.
+# Camera > Recording..., third from the menu's end (Alerts and Alert sound follow), as the
+# keyboard reaches it.
 click_at 600 500
-keys alt+c Up Return
+keys alt+c Up Up Up Return
 check_soon "Camera > Recording... opens the Recording dialog" \
     test -n "$(xdotool search --name '^Recording$' 2>/dev/null)"
 sleep 1

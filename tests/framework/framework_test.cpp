@@ -1,6 +1,5 @@
 // The framework in real windows: binding and subclassing, dispatch tables, command routing,
 // the menu and toolbar update passes, messages to descendants and the message loop.
-#include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
@@ -49,18 +48,6 @@ const MessageEntry TestApp::Entries[] = {
     dispatch::Command<&TestApp::OnAppOnly>(104),
 };
 const MessageMap TestApp::Map = {&CCmdTarget::Map, Entries};
-
-struct TestDoc : CDocument {
-    void OnShared() { Calls.push_back("doc"); }
-    static const MessageEntry Entries[];
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-};
-const MessageEntry TestDoc::Entries[] = {
-    dispatch::Command<&TestDoc::OnShared>(100),
-    dispatch::Command<&TestDoc::OnShared>(103),
-};
-const MessageMap TestDoc::Map = {&CCmdTarget::Map, Entries};
 
 struct TestView : CView {
     void OnDraw(CDC*) override {}
@@ -176,25 +163,22 @@ TEST(PackedParams, PointsKeepTheirSignSizesDoNot) {
     EXPECT_EQ(wide.cy, 65535);
 }
 
-TEST_F(Framework, CommandsRouteFrameThenChildViewDocumentThenApplication) {
+TEST_F(Framework, CommandsRouteFrameThenChildViewThenApplication) {
     ChildFrame child;
     ASSERT_TRUE(
         child.Create(nullptr, "child", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {0, 0, 200, 150}, &frame));
     TestView view;
     ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
                               child.GetSafeHwnd(), nullptr));
-    TestDoc doc;
-    view.m_pDocument = &doc;
     child.SetActiveView(&view);
     ASSERT_EQ(frame.MDIGetActive(), &child);
 
-    Command(100); // frame, view, document and application have it: the frame's own first
+    Command(100); // frame, view and application have it: the frame's own first
     Command(101); // the active child frame
     Command(102); // its view
-    Command(103); // the view's document
     Command(104); // the application
     EXPECT_FALSE(frame.OnCmdMsg(105, nullptr));
-    EXPECT_EQ(Calls, (std::vector<std::string>{"base frame", "child", "view", "doc", "app only"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"base frame", "child", "view", "app only"}));
 }
 
 TEST_F(Framework, MenuUpdatePassChecksGreysAndLeavesSubmenuItems) {

@@ -1,7 +1,7 @@
 // Feeds bytes to the version resource reader as the about box would: every block found, and
 // every block inside it, lies within the bytes given, and a product version is read only from a
 // root block whose fixed information fits.
-#include "mainwnd/about_core.h"
+#include "dialogs/about_core.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The OS-free parts of the about box and its links, in both trees.
-#include "mainwnd/about_core.h"
+#include "dialogs/about_core.h"
 
 #include <gtest/gtest.h>
 

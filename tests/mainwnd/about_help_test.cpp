@@ -3,8 +3,8 @@
 // Escape hides and Help shows again as it was.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "mainwnd/help_window.h"
+#include "shell/lumo_app.h"
+#include "dialogs/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/dialog_driver.h"
@@ -233,6 +233,7 @@ TEST_F(AboutHelp, TheHelpDocumentIsRenderedAndCoversEveryTopic) {
         "Full screen", "F11", "Alt+Enter", "arrow keys", "Escape", "Snapshot", "press Ins",
         "Pictures\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm-ss.jpg", "(2)",
         "no new picture for 7 s", "no picture yet for 7 s", "red mark", "1 camera stopped: Garage",
+        "Cycle cameras", "press C", "CycleSeconds", "Alerts", "Alert sound", "flashing",
         // recording: where its files go, how long they stay, how to stop it
         "Videos\\Lumo\\<camera>\\<camera> yyyy-mm-dd hh-mm.avi", "Recording...", "days to keep",
         "Choose Record again to stop recording it"};

@@ -4,8 +4,8 @@
 // to their text.
 #include "framework/msgbox.h"
 #include "framework/winapp.h"
-#include "mainwnd/about_core.h"
-#include "mainwnd/about_dlg.h"
+#include "dialogs/about_core.h"
+#include "dialogs/about_dlg.h"
 #include "res/resource.h"
 #include "tests/mainwnd/about_test_ids.h"
 #include "tests/support/dialog_driver.h"

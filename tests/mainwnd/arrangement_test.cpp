@@ -3,7 +3,8 @@
 // the main menu and the camera-area popup, and the commands' availability.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
@@ -57,8 +58,8 @@ protected:
     static std::vector<HWND> Frames() {
         std::vector<HWND> frames;
         for (const CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next)
-            if (camera->View)
-                frames.push_back(::GetParent(camera->View->m_hWnd));
+            if (CameraView(*camera))
+                frames.push_back(::GetParent(CameraView(*camera)->m_hWnd));
         return frames;
     }
     // Top-left corners of the camera windows in the camera area, in list order.

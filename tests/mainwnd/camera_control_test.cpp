@@ -2,9 +2,10 @@
 // the one-second timer on the main window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/status_text.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
@@ -361,7 +362,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     const int32_t framesAtStop = StopWhilePacing(hanging);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back().Text, "Fatal error: (676) Thread hangs");
-    CameraRecord* camera = theApp.FindCamera(1);
+    CameraRecord* camera = FindCamera(theApp.CameraList, 1);
     ASSERT_NE(camera, nullptr);
     EXPECT_NE(camera, hanging); // the hung worker keeps the old record
     EXPECT_EQ(camera->Running, 0);
@@ -396,7 +397,9 @@ TEST_F(CameraControl, AStartShowsEveryWindowAndLeavesTheLastOneOpenedActive) {
             cameras.push_back(AddCamera(""));
         cameras[1]->Maximized = maximised;
         theApp.StartCameras(0);
-        auto frame = [](const CameraRecord* camera) { return ::GetParent(camera->View->m_hWnd); };
+        auto frame = [](const CameraRecord* camera) {
+            return ::GetParent(CameraView(*camera)->m_hWnd);
+        };
         for (const CameraRecord* camera : cameras)
             EXPECT_TRUE(::IsWindowVisible(frame(camera))) << camera->Name;
         CMDIChildWnd* active = theApp.MainFrame->MDIGetActive();
@@ -426,7 +429,9 @@ TEST_F(CameraControl, AStartStacksItsWindowsAsStartingThemOneByOneDoes) {
     }
     // The first two at one place, the others overlapping them and each other.
     const POINT places[] = {{0, 0}, {0, 0}, {100, 60}, {200, 120}};
-    auto frame = [](const CameraRecord* camera) { return ::GetParent(camera->View->m_hWnd); };
+    auto frame = [](const CameraRecord* camera) {
+        return ::GetParent(CameraView(*camera)->m_hWnd);
+    };
     // The camera windows' names from the top of the stack down.
     auto stacking = [&] {
         std::vector<std::string> names;
@@ -495,10 +500,10 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
         SCOPED_TRACE(frameless ? "frameless" : "framed");
         theApp.CameraFrameLess = frameless;
         theApp.StartCameras(camera->Number);
-        HWND frame = ::GetParent(camera->View->m_hWnd);
+        HWND frame = ::GetParent(CameraView(*camera)->m_hWnd);
         auto fills = [&] {
             return ::IsZoomed(frame) && show(screenClient(frame)) == show(screenClient(client)) &&
-                   show(screenClient(camera->View->m_hWnd)) == show(screenClient(client));
+                   show(screenClient(CameraView(*camera)->m_hWnd)) == show(screenClient(client));
         };
         const std::vector<std::pair<const char*, std::function<void()>>> steps = {
             {"start", [] {}},
@@ -515,7 +520,7 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
             step();
             Pump(50);
             EXPECT_TRUE(fills()) << name << ": " << show(screenClient(frame)) << ", picture "
-                                 << show(screenClient(camera->View->m_hWnd)) << " in "
+                                 << show(screenClient(CameraView(*camera)->m_hWnd)) << " in "
                                  << show(screenClient(client))
                                  << (::IsZoomed(frame) ? "" : ", not maximised");
         }
@@ -527,7 +532,7 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
         RECT outer;
         ::GetWindowRect(frame, &outer);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&outer), 2);
-        RECT picture = screenClient(camera->View->m_hWnd);
+        RECT picture = screenClient(CameraView(*camera)->m_hWnd);
         EXPECT_EQ(outer.left, 30);
         EXPECT_EQ(outer.top, 20);
         EXPECT_EQ(camera->X, 30);
@@ -559,7 +564,7 @@ TEST_F(CameraControl, CameraWindowsStoredOutOfReachOpenInside) {
     ::GetClientRect(client, &area);
     for (CameraRecord* camera : {distant, left, partly}) {
         SCOPED_TRACE(camera->Name);
-        HWND frame = ::GetParent(camera->View->m_hWnd);
+        HWND frame = ::GetParent(CameraView(*camera)->m_hWnd);
         RECT r;
         ::GetWindowRect(frame, &r);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
@@ -575,7 +580,7 @@ TEST_F(CameraControl, CameraWindowsStoredOutOfReachOpenInside) {
             EXPECT_LE(r.bottom, std::max(area.bottom, r.bottom - r.top));
         }
         RECT picture;
-        ::GetClientRect(camera->View->m_hWnd, &picture);
+        ::GetClientRect(CameraView(*camera)->m_hWnd, &picture);
         EXPECT_EQ(picture.right, 160);
         EXPECT_EQ(picture.bottom, 120);
     }
@@ -604,7 +609,7 @@ TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
 
     auto pictureSize = [](const CameraRecord* camera) {
         RECT client = {};
-        ::GetClientRect(camera->View->m_hWnd, &client);
+        ::GetClientRect(CameraView(*camera)->m_hWnd, &client);
         return std::make_pair(client.right, client.bottom);
     };
     struct Case {
@@ -648,9 +653,9 @@ TEST_F(CameraControl, LivePicturesShowInTheirWindows) {
     mirrored->FlipH = 1;
     theApp.StartCameras(0);
     auto red = [](const CameraRecord* camera, int x, int y) {
-        HDC dc = ::GetDC(camera->View->m_hWnd);
+        HDC dc = ::GetDC(CameraView(*camera)->m_hWnd);
         COLORREF color = ::GetPixel(dc, x, y);
-        ::ReleaseDC(camera->View->m_hWnd, dc);
+        ::ReleaseDC(CameraView(*camera)->m_hWnd, dc);
         return GetRValue(color) > 180 && GetGValue(color) < 90 && GetBValue(color) < 90;
     };
     EXPECT_TRUE(PumpUntil([&] { return red(plain, 15, 15) && red(mirrored, 304, 15); }))

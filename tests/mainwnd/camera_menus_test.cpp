@@ -2,8 +2,8 @@
 // greying (the same in both), the toolbar's idle update and the tray icon's record.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "camlink/camera_messages.h"
+#include "shell/lumo_app.h"
+#include "display/window_messages.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -108,7 +108,7 @@ TEST_F(CameraMenus, MainMenuAndPopupListEveryCameraWithTheSameMarks) {
     EXPECT_EQ(Entries(stop), wantStop);
 
     for (int opening = 0; opening < 2; ++opening) {
-        HMENU menu = CMDIClientWnd::LoadContextMenu();
+        HMENU menu = CMDIClientWnd::LoadContextMenu(theApp.CameraList);
         ASSERT_NE(menu, nullptr);
         HMENU camera = ::GetSubMenu(::GetSubMenu(menu, 0), 2);
         HMENU popupStart = ::GetSubMenu(camera, 0);
@@ -196,7 +196,7 @@ TEST_F(CameraMenus, FlagMarksAgreeInMenuPopupAndToolbar) {
     HMENU bar = ::GetMenu(frame->GetSafeHwnd());
     for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
         OpenPopup(frame->GetSafeHwnd(), ::GetSubMenu(bar, i));
-    HMENU menu = CMDIClientWnd::LoadContextMenu();
+    HMENU menu = CMDIClientWnd::LoadContextMenu(theApp.CameraList);
     ASSERT_NE(menu, nullptr);
     HMENU popup = ::GetSubMenu(menu, 0);
     for (int i = 0; i < ::GetMenuItemCount(popup); ++i)

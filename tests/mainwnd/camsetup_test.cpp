@@ -2,8 +2,8 @@
 // registry behind Apply, OK and Cancel; and the Setup command around it.
 #include "mainwnd_test_support.h"
 
-#include "app/camsetup.h"
-#include "app/lumo_app.h"
+#include "dialogs/camsetup.h"
+#include "shell/lumo_app.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -47,6 +47,28 @@ std::vector<std::string> StartItems() {
 
 int BoxCount(HWND dialog) {
     return static_cast<int>(::SendDlgItemMessageA(dialog, IDC_SETUP_NAME, CB_GETCOUNT, 0, 0));
+}
+
+// The names the Name box's list offers, in its order.
+std::vector<std::string> BoxNames(HWND dialog) {
+    std::vector<std::string> names;
+    for (int i = 0; i < BoxCount(dialog); ++i) {
+        char text[256] = "";
+        ::SendDlgItemMessageA(dialog, IDC_SETUP_NAME, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(text));
+        names.push_back(text);
+    }
+    return names;
+}
+
+// Cancels a dialog that a script's own click left open, so the test fails instead of hanging.
+HWND LeftOpen = nullptr;
+bool CancelledLate = false;
+void CALLBACK CancelLeftOpen(HWND, UINT, UINT_PTR, DWORD) {
+    if (LeftOpen && ::IsWindow(LeftOpen) && !CancelledLate) {
+        CancelledLate = true;
+        ::PostMessageA(LeftOpen, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 // A choice in the Name box's list, announced as the box announces the user's.
@@ -428,23 +450,24 @@ TEST_F(CameraSetup, NamesClashAsTheRegistryComparesThemWhateverTheLocale) {
 TEST_F(CameraSetup, AClickOnCancelCancelsWhateverTheOtherFieldsHold) {
     // Stored without a port: the box shows 0, which no check lets through.
     Seed({Camera("Bare", 0)});
-    const std::string unsaved = "changed, not applied";
-    bool cancelledByTheClick = false;
     std::string port;
+    LeftOpen = nullptr;
+    CancelledLate = false;
+    // Far beyond what the click takes even on a loaded machine.
+    UINT_PTR late = ::SetTimer(nullptr, 0, 30000, CancelLeftOpen);
     Setup([&](HWND d) {
         port = Text(d, IDC_SETUP_PORT);
-        theApp.CameraList->Description = unsaved;
+        Type(d, IDC_SETUP_DESCRIPTION, "changed, not applied");
         // The user clicks into the Name box, then on Cancel with the mouse: the button takes the
         // focus from the Name box before its click.
         Focus(d, IDC_SETUP_NAME);
+        LeftOpen = d;
         Click(d, IDCANCEL);
-        // Cancel loads the list again, which drops the change above.
-        cancelledByTheClick = theApp.CameraList && theApp.CameraList->Description != unsaved;
-        if (!cancelledByTheClick)
-            Press(d, IDCANCEL);
     });
+    ::KillTimer(nullptr, late);
+    LeftOpen = nullptr;
     EXPECT_EQ(port, "0");
-    EXPECT_TRUE(cancelledByTheClick);
+    EXPECT_FALSE(CancelledLate) << "the click on Cancel left the dialog open";
     EXPECT_TRUE(Boxes.empty()) << Boxes[0].Text;
     ASSERT_EQ(ListedNames(), std::vector<std::string>{"Bare"});
     EXPECT_EQ(theApp.CameraList->Description, "Bare camera");
@@ -457,7 +480,7 @@ TEST_F(CameraSetup, RemoveThenCancelBringsTheCameraBack) {
     Setup([&](HWND d) {
         Click(d, IDC_SETUP_REMOVE);
         shown = Text(d, IDC_SETUP_NAME) + " " + Text(d, IDC_SETUP_PORT);
-        listed = ListedNames();
+        listed = BoxNames(d);
         Press(d, IDCANCEL);
     });
     EXPECT_EQ(shown, "Yard 9000");
@@ -465,6 +488,25 @@ TEST_F(CameraSetup, RemoveThenCancelBringsTheCameraBack) {
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
     EXPECT_TRUE(KeyExists(CameraKey("Door")));
     EXPECT_EQ(StartItems(), (std::vector<std::string>{"4001 Door", "4002 Yard"}));
+}
+
+TEST_F(CameraSetup, CancelAfterApplyKeepsWhatApplySavedAndDropsWhatCameAfter) {
+    Seed({Camera("Door", 8081), Camera("Yard", 9000)});
+    std::vector<std::string> listedAfterRemove;
+    Setup([&](HWND d) {
+        Focus(d, IDC_SETUP_PORT);
+        Type(d, IDC_SETUP_PORT, "8082");
+        Click(d, IDC_SETUP_APPLY);
+        Click(d, IDC_SETUP_REMOVE);
+        listedAfterRemove = BoxNames(d);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(listedAfterRemove, std::vector<std::string>{"Yard"});
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"Door", "Yard"}));
+    EXPECT_EQ(theApp.CameraList->Port, 8082);
+    EXPECT_EQ(GetRawDword(CameraKey("Door"), "Port"), 8082u);
+    EXPECT_EQ(StartItems(), (std::vector<std::string>{"4001 Door", "4002 Yard"}));
+    EXPECT_TRUE(Boxes.empty()) << Boxes[0].Text;
 }
 
 TEST_F(CameraSetup, RemovingTheOnlyCameraThenOkLeavesNoCameraKeyAndNoMenuItem) {
@@ -650,7 +692,7 @@ TEST_F(CameraSetup, ColoursStartAtTheWorkingCopyAndTheLoginHint) {
             Click(c, IDOK);
         };
     };
-    CCamsetup dialog(theApp.MainFrame);
+    CCamsetup dialog(theApp, theApp.MainFrame);
     std::string userTip, passwordTip;
     WhenDialogOpens([&](HWND d) {
         ::UpdateWindow(d);

@@ -2,9 +2,10 @@
 // the Custom... command that hands its width to every camera window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
-#include "mainwnd/custom_size.h"
+#include "dialogs/custom_size.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -202,7 +203,7 @@ TEST_F(CustomCommand, OkGivesEveryCameraWindowTheWidthAndItsHeight) {
         std::vector<std::pair<LONG, LONG>> sizes;
         for (const CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next) {
             RECT client = {};
-            ::GetClientRect(camera->View->m_hWnd, &client);
+            ::GetClientRect(CameraView(*camera)->m_hWnd, &client);
             sizes.emplace_back(client.right, client.bottom);
         }
         return sizes;

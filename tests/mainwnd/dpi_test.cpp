@@ -4,9 +4,10 @@
 // reads and clicks grows with the DPI; a camera's picture keeps its pixels.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/camera_record.h"
 #include "camlink/status_text.h"
+#include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/frame_counters.h"
 #include "display/lumo_view.h"
@@ -254,8 +255,8 @@ TEST_F(HighDpi, DialogFontsAndControlsScaleWithTheDpi) {
 TEST_F(HighDpi, ACameraPictureKeepsItsPixelsInsideALargerFrame) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* camera = StartCamera(640, 480);
-    ASSERT_NE(camera->View, nullptr);
-    HWND view = camera->View->m_hWnd;
+    ASSERT_NE(CameraView(*camera), nullptr);
+    HWND view = CameraView(*camera)->m_hWnd;
     HWND frame = ::GetParent(view);
     SIZE picture = ClientSize(view);
     EXPECT_EQ(picture.cx, 640);
@@ -271,7 +272,7 @@ TEST_F(HighDpi, ACameraPictureKeepsItsPixelsInsideALargerFrame) {
     EXPECT_EQ(outer.bottom - outer.top, framed.bottom - framed.top);
 
     // Nothing is pumped from the picture's paint to here, so screen and bitmap hold one frame.
-    CImage& bitmap = LumoViewInsides::Bitmap(*camera->View);
+    CImage& bitmap = LumoViewInsides::Bitmap(*CameraView(*camera));
     ASSERT_EQ(bitmap.GetWidth(), 640);
     ASSERT_EQ(bitmap.GetHeight(), 480);
     std::vector<uint32_t> decoded = BitmapPixels(bitmap, 640, 480);
@@ -289,7 +290,7 @@ TEST_F(HighDpi, ADpiChangeTakesTheSuggestedRectangleAndRescalesTheBars) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     CameraRecord* camera = StartCamera(320, 240);
-    ASSERT_NE(camera->View, nullptr);
+    ASSERT_NE(CameraView(*camera), nullptr);
     const UINT other = RigDpi() == 96 ? 192 : 96;
     for (UINT dpi : {other, RigDpi()}) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
@@ -309,7 +310,7 @@ TEST_F(HighDpi, ADpiChangeTakesTheSuggestedRectangleAndRescalesTheBars) {
         ::GetWindowRect(frame->m_hWndMDIClient, &area);
         EXPECT_EQ(area.top, bar.bottom);
 
-        SIZE picture = ClientSize(camera->View->m_hWnd);
+        SIZE picture = ClientSize(CameraView(*camera)->m_hWnd);
         EXPECT_EQ(picture.cx, 320);
         EXPECT_EQ(picture.cy, 240);
         EXPECT_EQ(camera->Cx, 320);
@@ -404,14 +405,14 @@ RECT PixelBounds(const std::vector<uint32_t>& pixels, int width, int rows, uint3
 TEST_F(HighDpi, TextsInThePictureUseAFontOfTheDpi) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* live = StartCamera(320, 240);
-    ASSERT_NE(live->View, nullptr);
+    ASSERT_NE(CameraView(*live), nullptr);
     const char line[] = "Statistics Mm";
     live->StatisticsFormat = line;
     live->StatisticsTransparent = 0;
     live->StatisticsBgColor = RGB(0xF0, 0x80, 0x10);
     live->StatisticsTextColor = RGB(0xFF, 0xFF, 0xFF);
     live->EmbedStatistics = 1;
-    HWND view = live->View->m_hWnd;
+    HWND view = CameraView(*live)->m_hWnd;
     SIZE want = ExpectedTextBox(view, line, 320, DT_CENTER | DT_WORDBREAK);
     std::vector<uint32_t> shown;
     RECT cell = {};
@@ -431,9 +432,9 @@ TEST_F(HighDpi, TextsInThePictureUseAFontOfTheDpi) {
     dead->Cx = 320;
     dead->Cy = 240;
     theApp.StartCameras(dead->Number);
-    ASSERT_TRUE(PumpUntil([&] { return dead->View && IsReportText(dead->StatusText); }))
+    ASSERT_TRUE(PumpUntil([&] { return CameraView(*dead) && IsReportText(dead->StatusText); }))
         << "the camera did not stop";
-    HWND panel = dead->View->m_hWnd;
+    HWND panel = CameraView(*dead)->m_hWnd;
     want = ExpectedTextBox(panel, dead->StatusText, 320, DT_CENTER | DT_WORDBREAK);
     shown = WindowPixels(panel, 320, 240);
     RECT ink = PixelBounds(shown, 320, 240, 0xB2B2B2, true);

@@ -2,7 +2,8 @@
 // camera area stays where it is on the screen both ways, and the bars come back as they were.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
+#include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -51,7 +52,7 @@ TEST_F(Placement, StoredPositionsAreClampedToTheVirtualScreen) {
         theApp.MainCx = 400;
         theApp.MainCy = 300;
         theApp.MainFrameLess = c.Frameless;
-        CMainFrame frame;
+        CMainFrame frame(theApp);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         EXPECT_EQ(r.left, c.WantX);
@@ -70,7 +71,7 @@ TEST_F(Placement, StoredOffEveryMonitorOpensOnTheNearestWorkArea) {
         theApp.MainY = stored.y;
         theApp.MainCx = 400;
         theApp.MainCy = 300;
-        CMainFrame frame;
+        CMainFrame frame(theApp);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         MONITORINFO monitor = {};
@@ -179,7 +180,7 @@ TEST_F(FrameMode, FramelessStartLosesTheFrameBeforeShowing) {
 
 using TopCamera = StartedApp;
 
-TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
+TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsView) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     auto* yard = new CameraRecord;
@@ -196,13 +197,15 @@ TEST_F(TopCamera, FoundThroughTheTopmostCameraWindowsUserData) {
     HMENU windowMenu = ::GetSubMenu(::GetMenu(frame->GetSafeHwnd()), 3);
     int last = ::GetMenuItemCount(windowMenu) - 1;
     EXPECT_EQ(::GetMenuItemID(windowMenu, last), 0xFF00u);
-    CWnd view;
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 240,
+                               child.GetSafeHwnd(), nullptr));
+    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr); // a view of no camera's
+    other.DestroyWindow();
+    CLumoView view;
     ASSERT_TRUE(view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 240,
-                              child.GetSafeHwnd(), nullptr));
-    ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 2);
+                              child.GetSafeHwnd(), nullptr, yard));
     EXPECT_EQ(frame->MdiClient.FindTopCamera(), yard);
-    ::SetWindowLongPtrA(view.GetSafeHwnd(), GWLP_USERDATA, 9); // no record of that number
-    EXPECT_EQ(frame->MdiClient.FindTopCamera(), nullptr);
 }
 
 } // namespace

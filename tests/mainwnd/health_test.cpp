@@ -3,7 +3,7 @@
 // until it runs again.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -136,6 +136,72 @@ TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "Door\r\nYard"; }, 30000)) << Tip();
     EXPECT_GT(yard->FrameCount, 0);
     ExpectIcons(false);
+}
+
+// A refused login is told by a balloon from the tray icon within 5 s, once however often the
+// restarts are refused, and its return once more.
+TEST_F(Health, ARefusedCameraIsToldOnceByABalloonAndItsReturnOnceMore) {
+    CameraRecord* yard = AddDoorAndRefusedYard();
+    const int before = theApp.AlertsShown;
+    const DWORD startedAt = ::GetTickCount();
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before; }, 5000))
+        << "no alert " << ::GetTickCount() - startedAt << " ms after the start; Yard shows \""
+        << (yard->StatusText ? yard->StatusText : "") << "\"";
+    EXPECT_STREQ(theApp.TrayIconData.szInfoTitle, "Camera stopped");
+    EXPECT_STREQ(theApp.TrayIconData.szInfo, "Camera \"Yard\" stopped: User authentication failed");
+    EXPECT_EQ(theApp.TrayIconData.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING | NIIF_NOSOUND));
+    EXPECT_TRUE(TrayIconPresent(Main));
+
+    int logins = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins + 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    EXPECT_EQ(theApp.AlertsShown, before + 1) << theApp.TrayIconData.szInfo;
+
+    yard->Password = "admin";
+    ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before + 1; }, 30000));
+    EXPECT_STREQ(theApp.TrayIconData.szInfoTitle, "Camera runs again");
+    EXPECT_STREQ(theApp.TrayIconData.szInfo, "Camera \"Yard\" shows pictures again.");
+    EXPECT_GT(yard->FrameCount, 0);
+    // Door, which ran throughout, was never told of.
+    int frames = yard->FrameCount;
+    ASSERT_TRUE(PumpUntil([&] { return yard->FrameCount > frames + 2; }));
+    EXPECT_EQ(theApp.AlertsShown, before + 2);
+}
+
+// Without a tray icon there is no balloon to show: the alert flashes the taskbar button instead
+// (which Wine does not let a program read back), once as well.
+TEST_F(Health, WithoutATrayIconAStopIsToldWithoutABalloon) {
+    theApp.Minimize = 0;
+    theApp.FollowMinimizeChoice();
+    ASSERT_FALSE(theApp.TrayIconAdded);
+    CameraRecord* yard = AddDoorAndRefusedYard();
+    const int before = theApp.AlertsShown;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before; }, 5000));
+    EXPECT_STREQ(theApp.TrayIconData.szInfo, "");
+    int logins = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    EXPECT_EQ(theApp.AlertsShown, before + 1);
+}
+
+// Turned off, a stop is not told, and turning them on later tells no old news.
+TEST_F(Health, AlertsTurnedOffTellNothing) {
+    theApp.Alerts = 0;
+    CameraRecord* yard = AddDoorAndRefusedYard();
+    const int before = theApp.AlertsShown;
+    theApp.StartCameras(0);
+    ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
+    int logins = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    theApp.Alerts = 1;
+    logins = Sim.Count("login");
+    ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return yard->Running == 0; }));
+    EXPECT_EQ(theApp.AlertsShown, before);
+    EXPECT_STREQ(theApp.TrayIconData.szInfo, "");
 }
 
 // A stop that a start of another camera notices before any tick has made the status line: the

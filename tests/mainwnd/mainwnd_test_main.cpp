@@ -1,6 +1,6 @@
 // The tests' entry point. Run as "--child=NAME" the program is a copy of lumo.exe that a test
 // drives from outside; otherwise it runs the tests.
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "framework/msgbox.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 

@@ -3,6 +3,7 @@
 // item in the same place, read from the two menu resources side by side.
 #include "framework/frame.h"
 #include "mainwnd/mdi_client.h"
+#include "shell/lumo_app.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(frame.CreateEx(0, nullptr, "relay", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                    nullptr, nullptr));
         ASSERT_TRUE(client.SubclassWindow(frame.m_hWndMDIClient));
-        popupMenu = CMDIClientWnd::LoadContextMenu();
+        popupMenu = CMDIClientWnd::LoadContextMenu(theApp.CameraList);
         mainMenu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
         ASSERT_NE(popupMenu, nullptr);
         ASSERT_NE(mainMenu, nullptr);
@@ -90,7 +91,7 @@ protected:
         ::DestroyMenu(mainMenu);
     }
 
-    CMDIClientWnd client;
+    CMDIClientWnd client{theApp};
     WatchFrame frame;
     HMENU popupMenu = nullptr;
     HMENU mainMenu = nullptr;

@@ -2,9 +2,9 @@
 // system's colour dialog; and the Preferences command that applies it to the running program.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "app/preferences.h"
-#include "camlink/camera_messages.h"
+#include "shell/lumo_app.h"
+#include "dialogs/preferences.h"
+#include "display/camera_window.h"
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
@@ -213,7 +213,7 @@ TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     camera->Cy = 120;
     AppendCamera(theApp.CameraList, camera);
     theApp.StartCameras(0);
-    HWND frame = ::GetParent(camera->View->m_hWnd);
+    HWND frame = ::GetParent(CameraView(*camera)->m_hWnd);
     ASSERT_TRUE(::GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION);
 
     COLORREF startedAt = 0;
@@ -238,9 +238,9 @@ TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     EXPECT_TRUE(testsupport::PumpUntil([&] { return theApp.StatusBarText == "Door is here"; }))
         << theApp.StatusBarText;
     auto pixel = [&](int x) {
-        HDC dc = ::GetDC(camera->View->m_hWnd);
+        HDC dc = ::GetDC(CameraView(*camera)->m_hWnd);
         COLORREF color = ::GetPixel(dc, x, 60);
-        ::ReleaseDC(camera->View->m_hWnd, dc);
+        ::ReleaseDC(CameraView(*camera)->m_hWnd, dc);
         return color;
     };
     const COLORREF border = RGB(200, 20, 40);

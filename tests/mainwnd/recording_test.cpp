@@ -3,8 +3,8 @@
 // camera starts again, and the Recording dialog sets where and for how long.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "app/recording_dialog.h"
+#include "shell/lumo_app.h"
+#include "dialogs/recording_dialog.h"
 #include "framework/msgbox.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
@@ -109,9 +109,11 @@ TEST_F(Recording, TheCameraMenusOfferRecordAndRecordingRightAfterSnapshot) {
         if (HMENU popup = ::GetSubMenu(menu, i);
             popup && ::GetMenuState(popup, ID_CAMERA_SNAPSHOT, MF_BYCOMMAND) != UINT(-1))
             camera = ItemTexts(popup);
-    ASSERT_GE(camera.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(camera.end() - 3, camera.end()),
-              (std::vector<std::string>{"Snapshot\tIns", "Record", "Recording..."}));
+    // The alerts' items follow behind a separator.
+    const std::vector<std::string> tail = {"Snapshot\tIns", "Record",     "Recording...", "",
+                                           "Alerts",        "Alert sound"};
+    ASSERT_GE(camera.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(camera.end() - 6, camera.end()), tail);
 
     HMENU popupMenu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CAMERA_POPUP));
     ASSERT_NE(popupMenu, nullptr);
@@ -122,9 +124,8 @@ TEST_F(Recording, TheCameraMenusOfferRecordAndRecordingRightAfterSnapshot) {
             sub && ::GetMenuState(sub, ID_POPUP_SNAPSHOT, MF_BYCOMMAND) != UINT(-1))
             popupCamera = ItemTexts(sub);
     ::DestroyMenu(popupMenu);
-    ASSERT_GE(popupCamera.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(popupCamera.end() - 3, popupCamera.end()),
-              (std::vector<std::string>{"Snapshot\tIns", "Record", "Recording..."}));
+    ASSERT_GE(popupCamera.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(popupCamera.end() - 6, popupCamera.end()), tail);
 }
 
 TEST_F(Recording, RecordRecordsTheActiveCameraUntilItIsChosenAgainFromEitherMenu) {
@@ -232,11 +233,11 @@ TEST_F(Recording, ValuesOutOfBoundsFromTheRegistryTakeTheirDefaults) {
     theApp.ApplyRecordingSettings();
     EXPECT_EQ(theApp.RecordingDays, 7);
     EXPECT_EQ(theApp.RecordingSpaceGB, 20);
-    theApp.RecordingDays = CRecordingDlg::MaxDays + 1;
-    theApp.RecordingSpaceGB = CRecordingDlg::MaxSpaceGB;
+    theApp.RecordingDays = MaxRecordingDays + 1;
+    theApp.RecordingSpaceGB = MaxRecordingSpaceGB;
     theApp.ApplyRecordingSettings();
     EXPECT_EQ(theApp.RecordingDays, 7);
-    EXPECT_EQ(theApp.RecordingSpaceGB, CRecordingDlg::MaxSpaceGB);
+    EXPECT_EQ(theApp.RecordingSpaceGB, MaxRecordingSpaceGB);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // save the active camera's picture, as camsim sent it, into a Pictures folder of the test's own.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/full_screen.h"
 #include "camlink/buffer_pool.h"
 #include "camlink/camera_messages.h"
@@ -143,8 +144,8 @@ protected:
     // decodes are noted as they arrive, before the view hands their buffer back.
     bool PumpNotingPictures(const std::function<bool()>& condition) {
         return PumpUntil(condition, 20000, [this](MSG* msg) {
-            if (msg->message != WM_CAMERA_FRAME || !Camera->View ||
-                msg->hwnd != Camera->View->m_hWnd)
+            if (msg->message != WM_CAMERA_FRAME || !CameraView(*Camera) ||
+                msg->hwnd != CameraView(*Camera)->m_hWnd)
                 return AsTheProgram(msg);
             auto* buffer = reinterpret_cast<FrameBuffer*>(msg->wParam);
             std::vector<uint8_t> bytes(buffer->Data, buffer->Data + buffer->Length);
@@ -199,7 +200,7 @@ TEST_F(Snapshot, SavesTheShownPictureAsTheCameraSentItOnceForEachCommand) {
 
     // The key, the Camera menu's item and the popup's, one after the other without a message in
     // between: the same picture three times, in three files.
-    PressInsert(Camera->View->m_hWnd);
+    PressInsert(CameraView(*Camera)->m_hWnd);
     std::string first = StatusLine();
     ::SendMessageA(theApp.MainFrame->m_hWnd, WM_COMMAND, ID_CAMERA_SNAPSHOT, 0);
     ::SendMessageA(theApp.MainFrame->m_hWndMDIClient, WM_COMMAND, ID_POPUP_SNAPSHOT, 0);
@@ -247,7 +248,7 @@ TEST_F(Snapshot, AnOldPictureIsNamedWhenItCameAndTheLineSaysItsAge) {
     Camera->Port = static_cast<int16_t>(stalling.Port(0));
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1; }));
-    PressInsert(Camera->View->m_hWnd);
+    PressInsert(CameraView(*Camera)->m_hWnd);
     std::string young = StatusLine();
     EXPECT_EQ(young.find(" old)"), std::string::npos) << young;
     ASSERT_EQ(FilesIn(CameraFolder()).size(), 1u) << young;
@@ -256,7 +257,7 @@ TEST_F(Snapshot, AnOldPictureIsNamedWhenItCameAndTheLineSaysItsAge) {
     // More than five seconds later, the camera still silent (its worker gives up after ten).
     ASSERT_TRUE(PumpNotingPictures([&] { return ::GetTickCount64() - ShownTick > 5500; }));
     ASSERT_EQ(ShownCount, 1);
-    PressInsert(Camera->View->m_hWnd);
+    PressInsert(CameraView(*Camera)->m_hWnd);
     ULONGLONG age = (::GetTickCount64() - ShownTick) / 1000;
     std::string line = StatusLine();
     std::vector<std::string> files = FilesIn(CameraFolder());
@@ -332,11 +333,12 @@ TEST_F(Snapshot, InFullScreenALineInThePictureSaysWhatBecameOfIt) {
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1 && door->FrameCount > 0; }));
     // Yard's window is the active one, Door the one shown.
     ::SendMessageA(theApp.MainFrame->m_hWndMDIClient, WM_MDIACTIVATE,
-                   reinterpret_cast<WPARAM>(Camera->View->GetParentFrame()->m_hWnd), 0);
-    ASSERT_TRUE(BeginFullScreen(*Camera->View));
-    HWND full = Camera->View->FullScreen;
+                   reinterpret_cast<WPARAM>(CameraView(*Camera)->GetParentFrame()->m_hWnd), 0);
+    ASSERT_TRUE(BeginFullScreen(*CameraView(*Camera)));
+    HWND full = CameraView(*Camera)->FullScreen;
     ::PostMessageA(full, WM_KEYDOWN, VK_RIGHT, 0);
-    ASSERT_TRUE(PumpUntil([&] { return FullScreenView() == door->View; }, 20000, AsTheProgram));
+    ASSERT_TRUE(
+        PumpUntil([&] { return FullScreenView() == CameraView(*door); }, 20000, AsTheProgram));
 
     PressInsert(full);
     std::string line = FullScreenNotice();

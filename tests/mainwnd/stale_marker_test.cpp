@@ -2,7 +2,7 @@
 // looks at every camera's picture, so a camera whose answers come late is marked on its window.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/lumo_view.h"
 #include "tests/support/camsim_client.h"
 #include "tests/support/screen_pixels.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t Magenta = 0xFF00FF;
 
 int Pixels(const CameraRecord& camera, uint32_t colour) {
-    HWND view = camera.View ? camera.View->m_hWnd : nullptr;
+    HWND view = static_cast<HWND>(camera.Window);
     if (!view)
         return 0;
     RECT client = {};

@@ -2,15 +2,19 @@
 // hand-over, and the exit codes and registry contents after Quit, Exit and save and Save all.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
-#include "camlink/camera_messages.h"
+#include "shell/lumo_app.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
+#include "framework/dpi.h"
 #include "tests/support/camsim_client.h"
+#include "tests/support/screen_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,10 @@ const std::vector<Item> MainMenu = {
       {nullptr, 0, {}},
       {"Snapshot\tIns", ID_CAMERA_SNAPSHOT, {}},
       {"Record", ID_CAMERA_RECORD, {}},
-      {"Recording...", ID_CAMERA_RECORDING, {}}}},
+      {"Recording...", ID_CAMERA_RECORDING, {}},
+      {nullptr, 0, {}},
+      {"Alerts", ID_CAMERA_ALERTS, {}},
+      {"Alert sound", ID_CAMERA_ALERT_SOUND, {}}}},
     {"&Window",
      0,
      {{"Tile &Horizontal", 57651, {}},
@@ -94,7 +101,9 @@ const std::vector<Item> MainMenu = {
       {"Always on &top", 32805, {}},
       {"&Frameless", 32807, {}},
       {nullptr, 0, {}},
-      {"Full screen\tF11", 32920, {}}}},
+      {"Full screen\tF11", 32920, {}},
+      {nullptr, 0, {}},
+      {"Cycle cameras", ID_WINDOW_CYCLE, {}}}},
     {"&Help", 0, {{"&Help...", 32902, {}}, {"&About Lumo...", 57664, {}}}},
 };
 
@@ -121,17 +130,17 @@ TEST_F(FirstStart, EmptyRegistryGivesTheDefaultWindow) {
 
     ExpectMenu(::GetMenu(main), MainMenu, "menu");
 
-    const UINT buttons[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
-                            32773, 32775, 32784, 32771, 0,     57651, 57652, 57649, 32829,
-                            32830, 32805, 32807, 0,     32832, 32833, 32834, 32835, 0,
-                            32887, 32889, 32888, 32890, 0,     32902, 57664};
+    const UINT buttons[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774, 32773,
+                            32775, 32784, 32771, 0,     57651, 57652, 57649, 32829, 32830, 32805,
+                            32807, 0,     32832, 32833, 32834, 32835, 0,     32887, 32889, 32888,
+                            32890, 0,     32902, 57664, 0,     32922, 32920, 32924};
     ASSERT_EQ(frame->ToolBar.GetCount(), static_cast<int>(std::size(buttons)));
     int real = 0;
     for (size_t i = 0; i < std::size(buttons); ++i) {
         EXPECT_EQ(frame->ToolBar.GetItemID(static_cast<int>(i)), buttons[i]) << i;
         real += buttons[i] != 0;
     }
-    EXPECT_EQ(real, 28);
+    EXPECT_EQ(real, 31);
     EXPECT_TRUE(frame->ToolBar.IsWindowVisible());
     EXPECT_TRUE(frame->StatusBar.IsWindowVisible());
     EXPECT_EQ(frame->StatusBar.GetPaneText(0), "Ready");
@@ -152,6 +161,65 @@ TEST_F(FirstStart, EmptyRegistryGivesTheDefaultWindow) {
     EXPECT_NE(::GetClassLongPtrA(main, GCLP_HICON), 0u);
     // Start-up writes nothing.
     EXPECT_FALSE(KeyExists("Settings"));
+}
+
+// Without cameras the empty camera area says how to add one, in one line across its middle; the
+// line goes once there is a camera.
+TEST_F(FirstStart, TheEmptyCameraAreaSaysHowToAddACamera) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    HWND area = frame->MdiClient.GetSafeHwnd();
+    RECT client;
+    ::GetClientRect(area, &client);
+    const uint32_t background = [] {
+        COLORREF c = ::GetSysColor(COLOR_APPWORKSPACE);
+        return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    }();
+    // Rows that hold ink, and how far the ink reaches across.
+    struct Ink {
+        int Top = -1, Bottom = -1, Left = -1, Right = -1;
+    };
+    auto ink = [&] {
+        std::vector<uint32_t> pixels = testsupport::WindowPixels(area, client.right, client.bottom);
+        Ink found;
+        for (int y = 0; y < client.bottom && !pixels.empty(); ++y)
+            for (int x = 0; x < client.right; ++x)
+                if (pixels[static_cast<size_t>(y * client.right + x)] != background) {
+                    found.Top = found.Top < 0 ? y : found.Top;
+                    found.Bottom = y;
+                    found.Left = found.Left < 0 ? x : std::min(found.Left, x);
+                    found.Right = std::max(found.Right, x);
+                }
+        return found;
+    };
+    Ink line;
+    ASSERT_TRUE(PumpUntil([&] { return (line = ink()).Top >= 0; })) << "no line was drawn";
+    const int middle = client.bottom / 2;
+    EXPECT_LE(line.Top, middle);
+    EXPECT_GE(line.Bottom, middle - 2);
+    EXPECT_LT(line.Bottom - line.Top, 30) << "more than one line";
+    SIZE want = {};
+    {
+        HDC dc = ::GetDC(area);
+        LOGFONTA logFont;
+        ASSERT_TRUE(MessageFontForDpi(WindowDpi(area), &logFont));
+        HFONT font = ::CreateFontIndirectA(&logFont);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        const char* text = CMDIClientWnd::NoCamerasLine;
+        ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &want);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+        ::ReleaseDC(area, dc);
+    }
+    // Centred as the text's advance is, of which the glyphs' ink takes most.
+    EXPECT_NEAR(line.Left, (client.right - want.cx) / 2, 3);
+    EXPECT_LE(line.Right - line.Left + 1, want.cx);
+    EXPECT_GE(line.Right - line.Left + 1, want.cx * 8 / 10);
+
+    AddSimCamera(1, 1)->Active = 0;
+    ::InvalidateRect(area, nullptr, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return ink().Top < 0; })) << "the line stayed";
+    FreeCameras(theApp.CameraList);
 }
 
 TEST_F(FirstStart, SecondCopyHandsOverToTheFirstEvenFromTheTray) {
@@ -278,7 +346,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     // A window's outer rectangle in the camera area.
     auto placed = [&](const CameraRecord* camera) {
         RECT r = {};
-        ::GetWindowRect(::GetParent(camera->View->m_hWnd), &r);
+        ::GetWindowRect(::GetParent(CameraView(*camera)->m_hWnd), &r);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
         return r;
     };
@@ -304,7 +372,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
     EXPECT_EQ(savedPlace("Far"), "30000,20");
 
     // Moved by the user, the window's place is the user's.
-    ::SetWindowPos(::GetParent(distant->View->m_hWnd), nullptr, 40, 50, 0, 0,
+    ::SetWindowPos(::GetParent(CameraView(*distant)->m_hWnd), nullptr, 40, 50, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     theApp.SaveSettings(TRUE);
     EXPECT_EQ(savedPlace("Far"), "40,50");
@@ -375,7 +443,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         if (ending.Saves) {
             ASSERT_TRUE(CountKey("Settings", &values, &subkeys));
             // every global setting, the status bar format and the recording folder
-            EXPECT_EQ(values, 21u);
+            EXPECT_EQ(values, 24u);
             EXPECT_EQ(GetRawDword("Settings", "MainCx"), 800u);
             EXPECT_EQ(GetRawDword("Settings", "MainCy"), 600u);
             EXPECT_EQ(GetRawDword("Settings", "ShowToolBar"), 1u);

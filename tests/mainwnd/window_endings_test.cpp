@@ -4,10 +4,11 @@
 // on the test program's checking heap a write into the deleted object ends the test at once.
 #include "mainwnd_test_support.h"
 
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "camlink/buffer_pool.h"
+#include "display/camera_window.h"
 #include "display/lumo_view.h"
-#include "mainwnd/help_window.h"
+#include "dialogs/help_window.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 #include "tests/support/camsim_client.h"
@@ -36,7 +37,7 @@ protected:
     CameraRecord* AddCamera(int port) { return AddSimCamera(theApp.CameraList ? 2 : 1, port); }
 
     static HWND FrameOf(const CameraRecord* camera) {
-        return camera->View ? ::GetParent(camera->View->m_hWnd) : nullptr;
+        return CameraView(*camera) ? ::GetParent(CameraView(*camera)->m_hWnd) : nullptr;
     }
 
     camsim::Session Sim;
@@ -127,20 +128,18 @@ TEST_F(WindowEndings, AFailedCamerasWindowClosesByItsCloseBox) {
     EXPECT_EQ(refused->WindowOpen, 0);
 }
 
-// A camera window whose camera is no longer in the list has nothing to stop, and still closes.
+// A camera window whose camera has let go of it has nothing to stop, and still closes.
 TEST_F(WindowEndings, AWindowWithoutItsCameraClosesByItsSystemMenu) {
     CameraRecord* camera = AddCamera(Sim.Port(0));
     theApp.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
     HWND frame = FrameOf(camera);
     ASSERT_NE(frame, nullptr);
-    // The camera stops and lets go of its window, which now names a camera nobody has.
+    // The camera stops and lets go of its window, which is no longer the window of any camera.
     camera->StopRequest = 1;
     ASSERT_TRUE(PumpUntil([&] { return camera->Running == 0; }));
     camera->WindowOpen = 0;
-    camera->Document = nullptr;
-    camera->View = nullptr;
-    ::SetWindowLongPtrA(::GetWindow(frame, GW_CHILD), GWLP_USERDATA, 999);
+    camera->Window = nullptr;
     int pools = CLumoBufMgr::LivePools();
     ::PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame); }, 5000, AsTheProgram));

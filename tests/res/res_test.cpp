@@ -88,7 +88,8 @@ TEST(Menus, MainMenu) {
             {Sub("St&art", {Cmd("All", 32774), Sep()}), Sub("St&op", {Cmd("All", 32773), Sep()}),
              Cmd("&Autostart", 32775), Cmd("&Frameless", 32784), Cmd("&Setup...", 32771), Sep(),
              Cmd("Snapshot\tIns", ID_CAMERA_SNAPSHOT), Cmd("Record", ID_CAMERA_RECORD),
-             Cmd("Recording...", ID_CAMERA_RECORDING)}),
+             Cmd("Recording...", ID_CAMERA_RECORDING), Sep(), Cmd("Alerts", ID_CAMERA_ALERTS),
+             Cmd("Alert sound", ID_CAMERA_ALERT_SOUND)}),
         Sub("&Window",
             {Cmd("Tile &Horizontal", 57651), Cmd("Tile &Vertical", 57652), Cmd("&Arrange", 57649),
              Cmd("F&it", 32829), Cmd("A&rrange and fit", 32830), Sep(),
@@ -97,7 +98,7 @@ TEST(Menus, MainMenu) {
              Sub("&Position", {Cmd("Top Left", 32887), Cmd("Top Right", 32889),
                                Cmd("Bottom Left", 32888), Cmd("Bottom Right", 32890)}),
              Sep(), Cmd("Always on &top", 32805), Cmd("&Frameless", 32807), Sep(),
-             Cmd("Full screen\tF11", 32920)}),
+             Cmd("Full screen\tF11", 32920), Sep(), Cmd("Cycle cameras", ID_WINDOW_CYCLE)}),
         Sub("&Help", {Cmd("&Help...", 32902), Cmd("&About Lumo...", 57664)}),
     };
     Menu menu(128);
@@ -114,7 +115,8 @@ TEST(Menus, CameraAreaPopup) {
                  {Sub("Start", {Cmd("All", 32827), Sep()}), Sub("Stop", {Cmd("All", 32826), Sep()}),
                   Cmd("Autostart", 32825), Cmd("Frameless", 32855), Cmd("Setup...", 32828), Sep(),
                   Cmd("Snapshot\tIns", ID_POPUP_SNAPSHOT), Cmd("Record", ID_POPUP_RECORD),
-                  Cmd("Recording...", ID_POPUP_RECORDING)}),
+                  Cmd("Recording...", ID_POPUP_RECORDING), Sep(), Cmd("Alerts", ID_POPUP_ALERTS),
+                  Cmd("Alert sound", ID_POPUP_ALERT_SOUND)}),
              Sub("Window",
                  {Cmd("Tile Horizontal", 32869), Cmd("Tile Vertical", 32870), Cmd("Arrange", 32871),
                   Cmd("Fit", 32872), Cmd("Arrange and fit", 32873), Sep(),
@@ -123,7 +125,7 @@ TEST(Menus, CameraAreaPopup) {
                   Sub("Position", {Cmd("Top Left", 32893), Cmd("Top Right", 32895),
                                    Cmd("Bottom Left", 32897), Cmd("Bottom Right", 32899)}),
                   Sep(), Cmd("Always on top", 32809), Cmd("Frameless", 32810), Sep(),
-                  Cmd("Full screen\tF11", 32921)}),
+                  Cmd("Full screen\tF11", 32921), Sep(), Cmd("Cycle cameras", ID_POPUP_CYCLE)}),
              Sub("Help", {Cmd("Help", 32902), Cmd("About", 57664)})})};
     Menu menu(138);
     ASSERT_NE(menu.Handle, nullptr);
@@ -154,10 +156,11 @@ TEST(Menus, Accelerators) {
                                                    {FVIRTKEY, VK_INSERT, ID_CAMERA_SNAPSHOT}}));
 }
 
-const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774,
-                               32773, 32775, 32784, 32771, 0,     57651, 57652, 57649, 32829,
-                               32830, 32805, 32807, 0,     32832, 32833, 32834, 32835, 0,
-                               32887, 32889, 32888, 32890, 0,     32902, 57664};
+// The classic buttons, then Snapshot, Full screen and Record (32922, 32920, 32924).
+const uint16_t ToolbarIds[] = {57665, 32793, 32878, 32838, 0,     59393, 59392, 0,     32774, 32773,
+                               32775, 32784, 32771, 0,     57651, 57652, 57649, 32829, 32830, 32805,
+                               32807, 0,     32832, 32833, 32834, 32835, 0,     32887, 32889, 32888,
+                               32890, 0,     32902, 57664, 0,     32922, 32920, 32924};
 
 TEST(Toolbar, ButtonListInClassicLayout) {
     HRSRC found = ::FindResourceA(Module(), MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(241));
@@ -375,6 +378,10 @@ TEST(Strings, CommandPromptsAndTooltips) {
         {ID_CAMERA_RECORD, "Record the active camera into the Videos folder while it runs",
          "Record"},
         {ID_CAMERA_RECORDING, "Where recordings go and how long they are kept", "Recording"},
+        {ID_CAMERA_ALERTS, "Tell when a camera stops and when it shows pictures again", "Alerts"},
+        {ID_CAMERA_ALERT_SOUND, "Play a system sound with each alert", "Alert sound"},
+        {ID_WINDOW_CYCLE, "In full screen, step to the next running camera every few seconds (C)",
+         "Cycle cameras"},
     };
     for (const Prompt& p : prompts)
         EXPECT_EQ(LoadText(p.Id), std::string(p.Prompt) + "\n" + p.Tooltip) << p.Id;

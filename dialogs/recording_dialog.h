@@ -1,7 +1,8 @@
 // The Recording dialog: where recordings go, how many days they are kept and how much space
-// all of them may take. The command that runs it applies the values on OK.
+// all of them may take. The main window's command that runs it applies the values on OK.
 #pragma once
 
+#include "app/recorder.h"
 #include "framework/dialog.h"
 
 #include <cstdint>
@@ -14,10 +15,6 @@ public:
     std::string Folder;
     int32_t Days = 7;
     int32_t SpaceGB = 20;
-
-    // The bounds the dialog checks, also the bounds of the values read from the registry.
-    static constexpr int MaxDays = 3650;
-    static constexpr int MaxSpaceGB = 100000;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

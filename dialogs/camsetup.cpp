@@ -1,8 +1,8 @@
-#include "app/camsetup.h"
+#include "dialogs/camsetup.h"
 
 #include "app/camsetup_rules.h"
-#include "app/dialog_helpers.h"
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
+#include "dialogs/dialog_helpers.h"
 #include "framework/msgbox.h"
 #include "framework/winapp.h"
 #include "res/resource.h"
@@ -44,8 +44,12 @@ const MessageEntry CCamsetup::Entries[] = {
 };
 const MessageMap CCamsetup::Map = {&CDialog::Map, Entries};
 
-CCamsetup::CCamsetup(CWnd* parent)
-    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()) {}
+CCamsetup::CCamsetup(CLumoServices& services, CWnd* parent)
+    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()), Services(services) {}
+
+CCamsetup::~CCamsetup() {
+    FreeCameras(Cameras);
+}
 
 void CCamsetup::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_SETUP_PORT, Port);
@@ -80,11 +84,13 @@ BOOL CCamsetup::OnInitDialog() {
         LoginTip.Activate(TRUE);
     }
     NameBox.SetCurSel(0);
-    if (!theApp.CameraList)
+    FreeCameras(Cameras);
+    Cameras = CLumoServices::CamerasAsStored(Services.CameraList, false);
+    if (!Cameras)
         return TRUE;
-    NameBox.AddString(theApp.CameraList->Name.c_str());
-    CopyFrom(*theApp.CameraList);
-    for (const CameraRecord* record = theApp.CameraList->Next; record; record = record->Next)
+    NameBox.AddString(Cameras->Name.c_str());
+    CopyFrom(*Cameras);
+    for (const CameraRecord* record = Cameras->Next; record; record = record->Next)
         NameBox.AddString(record->Name.c_str());
     NameBox.SetCurSel(0);
     UpdateData(FALSE);
@@ -124,9 +130,9 @@ void CCamsetup::OnNameSelChange() {
         return;
     std::string text;
     NameBox.GetLBText(selected, text);
-    if (!theApp.CameraList)
+    if (!Cameras)
         LoadDefaults();
-    else if (const CameraRecord* record = FindCameraByName(theApp.CameraList, text))
+    else if (const CameraRecord* record = FindCameraByName(Cameras, text))
         CopyFrom(*record);
     UpdateData(FALSE);
     ShownName = Name;
@@ -141,7 +147,7 @@ void CCamsetup::OnNameKillFocus() {
 void CCamsetup::ShowTypedCamera() {
     Exchange(TRUE, [this](CDataExchange* dx) { DDX_Radio(dx, IDC_SETUP_RATE_1, FrameRateChoice); });
     Name = GetDlgItemText(IDC_SETUP_NAME);
-    if (const CameraRecord* record = FindCameraByName(theApp.CameraList, Name))
+    if (const CameraRecord* record = FindCameraByName(Cameras, Name))
         CopyFrom(*record);
     else
         LoadDefaults();
@@ -172,13 +178,12 @@ bool CCamsetup::CheckNewName() {
     std::string problem = lumo::CameraNameProblem(Name);
     // Two names the registry takes for one key name would share one key, and one camera would
     // overwrite the other's settings at the next save.
-    for (const CameraRecord* record = theApp.CameraList; record && problem.empty();
-         record = record->Next)
+    for (const CameraRecord* record = Cameras; record && problem.empty(); record = record->Next)
         if (SameRegistryName(record->Name, Name))
             problem = "There is a camera named \"" + record->Name +
                       "\" already. Camera names must differ in more than letter case, or the "
                       "two would share their settings.";
-    if (problem.empty() && CameraCount(theApp.CameraList) >= lumo::MaxCameras)
+    if (problem.empty() && CameraCount(Cameras) >= lumo::MaxCameras)
         problem = "Lumo keeps at most " + std::to_string(lumo::MaxCameras) +
                   " cameras. Remove a camera before adding another.";
     if (problem.empty())
@@ -191,7 +196,7 @@ bool CCamsetup::CheckNewName() {
 bool CCamsetup::StoreCamera() {
     if (Name.empty())
         return true;
-    CameraRecord* record = FindCameraByName(theApp.CameraList, Name);
+    CameraRecord* record = FindCameraByName(Cameras, Name);
     bool added = record == nullptr;
     if (added && !CheckNewName())
         return false;
@@ -202,20 +207,21 @@ bool CCamsetup::StoreCamera() {
     static_cast<CameraSettings&>(*record) = WorkingCopy();
     record->Speed = lumo::SpeedOfChoice(FrameRateChoice);
     if (added)
-        AppendCamera(theApp.CameraList, record);
+        AppendCamera(Cameras, record);
     return true;
 }
 
-void CCamsetup::SaveAndReload() {
-    theApp.SaveCameras();
-    theApp.LoadCameras();
-    theApp.BuildCameraMenus();
+void CCamsetup::HandOver() {
+    Services.TakeCameras(Cameras);
+    // Edited on from what the settings now keep, as the next opening would.
+    FreeCameras(Cameras);
+    Cameras = CLumoServices::CamerasAsStored(Services.CameraList, false);
 }
 
 void CCamsetup::OnApply() {
     Storing = true;
     if (TypedCameraShown() && UpdateData(TRUE) && StoreCamera())
-        SaveAndReload();
+        HandOver();
     Storing = false;
 }
 
@@ -223,16 +229,15 @@ void CCamsetup::OnOK() {
     Storing = true;
     if (TypedCameraShown() && UpdateData(TRUE) && StoreCamera()) {
         EndDialog(IDOK);
-        SaveAndReload();
+        HandOver();
     }
     Storing = false;
 }
 
 void CCamsetup::OnCancel() {
+    // Every change since the last Apply goes with the copy: the camera list is as Apply or the
+    // opening left it.
     EndDialog(IDCANCEL);
-    // Every change since the last Apply goes: removed cameras come back, added ones go.
-    theApp.LoadCameras();
-    theApp.BuildCameraMenus();
 }
 
 void CCamsetup::OnRemove() {
@@ -241,8 +246,8 @@ void CCamsetup::OnRemove() {
         return;
     std::string text;
     NameBox.GetLBText(selected, text);
-    // Only the list: the registry follows at the next Apply or OK, and Cancel undoes it.
-    RemoveCamera(theApp.CameraList, text);
+    // Only the copy: the camera list and the registry follow at the next Apply or OK.
+    RemoveCamera(Cameras, text);
     NameBox.DeleteString(selected);
     if (NameBox.GetCount() > 0) {
         NameBox.SetCurSel(selected > 0 ? selected - 1 : 0);

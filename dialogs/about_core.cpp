@@ -1,4 +1,4 @@
-#include "mainwnd/about_core.h"
+#include "dialogs/about_core.h"
 
 #include <algorithm>
 #include <cstdio>

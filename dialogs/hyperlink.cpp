@@ -1,9 +1,9 @@
-#include "mainwnd/hyperlink.h"
+#include "dialogs/hyperlink.h"
 
 #include "framework/dialog.h"
 #include "framework/msgbox.h"
 #include "framework/winapp.h"
-#include "mainwnd/about_core.h"
+#include "dialogs/about_core.h"
 
 #include <shellapi.h>
 

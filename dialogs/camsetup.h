@@ -1,6 +1,6 @@
 // The camera setup dialog: one camera at a time through a working copy of its settings, written
-// into the camera list, which Apply and OK save and load again. The cameras are stopped while it
-// is open (the Setup command does that).
+// into the dialog's own copy of the camera list, which Apply and OK hand to the settings store
+// and Cancel drops. The cameras are stopped while it is open (the Setup command does that).
 #pragma once
 
 #include "camlink/camera_record.h"
@@ -13,9 +13,15 @@
 
 // The working copy is the dialog's CameraSettings base, so its fields stay plain members, named
 // as the record's; the frame rate is the choice of the radio buttons.
+class CLumoServices;
+
 class CCamsetup : public CDialog, public CameraSettings {
 public:
-    explicit CCamsetup(CWnd* parent = nullptr);
+    explicit CCamsetup(CLumoServices& services, CWnd* parent = nullptr);
+    ~CCamsetup() override;
+
+    // The camera list it copies and the store it hands the edited copy to.
+    CLumoServices& Services;
 
     int32_t FrameRateChoice = 0;
     GdiObject<HBRUSH> TextBrush;
@@ -46,6 +52,8 @@ private:
     // While OK or Apply runs, the boxes of its messages take the focus from the Name box; that
     // is no user leaving it, and looking the name up would replace what the user typed.
     bool Storing = false;
+    // The camera list as the dialog edits it, made as the dialog opens.
+    CameraRecord* Cameras = nullptr;
 
     CameraSettings& WorkingCopy() { return *this; }
     void CopyFrom(const CameraRecord& record);
@@ -59,14 +67,15 @@ private:
     // False, after showing that camera, when the Name box names another camera than the one
     // shown: OK and Apply then store nothing the user has not seen.
     bool TypedCameraShown();
-    // The working copy into the list, a new record for a new name. False, with its message and
-    // the focus on the Name box, for a new name the settings cannot keep apart or hold, and a
+    // The working copy into the dialog's list, a new record for a new name. False, with its message
+    // and the focus on the Name box, for a new name the settings cannot keep apart or hold, and a
     // camera more than the settings keep. A camera without an address is stored: its worker
     // refuses to connect it and says why in its window.
     bool StoreCamera();
     bool CheckNewName();
-    // Saves the list, loads it again (numbering every camera afresh) and rebuilds the menus.
-    void SaveAndReload();
+    // The edited list to the store, which saves it and makes it the camera list (numbering
+    // every camera afresh) and rebuilds the menus; editing goes on from what it keeps.
+    void HandOver();
 
     void OnNameSelChange();
     void OnNameKillFocus();

@@ -1,4 +1,4 @@
-#include "app/dialog_helpers.h"
+#include "dialogs/dialog_helpers.h"
 
 #include "framework/msgbox.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/dialog.h"
-#include "mainwnd/hyperlink.h"
+#include "dialogs/hyperlink.h"
 
 #include <string>
 

@@ -10,17 +10,20 @@
 #include <cstdint>
 #include <string>
 
-class CLumoApp;
+struct AppSettings;
 
 class CPreferences : public CDialog {
 public:
-    explicit CPreferences(CWnd* parent = nullptr);
+    explicit CPreferences(const AppSettings& settings, CWnd* parent = nullptr);
+
+    // The settings in effect, which the dialog opens with.
+    const AppSettings& Settings;
 
     // Both ways of the round trip, side by side so that a new setting takes both: the
     // application's settings into the dialog as it opens, and the dialog's back after OK. All
     // but MainFrameLess go back: the main window must follow that one, and its command does both.
-    void CopyFrom(const CLumoApp& app);
-    void CopyTo(CLumoApp& app) const;
+    void CopyFrom(const AppSettings& app);
+    void CopyTo(AppSettings& app) const;
 
     COLORREF BorderColor = 0;
     COLORREF TextColor = 0;

@@ -1,5 +1,5 @@
 // lumo.exe: the application object does everything; the entry point only runs it.
-#include "app/lumo_app.h"
+#include "shell/lumo_app.h"
 #include "display/frame_counters.h"
 
 #include <cstdlib>

@@ -1,6 +1,5 @@
-#include "mainwnd/help_window.h"
+#include "dialogs/help_window.h"
 
-#include "app/lumo_app.h"
 #include "res/resource.h"
 
 #include <richedit.h>
@@ -12,7 +11,7 @@ constexpr COLORREF HelpBackground = RGB(255, 255, 204);
 
 } // namespace
 
-CHelp::CHelp() : CDialog(IDD_HELP) {
+CHelp::CHelp(CHelp*& slot) : CDialog(IDD_HELP), Slot(slot) {
     AfxInitRichEdit2();
 }
 
@@ -48,7 +47,7 @@ void CHelp::OnOK() {
 }
 
 void CHelp::PostNcDestroy() {
-    if (theApp.HelpWindow == this)
-        theApp.HelpWindow = nullptr;
+    if (Slot == this)
+        Slot = nullptr;
     delete this;
 }

@@ -10,7 +10,8 @@
 
 class CHelp : public CDialog {
 public:
-    CHelp();
+    // The slot holds the window while it lives and is emptied when it ends.
+    explicit CHelp(CHelp*& slot);
 
     CRichEditCtrl HelpText;
 
@@ -23,4 +24,7 @@ protected:
     void OnOK() override;
     // The object lives on the heap from the Help command until its window is gone.
     void PostNcDestroy() override;
+
+private:
+    CHelp*& Slot;
 };

@@ -1,7 +1,7 @@
-#include "app/preferences.h"
+#include "dialogs/preferences.h"
 
-#include "app/dialog_helpers.h"
-#include "app/lumo_app.h"
+#include "app/lumo_services.h"
+#include "dialogs/dialog_helpers.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -24,7 +24,8 @@ const MessageEntry CPreferences::Entries[] = {
 };
 const MessageMap CPreferences::Map = {&CDialog::Map, Entries};
 
-CPreferences::CPreferences(CWnd* parent) : CDialog(IDD_PREFERENCES, parent) {}
+CPreferences::CPreferences(const AppSettings& settings, CWnd* parent)
+    : CDialog(IDD_PREFERENCES, parent), Settings(settings) {}
 
 void CPreferences::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_PREF_FRAME_WIDTH, CameraFrameWidth);
@@ -40,7 +41,7 @@ void CPreferences::DoDataExchange(CDataExchange* dx) {
 BOOL CPreferences::OnInitDialog() {
     CDialog::OnInitDialog();
     Spin.SetRange32(0, MaxFrameWidth);
-    CopyFrom(theApp);
+    CopyFrom(Settings);
     UpdateData(FALSE);
     BorderBrush.Reset(::CreateSolidBrush(BorderColor));
     TextBrush.Reset(::CreateSolidBrush(TextColor));
@@ -48,7 +49,7 @@ BOOL CPreferences::OnInitDialog() {
     return TRUE;
 }
 
-void CPreferences::CopyFrom(const CLumoApp& app) {
+void CPreferences::CopyFrom(const AppSettings& app) {
     CameraFrameWidth = app.CameraFrameWidth;
     CameraFrameLess = app.CameraFrameLess;
     MainFrameLess = app.MainFrameLess;
@@ -60,7 +61,7 @@ void CPreferences::CopyFrom(const CLumoApp& app) {
     StatusbarFormat = app.StatusbarFormat;
 }
 
-void CPreferences::CopyTo(CLumoApp& app) const {
+void CPreferences::CopyTo(AppSettings& app) const {
     app.CameraFrameWidth = CameraFrameWidth;
     app.CameraFrameLess = CameraFrameLess;
     app.OverlapFrames = OverlapFrames;
@@ -90,15 +91,15 @@ void CPreferences::PickColor(COLORREF inEffect, COLORREF& member, GdiObject<HBRU
 }
 
 void CPreferences::OnChangeBorder() {
-    PickColor(static_cast<COLORREF>(theApp.BorderColor), BorderColor, BorderBrush);
+    PickColor(static_cast<COLORREF>(Settings.BorderColor), BorderColor, BorderBrush);
 }
 
 void CPreferences::OnChangeText() {
-    PickColor(static_cast<COLORREF>(theApp.TextColor), TextColor, TextBrush);
+    PickColor(static_cast<COLORREF>(Settings.TextColor), TextColor, TextBrush);
 }
 
 void CPreferences::OnChangeBackground() {
-    PickColor(static_cast<COLORREF>(theApp.BgColor), BgColor, BgBrush);
+    PickColor(static_cast<COLORREF>(Settings.BgColor), BgColor, BgBrush);
 }
 
 void CPreferences::ClampFrameWidth() {

@@ -1,4 +1,4 @@
-#include "app/recording_dialog.h"
+#include "dialogs/recording_dialog.h"
 
 #include "framework/ddx.h"
 #include "res/resource.h"
@@ -11,7 +11,7 @@ void CRecordingDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_REC_FOLDER, Folder);
     DDV_MaxChars(dx, Folder, MAX_PATH - 80);
     DDX_Text(dx, IDC_REC_DAYS, Days);
-    DDV_MinMaxInt(dx, Days, 1, MaxDays);
+    DDV_MinMaxInt(dx, Days, 1, MaxRecordingDays);
     DDX_Text(dx, IDC_REC_SPACE, SpaceGB);
-    DDV_MinMaxInt(dx, SpaceGB, 1, MaxSpaceGB);
+    DDV_MinMaxInt(dx, SpaceGB, 1, MaxRecordingSpaceGB);
 }

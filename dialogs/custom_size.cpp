@@ -1,4 +1,4 @@
-#include "mainwnd/custom_size.h"
+#include "dialogs/custom_size.h"
 
 #include "display/frame_geometry.h"
 #include "res/resource.h"

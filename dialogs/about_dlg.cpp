@@ -1,6 +1,6 @@
-#include "mainwnd/about_dlg.h"
+#include "dialogs/about_dlg.h"
 
-#include "mainwnd/about_core.h"
+#include "dialogs/about_core.h"
 #include "res/resource.h"
 
 const char AuthorWebAddress[] = "https://lumo.example/";

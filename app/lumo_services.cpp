@@ -1,0 +1,148 @@
+// The services' own work outside the store and the camera control: the ways to end, the tray
+// icon and the cameras' health on it, the camera menus.
+#include "app/lumo_services.h"
+
+#include "res/resource.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CLumoServices::~CLumoServices() {
+    StatusBarText.clear();
+    StatusbarFormat.clear();
+}
+
+void CLumoServices::Quit() {
+    if (HWND main = MainWindow())
+        ::ShowWindow(main, SW_HIDE);
+    StopCameras(0);
+    // Every recording's file finished before the end.
+    Recorder.Shutdown();
+    FreeCameras(CameraList);
+    std::exit(0);
+}
+
+void CLumoServices::ExitAndSave() {
+    SaveSettings(FALSE);
+    Quit();
+}
+
+void CLumoServices::SetTrayIcon(DWORD message) {
+    // The shell-5 layout: the record up to and including the balloon fields, without the
+    // later GUID and balloon icon.
+    TrayIconData.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    Health.FormatTip(StatusBarText, TrayIconData.szTip, sizeof TrayIconData.szTip);
+    TrayIconData.hWnd = MainWindow();
+    TrayIconData.uID = ID_TRAY_ICON;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
+    TrayIconData.hIcon = Health.AllWell() || !TrayStoppedIcon ? TrayIcon : TrayStoppedIcon;
+    ::Shell_NotifyIconA(message, &TrayIconData);
+}
+
+void CLumoServices::RefreshTrayTip() {
+    if (!TrayIconAdded)
+        return;
+    char tip[sizeof TrayIconData.szTip];
+    Health.FormatTip(StatusBarText, tip, sizeof tip);
+    if (std::strcmp(tip, TrayIconData.szTip) != 0)
+        SetTrayIcon(NIM_MODIFY);
+}
+
+void CLumoServices::UpdateHealth() {
+    bool changed = Health.Update(CameraList, &DueAlerts);
+    ShowDueAlerts();
+    if (!changed)
+        return;
+    if (TrayIconAdded)
+        SetTrayIcon(NIM_MODIFY);
+    HWND window = MainWindow();
+    if (!window)
+        return;
+    // The window's own icons over its class's; the plain ones again once all is well.
+    UINT icon = Health.AllWell() ? IDR_MAINFRAME : IDI_CAMERA_STOPPED;
+    struct Size {
+        WPARAM Kind;
+        int Width, Height;
+    } sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+    for (const Size& size : sizes) {
+        HANDLE image = ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon), IMAGE_ICON,
+                                    ::GetSystemMetrics(size.Width), ::GetSystemMetrics(size.Height),
+                                    LR_SHARED);
+        if (image)
+            ::SendMessageA(window, WM_SETICON, size.Kind, reinterpret_cast<LPARAM>(image));
+    }
+}
+
+void CLumoServices::FollowMinimizeChoice() {
+    bool wanted = Minimize > 0;
+    if (wanted == TrayIconAdded)
+        return;
+    SetTrayIcon(wanted ? NIM_ADD : NIM_DELETE);
+    TrayIconAdded = wanted;
+    // Nothing else could bring it back.
+    if (HWND main = MainWindow(); !wanted && main && !::IsWindowVisible(main))
+        ::ShowWindow(main, SW_SHOWNORMAL);
+}
+
+void CLumoServices::BuildCameraMenus() {
+    // An empty list is rebuilt too: the items of cameras removed in the setup dialog go.
+    HWND main = MainWindow();
+    if (!main)
+        return;
+    HMENU bar = ::GetMenu(main);
+    if (!bar)
+        return; // frameless: the MDI client keeps the menu aside
+    RebuildCameraItems(bar, ID_CAMERA_START_ALL, ID_CAMERA_STOP_ALL, CameraList);
+}
+
+namespace {
+
+// The popup below menu whose first item is the command id, or null.
+HMENU PopupHeadedBy(HMENU menu, UINT id) {
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (::GetMenuItemID(sub, 0) == id)
+                return sub;
+            if (HMENU deeper = PopupHeadedBy(sub, id))
+                return deeper;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void RebuildCameraItems(HMENU menu, UINT startAll, UINT stopAll, const CameraRecord* list) {
+    HMENU start = PopupHeadedBy(menu, startAll);
+    HMENU stop = PopupHeadedBy(menu, stopAll);
+    if (!start || !stop)
+        return;
+    int count = ::GetMenuItemCount(start);
+    for (int i = count - 1; i >= LUMO_CAMERA_MENU_FIRST_ITEM; --i) {
+        ::DeleteMenu(start, static_cast<UINT>(i), MF_BYPOSITION);
+        ::DeleteMenu(stop, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    for (const CameraRecord* record = list; record; record = record->Next) {
+        ::AppendMenuA(start, MF_STRING, ID_CAMERA_START_BASE + record->Number,
+                      record->Name.c_str());
+        ::AppendMenuA(stop, MF_STRING, ID_CAMERA_STOP_BASE + record->Number, record->Name.c_str());
+    }
+}
+
+HWND CLumoServices::MainWindow() const {
+    CWnd* main = MainFrameWindow();
+    return main ? main->GetSafeHwnd() : nullptr;
+}
+
+void CLumoServices::ShowNotice(LPCSTR text) {
+    constexpr int NoticeHoldTicks = 5;
+    SetStatusText(text);
+    NoticeTicks = NoticeHoldTicks;
+}
+
+void CLumoServices::ApplyMainFrameMode(BOOL restoreOnly) {
+    if (ApplyMainFrameModeHook)
+        ApplyMainFrameModeHook(restoreOnly);
+}
