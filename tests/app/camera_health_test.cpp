@@ -57,7 +57,7 @@ protected:
             FreeStatusText(old);
     }
     static void Fail(CameraRecord* camera, const char* reason) {
-        SetStatus(camera, NewReportText(camera->Name, reason));
+        SetStatus(camera, NewReportText(camera->Name, reason).release());
         camera->Running = 0;
     }
     static void Restart(CameraRecord* camera) {
@@ -208,7 +208,7 @@ TEST_F(CameraAlertsTest, AStopAlertsOnlyOnceItsReportIsShown) {
     Restart(door);
     door->Running = 0;
     EXPECT_EQ(Look(), Seen{});
-    SetStatus(door, NewReportText(door->Name, "Timeout"));
+    SetStatus(door, NewReportText(door->Name, "Timeout").release());
     Health.Update(List);
     EXPECT_EQ(Look(), Seen{"Stopped Door"});
 }
@@ -237,7 +237,8 @@ TEST_F(CameraAlertsTest, CamerasTheUserStopsOrRemovesLeaveWithoutAnAlert) {
 TEST(FormatAlert, TheBalloonNamesTheCameraAndItsReasonCutToFit) {
     CameraRecord yard;
     yard.Name = "Yard";
-    yard.StatusText = NewReportText(yard.Name, "Connection failed:\r\nthe camera did not answer");
+    yard.StatusText =
+        NewReportText(yard.Name, "Connection failed:\r\nthe camera did not answer").release();
     CameraAlert stopped{CameraAlert::Kind::Stopped, 2, &yard};
     char title[64];
     char text[256];
