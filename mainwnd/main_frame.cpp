@@ -30,11 +30,9 @@ static_assert(ID_WINDOW_ARRANGE == ID_WINDOW_ARRANGE_STD);
 static_assert(ID_WINDOW_TILE_HORZ == ID_WINDOW_TILE_HORZ_STD);
 static_assert(ID_WINDOW_TILE_VERT == ID_WINDOW_TILE_VERT_STD);
 
-namespace {
+using lumo::Flipped;
 
-int32_t Flipped(int32_t flag) {
-    return flag == 0 ? 1 : 0;
-}
+namespace {
 
 // The work areas of every monitor now attached.
 std::vector<lumo::Edges> WorkAreas() {
@@ -103,6 +101,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Command<&CMainFrame::OnAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Command<&CMainFrame::OnWindowFrameless>(ID_WINDOW_FRAMELESS),
     dispatch::Command<&CMainFrame::OnFullScreen>(ID_WINDOW_FULL_SCREEN),
+    dispatch::Command<&CMainFrame::OnCycle>(ID_WINDOW_CYCLE),
 
     dispatch::Update<&CMainFrame::OnUpdateViewToolbar>(ID_VIEW_TOOLBAR),
     dispatch::Update<&CMainFrame::OnUpdateViewStatusBar>(ID_VIEW_STATUS_BAR),
@@ -113,6 +112,7 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Update<&CMainFrame::OnUpdateCameraFrameless>(ID_CAMERA_FRAMELESS),
     dispatch::Update<&CMainFrame::OnUpdateAlwaysOnTop>(ID_WINDOW_ALWAYS_ON_TOP),
     dispatch::Update<&CMainFrame::OnUpdateWindowFrameless>(ID_WINDOW_FRAMELESS),
+    dispatch::Update<&CMainFrame::OnUpdateCycle>(ID_WINDOW_CYCLE),
 };
 const MessageMap CMainFrame::Map = {&CMDIFrameWnd::Map, Entries};
 
@@ -566,6 +566,14 @@ void CMainFrame::OnFullScreen() {
     CMDIChildWnd* child = MDIGetActive();
     if (auto* view = dynamic_cast<CLumoView*>(child ? child->GetActiveView() : nullptr))
         BeginFullScreen(*view);
+}
+
+void CMainFrame::OnCycle() {
+    SetFullScreenCycling(!FullScreenCycling());
+}
+
+void CMainFrame::OnUpdateCycle(CCmdUI* ui) {
+    ui->SetCheck(FullScreenCycling() ? 1 : 0);
 }
 
 // The full screen, owned by this window, has its keys translated here too.
