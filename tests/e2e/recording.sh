@@ -10,14 +10,15 @@ CAMSIM=$LUMO_BUILD/native/tools/camsim/camsim
 command -v ffprobe >/dev/null || { fail "ffprobe is missing (Debian's ffmpeg)"; exit; }
 
 work=$(mktemp -d /tmp/lumo-record.XXXXXX)
-camsim_pid=""
+camsim_pids=()
 cleanup_recording() {
     local rc=$?
     [ "$rc" -eq 0 ] || fail "the test ended early (exit code $rc)"
-    if [ -n "$camsim_pid" ]; then
-        kill "$camsim_pid" 2>/dev/null
-        wait "$camsim_pid" 2>/dev/null
-    fi
+    local pid
+    for pid in "${camsim_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
     wine reg delete 'HKCU\Software\Wine\AppDefaults\window_texts.exe' /f >/dev/null 2>&1
 }
@@ -25,16 +26,21 @@ trap 'cleanup_recording; finish' EXIT
 # window_texts finds the main window only on lumo.exe's virtual desktop.
 wine reg add 'HKCU\Software\Wine\AppDefaults\window_texts.exe\Explorer' /v Desktop /d "$E2E_DESKTOP" /f >/dev/null 2>&1
 
-# One camera at 10 pictures a second.
-"$CAMSIM" --port 0 --name Door --fps-cap 10 --log "$work/camsim.log" >"$work/camsim.out" 2>&1 </dev/null &
-camsim_pid=$!
-port=""
-for ((i = 0; i < 100; i++)); do
-    port=$(sed -n 's/^camsim: camera Door on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/camsim.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { fail "camsim did not start: $(cat "$work/camsim.out")"; exit; }
+# start_camera LOG ARGS...: a camsim camera named Door, logging to LOG; its port into $port and its
+# pid into camsim_pids.
+start_camera() {
+    local log=$1 out="$1.out" i; shift
+    "$CAMSIM" --port 0 --name Door --log "$log" "$@" >"$out" 2>&1 </dev/null &
+    camsim_pids+=($!)
+    port=""
+    for ((i = 0; i < 100; i++)); do
+        port=$(sed -n 's/^camsim: camera Door on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out")
+        [ -n "$port" ] && return 0
+        sleep 0.1
+    done
+    fail "camsim did not start: $(cat "$out")"
+    return 1
+}
 
 # settings FOLDER: Door records at 10 a second from the start into FOLDER (a Linux path).
 settings() {
@@ -89,17 +95,26 @@ status_says() {
     fi
 }
 
-# --- A recording read back: size, pictures, and a timeline that follows the wall clock.
-# The first picture camsim sent after a moment (epoch seconds): the recording's first.
+# --- A recording read back: size, pictures, and a timeline that follows the wall clock. The
+# camera answers each request 150 ms late, so it sends about 6 pictures a second for a file of 10
+# ticks a second: every picture it sends is in the file, and the ticks between them hold. (A
+# camera that keeps its limit would say little about the held ticks, and a loaded machine slows
+# any camera: what the file must hold is what the camera sent, not what its limit allows.)
+# first_picture_after LOG T: the first picture camsim sent at or after T (epoch seconds).
 first_picture_after() {
-    awk -v t="$1" '$4 == "picture" && $1 / 1000 >= t { printf "%.3f\n", $1 / 1000; exit }' "$work/camsim.log"
+    awk -v t="$2" '$4 == "picture" && $1 / 1000 >= t { printf "%.3f\n", $1 / 1000; exit }' "$1"
 }
+# pictures_sent LOG FROM TO: how many pictures camsim sent from FROM to TO (epoch seconds).
+pictures_sent() {
+    awk -v a="$2" -v b="$3" '$4 == "picture" && $1 / 1000 >= a && $1 / 1000 <= b { n++ } END { print n + 0 }' "$1"
+}
+start_camera "$work/late.log" --fps-cap 10 --delay 150 || exit
 settings "$work/a"
 started=$(now)
 lumo_open
 file=""
 wait_until 30 test -n "$(recording_in "$work/a")" && file=$(recording_in "$work/a")
-began=$(first_picture_after "$started")
+began=$(first_picture_after "$work/late.log" "$started")
 check "the recording begins with the camera: $file" test -n "$file"
 check "its name is the camera's with the minute: $(basename "$file")" \
     grep -Eq '/Door [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}\.avi$' <<<"$file"
@@ -116,15 +131,26 @@ wall=$(awk -v a="$began" -v b="$ended" 'BEGIN { print b - a }')
 duration=$(probe "$file" duration)
 ticks=$(probe "$file" nb_frames)
 pictures=$(probe "$file" nb_read_frames)
-echo "recorded $wall s of wall time: duration $duration s, $ticks ticks, $pictures pictures"
+# Every picture sent while the test watched is in the file; those sent after it, until Quit,
+# may be too, and no more than the camera sent in all.
+sent=$(pictures_sent "$work/late.log" "$began" "$ended")
+sent_all=$(pictures_sent "$work/late.log" "$began" 9999999999)
+echo "recorded $wall s of wall time: duration $duration s, $ticks ticks, $pictures pictures;" \
+    "the camera sent $sent pictures in that time, $sent_all until Quit"
 check "ffprobe reads 640x480 Motion-JPEG" \
     test "$(probe "$file" codec_name) $(probe "$file" width)x$(probe "$file" height)" = "mjpeg 640x480"
 check "the frame rate is the camera's limit ($(probe "$file" r_frame_rate))" \
     test "$(probe "$file" r_frame_rate)" = 10/1
 check "the duration $duration s is within 5 % of the wall time $wall s" within "$duration" "$wall" 5
 check "ten ticks a second of it ($ticks)" within "$ticks" "$(awk -v d="$duration" 'BEGIN { print d * 10 }')" 1
-check "the pictures ($pictures) are most of the ticks, the rest held" \
-    within "$pictures" "$ticks" 30
+check "the file holds every picture the camera sent ($pictures of $sent, at most $sent_all)" \
+    test "$pictures" -ge "$sent" -a "$pictures" -le "$sent_all"
+check "the late camera's gaps are held ticks ($((ticks - pictures)) of $ticks)" \
+    test $((ticks - pictures)) -ge $((ticks / 5))
+kill "${camsim_pids[0]}" 2>/dev/null
+
+# One camera at 10 pictures a second for the rest.
+start_camera "$work/camsim.log" --fps-cap 10 || exit
 
 # --- Killed while recording: the file is read up to its last few seconds.
 settings "$work/b"
@@ -132,7 +158,7 @@ started=$(now)
 lumo_open
 wait_until 30 test -n "$(recording_in "$work/b")"
 file=$(recording_in "$work/b")
-began=$(first_picture_after "$started")
+began=$(first_picture_after "$work/camsim.log" "$started")
 sleep 15
 pkill -KILL -P "$LUMO_PID" 2>/dev/null
 killed=$(now)
