@@ -30,6 +30,7 @@ wine reg add 'HKCU\Software\Wine\AppDefaults\window_texts.exe\Explorer' /v Deskt
 # pid into camsim_pids.
 start_camera() {
     local log=$1 out="$1.out" i; shift
+    : >"$out"
     "$CAMSIM" --port 0 --name Door --log "$log" "$@" >"$out" 2>&1 </dev/null &
     camsim_pids+=($!)
     port=""
@@ -42,8 +43,20 @@ start_camera() {
     return 1
 }
 
-# settings FOLDER: Door records at 10 a second from the start into FOLDER (a Linux path).
+# settings FOLDER: Door records at 10 a second from the start into FOLDER (a Linux path). The
+# values are read back before Lumo may start: once, under load, right after the wineserver was
+# started again, Lumo came up without AutoStart, and the test then said nothing about recording.
 settings() {
+    local i
+    for ((i = 0; i < 3; i++)); do
+        write_settings "$1"
+        reg_is "" AutoStart 0x1 && reg_is "" MainCy 0x230 && reg_is 'Cameras\Door' Record 0x1 &&
+            reg_is 'Cameras\Door' Cy 0xf0 && return 0
+        echo "the settings did not read back; written again"
+    done
+    fail "the registry does not keep the settings"
+}
+write_settings() {
     reg_clear
     reg_set "" AutoStart REG_DWORD 1
     reg_set "" MainX REG_DWORD 0
