@@ -327,7 +327,7 @@ void CMainFrame::StorePlacement() {
 }
 
 LRESULT CMainFrame::OnTimer(WPARAM, LPARAM) {
-    Services.TimerTick();
+    Control.TimerTick();
     return 0;
 }
 
@@ -470,16 +470,16 @@ void CMainFrame::OnSaveAll() {
 void CMainFrame::OnSetup() {
     // The dialog removes and reloads records, which no worker may be using, and which a stop
     // under way (chosen from its hang report's box) still walks through.
-    if (Services.StopRunning())
+    if (Control.StopRunning())
         return;
-    Services.StopCameras(0);
-    CCamsetup dialog(Services, this);
+    Control.StopCameras(0);
+    CCamsetup dialog(Store, Services, this);
     dialog.DoModal();
     // The empty area's line comes or goes with the cameras.
     MdiClient.Invalidate();
     Services.BuildCameraMenus();
     if (Services.AutoStart) {
-        Services.StartCameras(0);
+        Control.StartCameras(0);
         Services.BuildCameraMenus();
     }
 }
@@ -514,18 +514,18 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 void CMainFrame::OnStartAll() {
-    Services.StartCameras(0);
+    Control.StartCameras(0);
 }
 
 void CMainFrame::OnStopAll() {
-    Services.StopCameras(0);
+    Control.StopCameras(0);
 }
 
 void CMainFrame::OnCameraCommand(UINT id) {
     if (id <= ID_CAMERA_START_LAST)
-        Services.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
+        Control.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
     else if (id >= ID_CAMERA_STOP_BASE)
-        Services.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
+        Control.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
 }
 
 void CMainFrame::OnAutostart() {
@@ -586,7 +586,7 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
     lumo::CommandState state =
         lumo::CameraCommandState(Services.CameraList, ui->m_nID, ID_CAMERA_START_ALL,
-                                 ID_CAMERA_STOP_ALL, Services.TimerId != 0);
+                                 ID_CAMERA_STOP_ALL, Control.TimerId != 0);
     if (state.Check >= 0)
         ui->SetCheck(state.Check);
     if (state.Enable >= 0)

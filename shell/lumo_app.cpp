@@ -85,9 +85,9 @@ BOOL CLumoApp::InitInstance() {
         FatalError(MutexFailureCode, "Fatal Mutex error", TRUE);
 
     SetRegistryKey("Orvanta");
-    LoadSettings();
+    Store.LoadSettings();
 
-    auto* frame = new CMainFrame(*this);
+    auto* frame = new CMainFrame(*this, Control, Store);
     MainFrame = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         MainFrame = nullptr;
@@ -111,7 +111,7 @@ BOOL CLumoApp::InitInstance() {
     MainWindowShown = false;
     BuildCameraMenus();
     if (AutoStart) {
-        StartCameras(0);
+        Control.StartCameras(0);
         BuildCameraMenus();
     }
     if (MainFrameLess)
