@@ -69,7 +69,7 @@ void CCameraControl::StartCameras(int number) {
         camera->KByteRate = 0;
         if (!camera->WindowOpen) {
             // Shown without activation: the last one opened is activated below.
-            CLumoView* opened = OpenCameraWindow(*camera, Services, false);
+            CLumoView* opened = OpenCameraWindow(*camera, Services.MainFrameWindow(), false);
             if (!opened)
                 CLumoServices::FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
             started = true;
@@ -189,13 +189,19 @@ void CCameraControl::TimerTick() {
     if (NoticeTicks > 0)
         --NoticeTicks;
     else if (!line.empty())
-        Services.SetStatusText(line.c_str());
+        SetStatusText(line.c_str());
     Services.UpdateHealth();
     Services.RefreshTrayTip();
 }
 
 void CCameraControl::ShowNotice(const char* text) {
     constexpr int NoticeHoldTicks = 5;
-    Services.SetStatusText(text);
+    SetStatusText(text);
     NoticeTicks = NoticeHoldTicks;
+}
+
+void CCameraControl::SetStatusText(const char* text) {
+    if (HWND main = Services.MainWindow())
+        ::SendMessageA(main, WM_CAMERA_STATUS_LINE, static_cast<WPARAM>(StatusLine::Plain),
+                       reinterpret_cast<LPARAM>(text));
 }

@@ -30,6 +30,8 @@ public:
 
 private:
     CLumoServices& Services;
+    // The main window's status bar line, when there is a main window.
+    void SetStatusText(const char* text);
     int StopsUnderWay = 0;
     // Timer ticks left before the statistics line may replace a notice in the status bar.
     int NoticeTicks = 0;

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+CLumoServices::CLumoServices() {
+    Host.CameraAreaHasItsSize = false;
+}
+
 CLumoServices::~CLumoServices() {
     StatusBarText.clear();
     StatusbarFormat.clear();

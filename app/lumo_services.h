@@ -29,9 +29,9 @@ constexpr char MainWindowClass[] = "LumoMainWindow";
 // message. (The other numbers from WM_USER on are the camera windows' messages.)
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 6;
 
-class CLumoServices : public CWinApp, public AppSettings, public CDisplayHost {
+class CLumoServices : public CWinApp, public AppSettings {
 public:
-    CLumoServices() = default;
+    CLumoServices();
     ~CLumoServices() override;
 
     CameraRecord* CameraList = nullptr;
@@ -39,6 +39,9 @@ public:
     CSettingsStore Store{*this, *this, CameraList};
     // The cameras' workers and windows, and the timer that watches them.
     CCameraControl Control{*this};
+    // What the camera windows read of the services: the settings, the camera list, and whether
+    // the camera area has its size yet (once the start-up has shown the main window).
+    CDisplayHost Host{*this, CameraList};
 
     // The main window, once the application above has made it; null before and in the settings
     // tests, which run without one.
@@ -53,20 +56,13 @@ public:
     // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
 
-    // Set once the start-up has shown the main window: the camera area then has its size.
-    bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
     std::atomic<int32_t> MainWindowHidden{0};
     // The statistics lines of the last tick, which the status bar and the tray tip show.
     std::string StatusBarText;
 
-    // The camera window's host.
-    const DisplaySettings& Display() const override { return *this; }
-    bool CameraAreaHasItsSize() const override { return MainWindowShown; }
-    CameraRecord* Cameras() const override { return CameraList; }
-    HWND MainWindow() const override;
-    // Held for a few ticks of the camera timer before the statistics line comes back.
-    void ShowNotice(LPCSTR text) override { Control.ShowNotice(text); }
+    // The main window's handle, or null without one.
+    HWND MainWindow() const;
 
     // The three ways to end or save. Quit and ExitAndSave end the process with exit code 0.
     [[noreturn]] void Quit();
@@ -108,8 +104,6 @@ public:
     // Called in place of the MDI client's ApplyMainFrameMode when there is no main frame, as in
     // the settings tests (TRUE gives frame and menu back, FALSE takes them away).
     void (*ApplyMainFrameModeHook)(BOOL restoreOnly) = nullptr;
-
-    void StopCameras(int number) override { Control.StopCameras(number); }
 
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).

@@ -17,6 +17,7 @@
 #include "mainwnd/toolbar_art.h"
 #include "res/resource.h"
 
+#include <iterator>
 #include <vector>
 
 // The resource script reads res/resource.h only, so the numbers it shares with the framework are
@@ -81,6 +82,11 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnShowWindow>(WM_SHOWWINDOW),
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
     dispatch::Msg<&CMainFrame::OnDpiChanged>(WM_DPICHANGED),
+    dispatch::Msg<&CMainFrame::OnCameraClosed>(WM_CAMERA_CLOSED),
+    dispatch::Msg<&CMainFrame::OnCameraToggleFrameless>(WM_CAMERA_TOGGLE_FRAMELESS),
+    dispatch::Msg<&CMainFrame::OnCameraAreaMenu>(WM_CAMERA_AREA_MENU),
+    dispatch::Msg<&CMainFrame::OnCameraStatusLine>(WM_CAMERA_STATUS_LINE),
+    dispatch::Msg<&CMainFrame::OnCameraArrangeAll>(WM_CAMERA_ARRANGE_ALL),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
     dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
@@ -256,6 +262,40 @@ void CMainFrame::SetStatusText(LPCSTR text) {
 void CMainFrame::ToggleCameraFrameless() {
     Services.CameraFrameLess = Flipped(Services.CameraFrameLess);
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
+}
+
+LRESULT CMainFrame::OnCameraClosed(WPARAM number, LPARAM) {
+    Control.StopCameras(static_cast<int>(number));
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraToggleFrameless(WPARAM, LPARAM) {
+    ToggleCameraFrameless();
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraAreaMenu(WPARAM, LPARAM point) {
+    if (MdiClient.GetSafeHwnd())
+        MdiClient.ShowContextMenu(PointFromLParam(point));
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraStatusLine(WPARAM kind, LPARAM text) {
+    auto* line = reinterpret_cast<LPCSTR>(text);
+    if (static_cast<StatusLine>(kind) == StatusLine::Notice)
+        Control.ShowNotice(line);
+    else
+        SetStatusText(line);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraArrangeAll(WPARAM arrangement, LPARAM) {
+    // In the order of Arrangement.
+    static void (*const operations[])(CMainFrame&) = {TileHorizontal, TileVertical, ArrangeCameras,
+                                                      FitMainWindow, ArrangeAndFit};
+    if (arrangement < std::size(operations))
+        operations[arrangement](*this);
+    return 0;
 }
 
 void CMainFrame::FixCameraSize(int width) {

@@ -113,4 +113,10 @@ private:
     LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // What the camera windows ask of their main window.
+    LRESULT OnCameraClosed(WPARAM number, LPARAM);
+    LRESULT OnCameraToggleFrameless(WPARAM, LPARAM);
+    LRESULT OnCameraAreaMenu(WPARAM, LPARAM point);
+    LRESULT OnCameraStatusLine(WPARAM kind, LPARAM text);
+    LRESULT OnCameraArrangeAll(WPARAM arrangement, LPARAM);
 };

@@ -7,13 +7,10 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
-#include "mainwnd/arrangement.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
-
-#include <iterator>
 
 CLumoApp theApp;
 
@@ -39,7 +36,7 @@ const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 CLumoApp::CLumoApp() {
     InstanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
     MutexError = ::GetLastError();
-    SetDisplayHost(this);
+    SetDisplayHost(&Host);
 }
 
 CLumoApp::~CLumoApp() {
@@ -108,7 +105,7 @@ BOOL CLumoApp::InitInstance() {
         ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMERA_STOPPED));
     if (MainMaximized)
         m_nCmdShow = SW_SHOWMAXIMIZED;
-    MainWindowShown = false;
+    Host.CameraAreaHasItsSize = false;
     BuildCameraMenus();
     if (AutoStart) {
         Control.StartCameras(0);
@@ -120,7 +117,7 @@ BOOL CLumoApp::InitInstance() {
     ::UpdateWindow(frame->m_hWnd);
     // The camera windows made above were not measured against the camera area, which only now
     // has the size it is shown at (a maximised one's, or the restored one's while minimised).
-    MainWindowShown = true;
+    Host.CameraAreaHasItsSize = true;
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
             if (auto* cameraFrame = dynamic_cast<CChildFrame*>(view->GetParentFrame()))
@@ -148,30 +145,6 @@ void CLumoApp::OnHelp() {
         return;
     }
     HelpWindow = help;
-}
-
-void CLumoApp::ToggleCameraFrameless() {
-    if (MainFrame)
-        MainFrame->ToggleCameraFrameless();
-}
-
-void CLumoApp::ShowContextMenu(POINT point) {
-    if (MainFrame && MainFrame->MdiClient.GetSafeHwnd())
-        MainFrame->MdiClient.ShowContextMenu(point);
-}
-
-void CLumoApp::SetStatusText(LPCSTR text) {
-    if (MainFrame)
-        MainFrame->SetStatusText(text);
-}
-
-void CLumoApp::ArrangeWindows(Arrangement arrangement) {
-    // In the order of Arrangement.
-    static void (*const operations[])(CMainFrame&) = {TileHorizontal, TileVertical, ArrangeCameras,
-                                                      FitMainWindow, ArrangeAndFit};
-    auto index = static_cast<size_t>(arrangement);
-    if (MainFrame && index < std::size(operations))
-        operations[index](*MainFrame);
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {
