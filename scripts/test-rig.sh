@@ -26,18 +26,10 @@ trap 'exit 130' INT TERM
 # LUMO_SCREEN: the Xvfb screen as WxHxDEPTH (the benchmarks want room for many windows).
 screen=${LUMO_SCREEN:-1600x1200x24}
 
-# One server per prefix for the run, so each test's Wine process starts quickly. Wine's own
-# background programs (services, explorer) start with the first Wine program and outlive it;
-# started here they do not hold on to the output pipes of a test, which ctest would wait for.
-start_server() {
-  wineserver -p
-  wine cmd /c exit </dev/null >/dev/null 2>&1
-}
-
 if [ "${1:-}" != ctest ]; then
   [ -n "${DISPLAY:-}" ] || lumo_start_xvfb "$screen"
   lumo_prepare_prefix
-  start_server
+  lumo_start_wine
   "$@"
   exit
 fi
@@ -64,7 +56,7 @@ for ((i = 0; i < desks; i++)); do
   echo "${displays[i]}" >"$desk/display"
   desk_prefixes+=("$desk/wine")
   export DISPLAY=${displays[i]}
-  (export WINEPREFIX=$desk/wine && start_server) &
+  (export WINEPREFIX=$desk/wine && lumo_start_desk_wine) &
   starting+=($!)
 done
 # Each desk's start on its own, so that any one failing stops the rig (not the Xvfbs).

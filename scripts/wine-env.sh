@@ -55,6 +55,31 @@ lumo_prepare_prefix() {
   fi
 }
 
+# lumo_start_wine: one server for the prefix for the whole run, so each test's Wine process
+# starts quickly. Wine's own background programs (services, explorer) start with the first Wine
+# program and outlive it; started here they do not hold on to the output pipes of a test, which
+# ctest would wait for.
+lumo_start_wine() {
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# lumo_start_desk_wine: a desk's Wine as its tests expect to find it: lumo_start_wine, and the
+# desktop held open by desk_keeper.exe (tests/support/desk_keeper.cpp), so that the explorer.exe
+# that draws it is never started by a test. Waits until the desktop is there.
+lumo_start_desk_wine() {
+  local keeper=$LUMO_BUILD/win64/tests/support/desk_keeper.exe ready i
+  lumo_start_wine
+  [ -f "$keeper" ] || return 0
+  ready=$(mktemp)
+  wine "$keeper" </dev/null >"$ready" 2>/dev/null &
+  for ((i = 0; i < 600; i++)); do
+    grep -q ready "$ready" && break
+    sleep 0.1
+  done
+  rm -f "$ready"
+}
+
 # A desk: an X display and a Wine prefix (so its own wineserver, registry, window names and mouse)
 # that scripts/test-rig.sh makes for ctest, LUMO_DESK_COUNT of them side by side. The first
 # launcher of a Windows test takes a desk and hands it on in LUMO_DESK to the launchers it starts.

@@ -54,8 +54,7 @@ finish() {
     wine reg delete 'HKCU\Software\Wine\AppDefaults\lumo.exe' /f >/dev/null 2>&1
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    lumo_start_desk_wine </dev/null >/dev/null 2>&1
     [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"
     exit $((failures > 0))
 }
