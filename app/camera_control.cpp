@@ -1,5 +1,7 @@
 // Camera control: starting and stopping the cameras' workers and windows, and the one-second
 // tick that turns their counters into rates and restarts cameras that failed.
+#include "app/camera_control.h"
+
 #include "app/lumo_services.h"
 
 #include "camlink/buffer_pool.h"
@@ -54,12 +56,12 @@ void CloseThreadHandle(CameraRecord* camera) {
 
 } // namespace
 
-void CLumoServices::StartCameras(int number) {
+void CCameraControl::StartCameras(int number) {
     if (StopRunning())
         return;
     bool started = false;
     CFrameWnd* lastOpened = nullptr;
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
         camera->RestartCountdown = 0;
@@ -67,16 +69,16 @@ void CLumoServices::StartCameras(int number) {
         camera->KByteRate = 0;
         if (!camera->WindowOpen) {
             // Shown without activation: the last one opened is activated below.
-            CLumoView* opened = OpenCameraWindow(*camera, *this, false);
+            CLumoView* opened = OpenCameraWindow(*camera, Services.MainFrameWindow(), false);
             if (!opened)
-                FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
+                CLumoServices::FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
             started = true;
             lastOpened = opened->GetParentFrame();
         }
         // The previous worker of a failed camera has ended: its handle is no longer needed.
         CloseThreadHandle(camera);
         CLumoView* view = CameraView(*camera);
-        if (!view || !StartCameraWorker(camera, &view->FramePool(), &MainWindowHidden))
+        if (!view || !StartCameraWorker(camera, &view->FramePool(), &Services.MainWindowHidden))
             continue;
         started = true;
     }
@@ -84,21 +86,21 @@ void CLumoServices::StartCameras(int number) {
     // was activated when it was made.)
     if (lastOpened)
         lastOpened->ActivateFrame(-1);
-    if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
+    if (CWnd* frame = Services.MainFrameWindow(); Services.CameraFrameLess && frame)
         frame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (started)
         StartTimer();
-    UpdateHealth();
+    Services.UpdateHealth();
 }
 
-void CLumoServices::StopCameras(int number) {
+void CCameraControl::StopCameras(int number) {
     struct UnderWay {
         int& Count;
         explicit UnderWay(int& count) : Count(count) { ++Count; }
         ~UnderWay() { --Count; }
     } underWay(StopsUnderWay);
     // Ask every worker first, so that they end side by side.
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !camera->Running || !Selected(camera, number))
             continue;
         RequestCameraStop(camera);
@@ -106,7 +108,7 @@ void CLumoServices::StopCameras(int number) {
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
             SendCameraStatus(view->m_hWnd, StatusStopping, camera);
     }
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
             continue;
         WaitResult waited =
@@ -119,46 +121,47 @@ void CLumoServices::StopCameras(int number) {
         // A worker that may still run keeps its record: the list gets a copy in its place, so a
         // later start or a removal never shares or frees what the worker still reads.
         CameraRecord* abandoned = camera;
-        camera = ReplaceCamera(CameraList, abandoned);
+        camera = ReplaceCamera(Services.CameraList, abandoned);
         if (waited == WaitResult::Hung)
-            FatalError(ThreadHangsCode, "Thread hangs", FALSE);
+            CLumoServices::FatalError(ThreadHangsCode, "Thread hangs", FALSE);
         else
-            FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
+            CLumoServices::FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
         CloseCameraWindow(*abandoned);
         CloseThreadHandle(abandoned);
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
     }
-    UpdateHealth();
+    Services.UpdateHealth();
     // A failed camera (its window still open) needs the timer for its restart.
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next)
         if (camera->Active && (camera->Running || camera->WindowOpen))
             return;
     StopTimer();
 }
 
-void CLumoServices::StartTimer() {
+void CCameraControl::StartTimer() {
     if (TimerId != 0)
         return;
-    HWND window = MainWindow();
+    HWND window = Services.MainWindow();
     TimerId = ::SetTimer(window, CameraTimerId, TimerPeriodMs, nullptr);
     if (TimerId == 0)
-        FatalError(StartTimerCode, "Start timer error", FALSE);
+        CLumoServices::FatalError(StartTimerCode, "Start timer error", FALSE);
 }
 
-void CLumoServices::StopTimer() {
+void CCameraControl::StopTimer() {
     if (TimerId == 0)
         return;
-    HWND window = MainWindow();
+    HWND window = Services.MainWindow();
     if (!::KillTimer(window, TimerId))
-        FatalError(StopTimerCode, "Stop timer error", FALSE);
+        CLumoServices::FatalError(StopTimerCode, "Stop timer error", FALSE);
     TimerId = 0;
 }
 
-void CLumoServices::TimerTick() {
-    StatusBarText.clear();
+void CCameraControl::TimerTick() {
+    std::string& line = Services.StatusBarText;
+    line.clear();
     bool lineFinished = false;
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active)
             continue;
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
@@ -172,26 +175,33 @@ void CLumoServices::TimerTick() {
             camera->PrevFrameCount = frames;
             if (lineFinished)
                 continue;
-            if (!StatusBarText.empty())
-                StatusBarText += "\r\n";
-            lineFinished = FormatStatistics(camera, StatusbarFormat.c_str(), StatusBarText) == 1;
+            if (!line.empty())
+                line += "\r\n";
+            lineFinished = ::FormatStatistics(*camera, Services.StatusbarFormat.c_str(), line) == 1;
         } else if (camera->WindowOpen && !StopRunning()) {
             if (camera->RestartCountdown == 0) {
                 camera->RestartCountdown = RestartTicks;
-            } else if (--camera->RestartCountdown == 0 && AutoStart) {
+            } else if (--camera->RestartCountdown == 0 && Services.AutoStart) {
                 StartCameras(camera->Number);
             }
         }
     }
     if (NoticeTicks > 0)
         --NoticeTicks;
-    else if (!StatusBarText.empty())
-        SetStatusText(StatusBarText.c_str());
-    UpdateHealth();
-    RefreshTrayTip();
+    else if (!line.empty())
+        SetStatusText(line.c_str());
+    Services.UpdateHealth();
+    Services.RefreshTrayTip();
 }
 
-int CLumoServices::FormatStatistics(const CameraRecord* camera, const char* format,
-                                    std::string& out) const {
-    return ::FormatStatistics(*camera, format, out);
+void CCameraControl::ShowNotice(const char* text) {
+    constexpr int NoticeHoldTicks = 5;
+    SetStatusText(text);
+    NoticeTicks = NoticeHoldTicks;
+}
+
+void CCameraControl::SetStatusText(const char* text) {
+    if (HWND main = Services.MainWindow())
+        ::SendMessageA(main, WM_CAMERA_STATUS_LINE, static_cast<WPARAM>(StatusLine::Plain),
+                       reinterpret_cast<LPARAM>(text));
 }

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+CLumoServices::CLumoServices() {
+    Host.CameraAreaHasItsSize = false;
+}
+
 CLumoServices::~CLumoServices() {
     StatusBarText.clear();
     StatusbarFormat.clear();
@@ -15,7 +19,7 @@ CLumoServices::~CLumoServices() {
 void CLumoServices::Quit() {
     if (HWND main = MainWindow())
         ::ShowWindow(main, SW_HIDE);
-    StopCameras(0);
+    Control.StopCameras(0);
     FreeCameras(CameraList);
     std::exit(0);
 }
@@ -23,6 +27,35 @@ void CLumoServices::Quit() {
 void CLumoServices::ExitAndSave() {
     SaveSettings(FALSE);
     Quit();
+}
+
+void CLumoServices::SaveSettings(BOOL keepRunning) {
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // The main frame records the framed window's placement in every state. A minimised or
+    // maximised window is left as it is: reshaping it would not change its normal rectangle.
+    bool reshape = MainFrameLess && !(main && (::IsIconic(main) || ::IsZoomed(main)));
+    // The hide and show around the reshape are not the user's: a window in the tray stays there,
+    // and the workers idle or run as before.
+    bool wasVisible = main && ::IsWindowVisible(main);
+    int32_t wasHidden = MainWindowHidden;
+    if (MainFrameLess) {
+        if (main)
+            ::ShowWindow(main, SW_HIDE);
+        ShowStatusBar = 0;
+        ShowToolBar = 0;
+        // The framed window's move and size handling records MainX to MainCy before they are
+        // written.
+        if (reshape)
+            ApplyMainFrameMode(TRUE);
+    }
+    Store.SaveSettings();
+    if (MainFrameLess && keepRunning) {
+        if (reshape)
+            ApplyMainFrameMode(FALSE);
+        if (wasVisible)
+            ::ShowWindow(main, SW_SHOW);
+        MainWindowHidden = wasHidden;
+    }
 }
 
 void CLumoServices::SetTrayIcon(DWORD message) {
@@ -132,12 +165,6 @@ void RebuildCameraItems(HMENU menu, UINT startAll, UINT stopAll, const CameraRec
 HWND CLumoServices::MainWindow() const {
     CWnd* main = MainFrameWindow();
     return main ? main->GetSafeHwnd() : nullptr;
-}
-
-void CLumoServices::ShowNotice(LPCSTR text) {
-    constexpr int NoticeHoldTicks = 5;
-    SetStatusText(text);
-    NoticeTicks = NoticeHoldTicks;
 }
 
 void CLumoServices::ApplyMainFrameMode(BOOL restoreOnly) {

@@ -250,14 +250,12 @@ LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
 }
 
 template <Arrangement A> void CLumoView::OnArrange() {
-    if (CDisplayHost* host = DisplayHost())
-        host->ArrangeWindows(A);
+    ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_ARRANGE_ALL, static_cast<WPARAM>(A), 0);
 }
 
 void CLumoView::OnSnapshot() {
     CameraRecord* camera = Record;
-    CDisplayHost* host = DisplayHost();
-    if (!camera || !host)
+    if (!camera || !DisplayHost())
         return;
     std::string message;
     if (SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), LastPictureArrived,
@@ -268,7 +266,9 @@ void CLumoView::OnSnapshot() {
         if (age.Kind != lumo::StaleKind::None)
             message += " (picture " + std::to_string(age.Seconds) + " s old)";
     }
-    host->ShowNotice(message.c_str());
+    ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_STATUS_LINE,
+                   static_cast<WPARAM>(StatusLine::Notice),
+                   reinterpret_cast<LPARAM>(message.c_str()));
     // Full screen hides the status bar; long enough there to read a reason.
     if (FullScreen)
         ShowFullScreenNotice(message.c_str(), 4000);
@@ -484,11 +484,10 @@ void CLumoView::CountShown(const CameraRecord& camera) {
 }
 
 LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
-    CDisplayHost* host = DisplayHost();
     const DisplaySettings* settings = Settings();
     HWND target = nullptr;
-    if (host && settings->MainFrameLess && !(wParam & MK_CONTROL))
-        target = host->MainWindow();
+    if (settings && settings->MainFrameLess && !(wParam & MK_CONTROL))
+        target = MainWindowOf(m_hWnd);
     else if (CFrameWnd* frame = GetParentFrame())
         target = frame->GetSafeHwnd();
     if (target)
@@ -497,14 +496,14 @@ LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CLumoView::OnLButtonDblClk(WPARAM, LPARAM) {
-    if (CDisplayHost* host = DisplayHost())
-        host->ToggleCameraFrameless();
+    if (DisplayHost())
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_TOGGLE_FRAMELESS, 0, 0);
     return 0;
 }
 
 LRESULT CLumoView::OnContextMenu(WPARAM, LPARAM lParam) {
-    if (CDisplayHost* host = DisplayHost())
-        host->ShowContextMenu(PointFromLParam(lParam));
+    if (DisplayHost())
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_AREA_MENU, 0, lParam);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The camera window in real windows under Wine: the child frame and its view inside an MDI
-// frame of the test's own, with a test host in place of the application, pixels read back
-// from the screen.
+// frame of the test's own, with a test host in place of the application and the frame noting
+// what the camera windows ask of their main window, pixels read back from the screen.
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
@@ -28,25 +28,60 @@
 
 namespace {
 
-class TestHost : public CDisplayHost {
-public:
+// The application's side: the settings and the camera list the host reads, and what the camera
+// windows asked of their main window.
+struct TestHost {
     DisplaySettings Settings;
     CameraRecord* List = nullptr;
-    HWND Main = nullptr;
+    CDisplayHost Display{Settings, List};
     std::vector<int> Stops;
     std::string Status;
     int Toggles = 0;
-
-    const DisplaySettings& Display() const override { return Settings; }
-    void StopCameras(int number) override { Stops.push_back(number); }
-    HWND MainWindow() const override { return Main; }
-    void ToggleCameraFrameless() override { ++Toggles; }
     std::vector<POINT> MenuPoints;
-    void ShowContextMenu(POINT at) override { MenuPoints.push_back(at); }
-    void SetStatusText(LPCSTR text) override { Status = text; }
-    void ArrangeWindows(Arrangement) override {}
-    CameraRecord* Cameras() const override { return List; }
+    // The caption drags a view started in the main window, which starts none.
+    std::vector<LPARAM> Drags;
 };
+
+// The main window, noting in its host what the camera windows ask of it.
+class TestFrame : public CMDIFrameWnd {
+public:
+    explicit TestFrame(TestHost& host) : Host(host) {}
+    TestHost& Host;
+
+    LRESULT OnClosed(WPARAM number, LPARAM) {
+        Host.Stops.push_back(static_cast<int>(number));
+        return 0;
+    }
+    LRESULT OnToggle(WPARAM, LPARAM) {
+        ++Host.Toggles;
+        return 0;
+    }
+    LRESULT OnMenu(WPARAM, LPARAM point) {
+        Host.MenuPoints.push_back(PointFromLParam(point));
+        return 0;
+    }
+    LRESULT OnStatusLine(WPARAM, LPARAM text) {
+        Host.Status = reinterpret_cast<const char*>(text);
+        return 0;
+    }
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+        if (wParam != HTCAPTION)
+            return Default(WM_NCLBUTTONDOWN, wParam, lParam);
+        Host.Drags.push_back(lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TestFrame::Entries[] = {
+    dispatch::Msg<&TestFrame::OnClosed>(WM_CAMERA_CLOSED),
+    dispatch::Msg<&TestFrame::OnToggle>(WM_CAMERA_TOGGLE_FRAMELESS),
+    dispatch::Msg<&TestFrame::OnMenu>(WM_CAMERA_AREA_MENU),
+    dispatch::Msg<&TestFrame::OnStatusLine>(WM_CAMERA_STATUS_LINE),
+    dispatch::Msg<&TestFrame::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+};
+const MessageMap TestFrame::Map = {&CMDIFrameWnd::Map, Entries};
 
 using testsupport::Pump;
 using testsupport::PumpUntil;
@@ -97,7 +132,7 @@ constexpr FlipCase FlipCases[] = {
 class CameraWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDisplayHost(&Host);
+        SetDisplayHost(&Host.Display);
         Host.Settings.MainCx = 800;
         Host.Settings.MainCy = 600;
         Host.Settings.CameraFrameWidth = 1;
@@ -106,7 +141,6 @@ protected:
         ASSERT_TRUE(Frame.CreateEx(0, nullptr, "camera window test",
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 900, nullptr,
                                    nullptr));
-        Host.Main = Frame.m_hWnd;
     }
     void TearDown() override {
         EndFullScreen();
@@ -141,7 +175,7 @@ protected:
 
     // As camera control opens a window.
     Open& OpenWindow(CameraRecord* camera) {
-        CLumoView* view = OpenCameraWindow(*camera, Host);
+        CLumoView* view = OpenCameraWindow(*camera, &Frame);
         EXPECT_NE(view, nullptr);
         Windows.push_back({camera, static_cast<CChildFrame*>(view->GetParentFrame()), view});
         Pump();
@@ -227,7 +261,7 @@ protected:
     }
 
     TestHost Host;
-    CMDIFrameWnd Frame;
+    TestFrame Frame{Host};
     std::vector<Open> Windows;
     int Numbers = 0;
 };
@@ -599,23 +633,6 @@ TEST_F(CameraWindow, CloseBoxStopsOnlyThatCameraAndMouseActionsReachTheHost) {
     EXPECT_EQ(Host.Toggles, 1);
 }
 
-// Notes the caption drag a view starts in it, and starts none.
-struct DragWatch : CWnd {
-    std::vector<LPARAM> Drags;
-    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
-        if (wParam == HTCAPTION)
-            Drags.push_back(lParam);
-        return 0;
-    }
-    static const MessageEntry Entries[];
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-};
-const MessageEntry DragWatch::Entries[] = {
-    dispatch::Msg<&DragWatch::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
-};
-const MessageMap DragWatch::Map = {&CWnd::Map, Entries};
-
 // Monitors left of and above the primary one have negative coordinates, and the keyboard's
 // context menu comes at (-1, -1): every point reaches its handler with its sign.
 TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
@@ -631,9 +648,6 @@ TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
     }
 
     // A frameless main window is dragged from the view by its screen point.
-    DragWatch main;
-    ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    Host.Main = main.m_hWnd;
     Host.Settings.MainFrameLess = 1;
     ::SetWindowPos(Frame.m_hWnd, nullptr, -1500, -900, 1100, 900, SWP_NOZORDER | SWP_NOACTIVATE);
     POINT screen = {10, 12};
@@ -641,10 +655,9 @@ TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
     ASSERT_LT(screen.x, 0);
     ASSERT_LT(screen.y, 0);
     open.View->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12));
-    ASSERT_EQ(main.Drags.size(), 1u);
-    EXPECT_EQ(static_cast<short>(LOWORD(main.Drags[0])), screen.x);
-    EXPECT_EQ(static_cast<short>(HIWORD(main.Drags[0])), screen.y);
-    main.DestroyWindow();
+    ASSERT_EQ(Host.Drags.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(Host.Drags[0])), screen.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(Host.Drags[0])), screen.y);
 }
 
 // A covered view holds its worker back; uncovered, the worker fetches again.
