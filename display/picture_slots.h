@@ -1,0 +1,100 @@
+// The bitmaps a camera view shows its pictures from, and the camera worker's decode into them.
+// The worker decodes each picture on its own thread into a slot that is not shown, and the GUI
+// thread, at the picture's post, only puts that slot on screen: so the decoding of many cameras
+// spreads over the cores instead of queueing on the one GUI thread.
+//
+// Three slots are enough: the one shown, the one of the picture posted and not yet handled, and
+// the one the worker writes (a camera has at most two pictures out, MAX_FRAMES_IN_FLIGHT). The
+// GUI thread decodes into a free slot itself where the worker did not: a picture that arrived
+// while its window could not be seen, and the kept picture again for a grown window.
+//
+// Lifetimes: a slot's bitmap is made anew, by whichever thread holds the slot, only when the
+// decoded size changes; all of them go with the view, after it has taken the preparer from its
+// pool, so no worker writes a bitmap after that.
+#pragma once
+
+#include "camlink/buffer_pool.h"
+#include "display/jpeg_decoder.h"
+#include "display/slot_states.h"
+#include "framework/gdi.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct CameraRecord;
+
+// One decoded picture: its bitmap, and the bytes and time it came with (for a snapshot, and a
+// decode again at a larger size).
+struct PictureSlot final : FrameTarget {
+    CImage Bitmap;
+    void* Bits = nullptr;
+    // The area (inside the border) it was decoded for.
+    int DecodedForWidth = 0;
+    int DecodedForHeight = 0;
+    // The picture as the camera sent it; its storage grows only for a larger one than any before.
+    std::vector<uint8_t> Picture;
+    // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
+    uint64_t Arrived = 0;
+    // The frame the worker decoded it from, so a recycled buffer is not taken for it.
+    const FrameBuffer* Frame = nullptr;
+    // Why the worker's decode failed (Dropped).
+    char Reason[JMSG_LENGTH_MAX] = {};
+
+    // Decodes the frame into the bitmap, for an area of areaWidth x areaHeight; false, with
+    // the reason in decoder, when it was dropped (the bitmap may then be half written).
+    bool Decode(JpegDecoder& decoder, const uint8_t* data, int length, int areaWidth,
+                int areaHeight);
+    // Keeps the bytes of the frame it was decoded from, arrived now.
+    void Keep(const uint8_t* data, int length);
+
+    uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
+
+    // Test seam: the next bitmap creation fails as CreateDIBSection would.
+    static std::atomic<bool> FailNextBitmap;
+};
+
+class CPictureSlots final : public FramePreparer {
+public:
+    static constexpr int COUNT = 3;
+
+    CPictureSlots() = default;
+    CPictureSlots(const CPictureSlots&) = delete;
+    CPictureSlots& operator=(const CPictureSlots&) = delete;
+
+    // The area the next pictures are shown in, inside the border, for the worker's decode; 0 x 0
+    // until the GUI thread has published one (the worker then leaves the decode to it).
+    void SetTarget(int width, int height);
+
+    // The worker's side: decodes the picture into a free slot, which rides with the frame.
+    void Prepare(FrameBuffer& frame, const CameraRecord& camera) override;
+    void Forget(FrameBuffer& frame) override;
+
+    // The GUI thread's side. The slot the worker prepared for the frame (Ready or Dropped), or
+    // null when it prepared none.
+    PictureSlot* Prepared(const FrameBuffer& frame);
+    bool IsReady(const PictureSlot& slot) const;
+    // A free slot for the GUI thread's own decode, or null.
+    PictureSlot* Claim();
+    // The slot goes on screen; the one shown before is free again. Its bitmap selected into
+    // the DC the view blits from (which leaves the one before unselected).
+    void Show(PictureSlot& slot, HDC bitmapDc);
+    void Release(PictureSlot& slot);
+    // The slot on screen, or null before a picture has decoded.
+    PictureSlot* Shown() const { return OnScreen; }
+
+    // Pictures the workers decoded, in all views, for the tests.
+    static std::atomic<int64_t> WorkerDecodes;
+
+private:
+    PictureSlot Slots[COUNT];
+    lumo::SlotStates<COUNT> States;
+    PictureSlot* OnScreen = nullptr;
+    // Width in the high half, height in the low, so the worker never reads half of a change.
+    std::atomic<uint64_t> Target{0};
+    // Touched by the worker only, inside Prepare.
+    JpegDecoder WorkerDecoder;
+
+    int IndexOf(const PictureSlot& slot) const { return static_cast<int>(&slot - Slots); }
+    static bool WorthDecoding(const CameraRecord& camera);
+};
