@@ -172,7 +172,6 @@ bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int
         Slots.Release(*slot);
         return false;
     }
-    slot->Keep(data, length);
     ShowSlot(*slot);
     return true;
 }
@@ -213,6 +212,11 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
             DecodedFrame = FramesArrived;
             DecodedForWidth = Slots.Shown()->DecodedForWidth;
             DecodedForHeight = Slots.Shown()->DecodedForHeight;
+            LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
+            FILETIME arrived;
+            ::GetSystemTimeAsFileTime(&arrived);
+            LastPictureArrived =
+                (static_cast<uint64_t>(arrived.dwHighDateTime) << 32) | arrived.dwLowDateTime;
             Watch.PictureShown(now);
             // Into the window's own DC, without the round of an invalidation and a WM_PAINT,
             // which stays for what the system uncovers.
@@ -261,10 +265,7 @@ void CLumoView::OnSnapshot() {
     if (!camera || !host)
         return;
     std::string message;
-    static const std::vector<uint8_t> none;
-    const PictureSlot* shown = Slots.Shown();
-    const std::vector<uint8_t>& picture = shown ? shown->Picture : none;
-    if (SaveSnapshot(camera->Name, picture.data(), picture.size(), shown ? shown->Arrived : 0,
+    if (SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), LastPictureArrived,
                      message)) {
         // A picture old enough to be marked is no view of the moment of the key.
         lumo::StaleMarker age =
@@ -449,22 +450,19 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
 // The picture is decoded at the smallest scale that covers its area; once the area has grown
 // past that, the kept picture is decoded again for it, also for a camera that sends no more.
 void CLumoView::FitDecodeTo(int width, int height) {
-    const PictureSlot* shown = Slots.Shown();
-    if (!shown || shown->Picture.empty() ||
-        (width <= DecodedForWidth && height <= DecodedForHeight))
+    if (LastPicture.empty() || (width <= DecodedForWidth && height <= DecodedForHeight))
         return;
     int oldWidth = DecodedForWidth;
     int oldHeight = DecodedForHeight;
     DecodedForWidth = std::max(width, DecodedForWidth);
     DecodedForHeight = std::max(height, DecodedForHeight);
-    if (shown->Bitmap.GetWidth() >= width && shown->Bitmap.GetHeight() >= height)
+    const CImage& bitmap = ShownBitmap();
+    if (bitmap.GetWidth() >= width && bitmap.GetHeight() >= height)
         return;
-    uint64_t arrived = shown->Arrived;
     bool noSlot = false;
-    if (UpdateBitmap(shown->Picture.data(), static_cast<int>(shown->Picture.size()),
-                     DecodedForWidth, DecodedForHeight, &noSlot)) {
-        Slots.Shown()->Arrived = arrived;
-    } else if (noSlot) {
+    if (!UpdateBitmap(LastPicture.data(), static_cast<int>(LastPicture.size()), DecodedForWidth,
+                      DecodedForHeight, &noSlot) &&
+        noSlot) {
         // Every slot is taken (two pictures on their way): the next paint tries again.
         DecodedForWidth = oldWidth;
         DecodedForHeight = oldHeight;

@@ -90,6 +90,11 @@ private:
     lumo::PictureWatch Watch;
     lumo::StaleMarker Marker;
     char MarkerText[256] = {};
+    // The bytes of the picture now shown, as the camera sent them, for a snapshot and for a
+    // decode at a larger size. Its storage grows only for a larger picture than any before.
+    std::vector<uint8_t> LastPicture;
+    // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
+    uint64_t LastPictureArrived = 0;
     // For the frame counters: frames handled by this view, the one now in the bitmap and the
     // one last painted (numbered from 1 in arrival order; 0 for none).
     int64_t FramesArrived = 0;

@@ -43,13 +43,6 @@ bool PictureSlot::Decode(JpegDecoder& decoder, const uint8_t* data, int length, 
     return true;
 }
 
-void PictureSlot::Keep(const uint8_t* data, int length) {
-    Picture.assign(data, data + length);
-    FILETIME arrived;
-    ::GetSystemTimeAsFileTime(&arrived);
-    Arrived = (static_cast<uint64_t>(arrived.dwHighDateTime) << 32) | arrived.dwLowDateTime;
-}
-
 void CPictureSlots::SetTarget(int width, int height) {
     Target.store((static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32) |
                      static_cast<uint32_t>(height),
@@ -70,20 +63,24 @@ void CPictureSlots::Prepare(FrameBuffer& frame, const CameraRecord& camera) {
     int height = static_cast<int>(target & 0xFFFFFFFFu);
     if (width <= 0 || height <= 0 || !WorthDecoding(camera))
         return;
+    if (WorkerBusy.exchange(true, std::memory_order_acquire))
+        return;
     int index = States.Claim();
-    if (index < 0)
+    if (index < 0) {
+        WorkerBusy.store(false, std::memory_order_release);
         return; // the GUI thread decodes it
+    }
     PictureSlot& slot = Slots[index];
     slot.Frame = &frame;
     bool decoded = slot.Decode(WorkerDecoder, frame.Data, frame.Length, width, height);
     if (decoded) {
-        slot.Keep(frame.Data, frame.Length);
         WorkerDecodes.fetch_add(1, std::memory_order_relaxed);
     } else {
         std::snprintf(slot.Reason, sizeof slot.Reason, "%s", WorkerDecoder.DropReason());
     }
     frame.Prepared = index;
     States.Publish(index, decoded ? SlotState::Ready : SlotState::Dropped);
+    WorkerBusy.store(false, std::memory_order_release);
 }
 
 void CPictureSlots::Forget(FrameBuffer& frame) {

@@ -20,22 +20,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 struct CameraRecord;
 
-// One decoded picture: its bitmap, and the bytes and time it came with (for a snapshot, and a
-// decode again at a larger size).
+// One decoded picture's bitmap.
 struct PictureSlot final : FrameTarget {
     CImage Bitmap;
     void* Bits = nullptr;
     // The area (inside the border) it was decoded for.
     int DecodedForWidth = 0;
     int DecodedForHeight = 0;
-    // The picture as the camera sent it; its storage grows only for a larger one than any before.
-    std::vector<uint8_t> Picture;
-    // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
-    uint64_t Arrived = 0;
     // The frame the worker decoded it from, so a recycled buffer is not taken for it.
     const FrameBuffer* Frame = nullptr;
     // Why the worker's decode failed (Dropped).
@@ -45,8 +39,6 @@ struct PictureSlot final : FrameTarget {
     // the reason in decoder, when it was dropped (the bitmap may then be half written).
     bool Decode(JpegDecoder& decoder, const uint8_t* data, int length, int areaWidth,
                 int areaHeight);
-    // Keeps the bytes of the frame it was decoded from, arrived now.
-    void Keep(const uint8_t* data, int length);
 
     uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
 
@@ -92,8 +84,10 @@ private:
     PictureSlot* OnScreen = nullptr;
     // Width in the high half, height in the low, so the worker never reads half of a change.
     std::atomic<uint64_t> Target{0};
-    // Touched by the worker only, inside Prepare.
+    // Touched by one worker at a time, inside Prepare: a second worker on the same pool (one
+    // given up as hung, its successor started) leaves its pictures to the GUI thread.
     JpegDecoder WorkerDecoder;
+    std::atomic<bool> WorkerBusy{false};
 
     int IndexOf(const PictureSlot& slot) const { return static_cast<int>(&slot - Slots); }
     static bool WorthDecoding(const CameraRecord& camera);
