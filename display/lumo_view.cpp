@@ -470,6 +470,7 @@ void CLumoView::FitDecodeTo(int width, int height) {
 }
 
 void CLumoView::WatchPicture(CameraRecord& camera) {
+    Slots.TrimIdle();
     bool mainHidden = camera.MainWindowHidden && camera.MainWindowHidden->load() != 0;
     lumo::WatchedCamera seen;
     seen.Running = camera.Running == 1;

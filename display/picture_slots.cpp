@@ -115,11 +115,31 @@ void CPictureSlots::Show(PictureSlot& slot, HDC bitmapDc) {
     States.Publish(IndexOf(slot), SlotState::Shown);
     PictureSlot* before = OnScreen;
     OnScreen = &slot;
+    slot.LastShown = Ticks;
     if (before && before != &slot) {
         // GDI may still hold a blit from it in its batch; the worker may write it from now on.
         ::GdiFlush();
         Release(*before);
     }
+}
+
+void CPictureSlots::TrimIdle() {
+    PictureSlot* spare = nullptr;
+    for (PictureSlot& slot : Slots)
+        if (&slot != OnScreen && !slot.Bitmap.IsNull() &&
+            (!spare || slot.LastShown > spare->LastShown))
+            spare = &slot;
+    for (PictureSlot& slot : Slots) {
+        if (&slot == OnScreen || &slot == spare || slot.Bitmap.IsNull() || slot.LastShown >= Ticks)
+            continue;
+        // Claimed first, so no worker writes it meanwhile; one that is not free is in use.
+        if (!States.Claim(IndexOf(slot)))
+            continue;
+        slot.Bitmap.Destroy();
+        slot.Bits = nullptr;
+        Release(slot);
+    }
+    ++Ticks;
 }
 
 void CPictureSlots::Release(PictureSlot& slot) {

@@ -30,6 +30,8 @@ struct PictureSlot final : FrameTarget {
     // The area (inside the border) it was decoded for.
     int DecodedForWidth = 0;
     int DecodedForHeight = 0;
+    // The GUI thread's tick count when it last went on screen.
+    int64_t LastShown = 0;
     // The frame the worker decoded it from, so a recycled buffer is not taken for it.
     const FrameBuffer* Frame = nullptr;
     // Why the worker's decode failed (Dropped).
@@ -72,6 +74,11 @@ public:
     // the DC the view blits from (which leaves the one before unselected).
     void Show(PictureSlot& slot, HDC bitmapDc);
     void Release(PictureSlot& slot);
+    // Once a second: frees the bitmaps of the slots that have not been on screen since the last
+    // time, but for the one on screen and one spare. A camera needs the third slot only while
+    // the GUI thread falls behind (many cameras at once, at their start); the rest of the time
+    // its bitmap would only take memory.
+    void TrimIdle();
     // The slot on screen, or null before a picture has decoded.
     PictureSlot* Shown() const { return OnScreen; }
 
@@ -82,6 +89,7 @@ private:
     PictureSlot Slots[COUNT];
     lumo::SlotStates<COUNT> States;
     PictureSlot* OnScreen = nullptr;
+    int64_t Ticks = 0;
     // Width in the high half, height in the low, so the worker never reads half of a change.
     std::atomic<uint64_t> Target{0};
     // Touched by one worker at a time, inside Prepare: a second worker on the same pool (one

@@ -22,14 +22,16 @@ public:
 
     // A free slot, now Writing for the caller; -1 when none is free.
     int Claim() {
-        for (int i = 0; i < N; ++i) {
-            SlotState expected = SlotState::Free;
-            if (States[i].compare_exchange_strong(expected, SlotState::Writing,
-                                                  std::memory_order_acquire,
-                                                  std::memory_order_relaxed))
+        for (int i = 0; i < N; ++i)
+            if (Claim(i))
                 return i;
-        }
         return -1;
+    }
+    // The same for one slot: false when it is not free.
+    bool Claim(int slot) {
+        SlotState expected = SlotState::Free;
+        return States[slot].compare_exchange_strong(
+            expected, SlotState::Writing, std::memory_order_acquire, std::memory_order_relaxed);
     }
     // By the slot's present holder: what it wrote goes with the slot to the next.
     void Publish(int slot, SlotState state) {
