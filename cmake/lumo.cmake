@@ -87,10 +87,11 @@ endfunction()
 # single instance ("lumo"), the mouse.
 function(lumo_desk)
   cmake_parse_arguments(D "" "" "ALONE" ${ARGN})
+  # The test's launcher takes the desk (scripts/wine-env.sh); a test run again gets it once.
   if(D_ALONE)
-    set_tests_properties(${D_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "desk:4")
+    set_property(TEST ${D_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT LUMO_DESK_ALONE=1)
   else()
-    set_tests_properties(${D_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "desk:1")
+    set_property(TEST ${D_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT LUMO_DESK_ALONE=0)
   endif()
 endfunction()
 

@@ -165,8 +165,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     }
     if (!HiddenOwner.GetSafeHwnd() &&
         !HiddenOwner.CreateEx(0, RegisterHiddenOwnerClass(), "", WS_POPUP, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr))
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr)) {
+        FailCreate("its hidden owner window");
         return FALSE;
+    }
     if (Services.Minimize == 1)
         cs.hwndParent = HiddenOwner.GetSafeHwnd();
     return result;
@@ -188,15 +190,25 @@ BOOL CMainFrame::CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) {
         ::CreateWindowExA(0, "mdiclient", nullptr, style, 0, 0, 0, 0, m_hWnd,
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                           ::GetModuleHandleA(nullptr), &client);
-    if (!m_hWndMDIClient)
+    if (!m_hWndMDIClient) {
+        FailCreate("the camera area");
         return FALSE;
+    }
     ::SetWindowPos(m_hWndMDIClient, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return TRUE;
 }
 
+int CMainFrame::FailCreate(const char* part) {
+    if (!CreateFailure) {
+        CreateFailureError = ::GetLastError();
+        CreateFailure = part;
+    }
+    return -1;
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
-        return -1;
+        return FailCreate("the frame");
     Accelerators =
         ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RECT noBorders = {0, 0, 0, 0};
@@ -205,12 +217,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
                               CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
                           noBorders, AFX_IDW_TOOLBAR) ||
         !ToolBar.LoadToolBar(IDR_MAINFRAME))
-        return -1;
+        return FailCreate("the toolbar");
     if (Services.ShowToolBar == 0)
         ToolBar.ShowWindow(SW_HIDE);
 
     if (!StatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
-        return -1;
+        return FailCreate("the status bar");
     const UINT indicators[] = {ID_SEPARATOR};
     StatusBar.SetIndicators(indicators, 1);
     StatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
@@ -220,7 +232,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
     ApplyDpi(WindowDpi(m_hWnd));
 
     if (!MdiClient.SubclassWindow(m_hWndMDIClient))
-        return -1;
+        return FailCreate("the camera area");
     SetWindowText(MainWindowTitle);
     return 0;
 }

@@ -38,6 +38,11 @@ public:
 
     BOOL CreateClient(LPCREATESTRUCTA cs, HMENU windowMenu) override;
 
+    // When the window could not be made: the part that failed and the system's error for it,
+    // so that the start can say what went wrong; null while nothing failed.
+    const char* CreateFailure = nullptr;
+    DWORD CreateFailureError = 0;
+
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }
 
@@ -57,6 +62,10 @@ private:
     bool Minimised = false;
     // The menu's keys (F11); a resource's table, never destroyed.
     HACCEL Accelerators = nullptr;
+
+    // Notes the first part that failed with the system's error of that moment; returns -1, the
+    // answer to WM_CREATE that ends the window's making.
+    int FailCreate(const char* part);
 
     // The commands, also reached from the camera-area popup through its relay.
     void OnSaveAll();

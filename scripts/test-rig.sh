@@ -4,8 +4,8 @@
 #
 # For ctest it makes desks (scripts/wine-env.sh): LUMO_DESKS of them (from the cores, 2 to 8),
 # each an Xvfb and a Wine prefix cloned from the private one (made once) with a wineserver of its
-# own, and hands ctest their resource file, so that Windows tests that each need a registry, a
-# single instance or a mouse to themselves run side by side on different desks. Any other
+# own; each Windows test takes a free desk as it starts (wine-env.sh), so that tests that each need
+# a registry, a single instance or a mouse to themselves run side by side on different desks. Any other
 # command (a benchmark, one program) gets one X display (the current one, or an Xvfb when there
 # is none), the private prefix and one wineserver.
 set -euo pipefail
@@ -26,18 +26,10 @@ trap 'exit 130' INT TERM
 # LUMO_SCREEN: the Xvfb screen as WxHxDEPTH (the benchmarks want room for many windows).
 screen=${LUMO_SCREEN:-1600x1200x24}
 
-# One server per prefix for the run, so each test's Wine process starts quickly. Wine's own
-# background programs (services, explorer) start with the first Wine program and outlive it;
-# started here they do not hold on to the output pipes of a test, which ctest would wait for.
-start_server() {
-  wineserver -p
-  wine cmd /c exit </dev/null >/dev/null 2>&1
-}
-
 if [ "${1:-}" != ctest ]; then
   [ -n "${DISPLAY:-}" ] || lumo_start_xvfb "$screen"
   lumo_prepare_prefix
-  start_server
+  lumo_start_wine
   "$@"
   exit
 fi
@@ -53,8 +45,6 @@ for ((i = 0; i < desks; i++)); do
 done
 lumo_prepare_prefix
 base_stamp=$(stat -c %Y "$WINEPREFIX/.lumo-ready")
-resources=$lumo_desks/resources.json
-entries=""
 starting=()
 for ((i = 0; i < desks; i++)); do
   desk=$lumo_desks/$i
@@ -66,14 +56,10 @@ for ((i = 0; i < desks; i++)); do
   echo "${displays[i]}" >"$desk/display"
   desk_prefixes+=("$desk/wine")
   export DISPLAY=${displays[i]}
-  (export WINEPREFIX=$desk/wine && start_server) &
+  (export WINEPREFIX=$desk/wine && lumo_start_desk_wine) &
   starting+=($!)
-  # Four slots: tests that share a desk take one, a test that needs it alone takes all four.
-  entries+="${entries:+,}{\"id\":\"$i\",\"slots\":4}"
 done
 # Each desk's start on its own, so that any one failing stops the rig (not the Xvfbs).
 for pid in "${starting[@]}"; do wait "$pid"; done
-printf '{"version":{"major":1,"minor":0},"local":[{"desk":[%s]}]}\n' "$entries" >"$resources"
-unset DISPLAY
-# ctest deals out the desks from this file of resources (its option is named so).
-"$@" --resource-spec-file "$resources"
+unset DISPLAY LUMO_DESK LUMO_OWN_PREFIX
+LUMO_DESK_COUNT=$desks "$@"

@@ -55,16 +55,109 @@ lumo_prepare_prefix() {
   fi
 }
 
+# lumo_start_wine: one server for the prefix for the whole run, so each test's Wine process
+# starts quickly. Wine's own background programs (services, explorer) start with the first Wine
+# program and outlive it; started here they do not hold on to the output pipes of a test, which
+# ctest would wait for.
+lumo_start_wine() {
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# lumo_start_desk_wine: a desk's Wine as its tests expect to find it: lumo_start_wine, and the
+# desktop held open by desk_keeper.exe (tests/support/desk_keeper.cpp), so that the explorer.exe
+# that draws it is never started by a test. Waits until the desktop is there.
+lumo_start_desk_wine() {
+  local keeper=$LUMO_BUILD/win64/tests/support/desk_keeper.exe ready i
+  lumo_start_wine
+  [ -f "$keeper" ] || return 0
+  ready=$(mktemp)
+  wine "$keeper" </dev/null >"$ready" 2>/dev/null &
+  for ((i = 0; i < 600; i++)); do
+    grep -q ready "$ready" && break
+    sleep 0.1
+  done
+  rm -f "$ready"
+}
+
 # A desk: an X display and a Wine prefix (so its own wineserver, registry, window names and mouse)
-# that scripts/test-rig.sh makes for ctest, several side by side. ctest hands each Windows test
-# the desk it may use (its resource "desk"); a test that needs the registry, the single
-# instance or the mouse to itself takes all of a desk's slots.
+# that scripts/test-rig.sh makes for ctest, LUMO_DESK_COUNT of them side by side. The first
+# launcher of a Windows test takes a desk and hands it on in LUMO_DESK to the launchers it starts.
+# A test shares its desk with at most three others; with LUMO_DESK_ALONE=1 (it needs the
+# registry, the program's single instance or the mouse to itself) it has the desk alone.
 lumo_desks=$LUMO_BUILD/desks
-if [ -n "${CTEST_RESOURCE_GROUP_0_DESK:-}" ]; then
-  lumo_desk=${CTEST_RESOURCE_GROUP_0_DESK#id:}
-  lumo_desk=${lumo_desk%%,*}
-  export WINEPREFIX=$lumo_desks/$lumo_desk/wine
-  DISPLAY=$(cat "$lumo_desks/$lumo_desk/display")
+
+# lumo_try_desk DESK ALONE WAIT: locks DESK for this test (all of it when ALONE is 1) on file
+# descriptors of this shell; whether it did. An alone test waits up to WAIT seconds (0: not at
+# all) for the tests that share the desk to leave, holding the desk's gate meanwhile, which keeps
+# new sharers away, so that a stream of short sharing tests cannot keep it out forever.
+lumo_try_desk() {
+  local dir=$lumo_desks/$1 gate lock slot k
+  exec {gate}>"$dir/gate" {lock}>"$dir/lock" || return 1
+  if [ "$2" = 1 ]; then
+    local wait=(-n)
+    [ "$3" = 0 ] || wait=(-w "$3")
+    if flock -n -x "$gate" && flock "${wait[@]}" -x "$lock"; then
+      exec {gate}>&-
+      return 0
+    fi
+  elif flock -n -s "$gate" && flock -n -s "$lock"; then
+    for k in 0 1 2 3; do
+      exec {slot}>"$dir/slot$k"
+      if flock -n -x "$slot"; then
+        exec {gate}>&-
+        return 0
+      fi
+      exec {slot}>&-
+    done
+  fi
+  exec {gate}>&- {lock}>&-
+  return 1
+}
+
+# lumo_desk_holder LAUNCHER: takes a desk, prints its number and keeps it until the process
+# LAUNCHER has ended. The locks live in this holder alone, so that nothing the test starts (a
+# restarted wineserver, a program that outlives it) keeps the desk from the tests after it.
+lumo_desk_holder() {
+  local launcher=$1 count=$LUMO_DESK_COUNT alone=${LUMO_DESK_ALONE:-0} began=$SECONDS round=0 i d
+  while kill -0 "$launcher" 2>/dev/null; do
+    for ((i = 0; i < count; i++)); do
+      d=$(((launcher + i) % count))
+      if lumo_try_desk "$d" "$alone" 0; then
+        echo "$d"
+        exec tail --pid="$launcher" -s 0.2 -f /dev/null >/dev/null
+      fi
+    done
+    if ((alone && SECONDS - began >= 10)); then
+      d=$(((launcher + round++) % count))
+      if lumo_try_desk "$d" 1 5; then
+        echo "$d"
+        exec tail --pid="$launcher" -s 0.2 -f /dev/null >/dev/null
+      fi
+    fi
+    sleep "0.$((RANDOM % 3 + 1))"
+  done
+}
+
+if [ -n "${LUMO_DESK_COUNT:-}" ] && [ -z "${LUMO_DESK:-}" ]; then
+  lumo_desk_waited=$SECONDS
+  exec {lumo_desk_reply}< <(lumo_desk_holder $$ 2>/dev/null)
+  read -r LUMO_DESK <&$lumo_desk_reply || LUMO_DESK=""
+  exec {lumo_desk_reply}<&-
+  if [ -z "$LUMO_DESK" ]; then
+    echo "${0##*/}: no desk of the test rig could be taken" >&2
+    exit 1
+  fi
+  export LUMO_DESK
+  # The wait counts against the test's own time limit: say it when it was long.
+  if ((SECONDS - lumo_desk_waited > 5)); then
+    echo "${0##*/}: waited $((SECONDS - lumo_desk_waited)) s for desk $LUMO_DESK" >&2
+  fi
+fi
+if [ -n "${LUMO_DESK:-}" ]; then
+  # A test with a prefix of its own (tests/support/own_prefix.sh) keeps it on the desk's display.
+  [ -n "${LUMO_OWN_PREFIX:-}" ] || export WINEPREFIX=$lumo_desks/$LUMO_DESK/wine
+  DISPLAY=$(cat "$lumo_desks/$LUMO_DESK/display")
   export DISPLAY
 fi
 

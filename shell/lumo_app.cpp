@@ -7,12 +7,16 @@
 #include "display/child_frame.h"
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
+#include "framework/system_error.h"
 #include "mainwnd/arrangement.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 CLumoApp theApp;
@@ -21,6 +25,24 @@ namespace {
 
 constexpr int InstanceNotFoundCode = 109;
 constexpr int MutexFailureCode = 115;
+constexpr int MainWindowFailedCode = 125;
+
+// The start cannot go on without its main window; the user learns which part of it failed and
+// why, instead of a program that ends without a word.
+void ReportMainWindowFailure(const CMainFrame& frame, DWORD windowError) {
+    const char* part = frame.CreateFailure ? frame.CreateFailure : "the window";
+    DWORD error = frame.CreateFailure ? frame.CreateFailureError : windowError;
+    char reason[160];
+    if (!SystemErrorText(error, reason, sizeof reason))
+        std::snprintf(reason, sizeof reason, "error %lu", static_cast<unsigned long>(error));
+    // The system's sentence ends in a line break, which the box's one line does not want.
+    for (size_t end = std::strlen(reason);
+         end > 0 && std::isspace(static_cast<unsigned char>(reason[end - 1]));)
+        reason[--end] = 0;
+    char text[240];
+    std::snprintf(text, sizeof text, "Failed to create the main window (%s): %s", part, reason);
+    CLumoServices::FatalError(MainWindowFailedCode, text, FALSE);
+}
 
 } // namespace
 
@@ -90,6 +112,7 @@ BOOL CLumoApp::InitInstance() {
     auto* frame = new CMainFrame(*this);
     MainFrame = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+        ReportMainWindowFailure(*frame, ::GetLastError());
         MainFrame = nullptr;
         delete frame;
         return FALSE;

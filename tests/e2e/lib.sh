@@ -3,7 +3,7 @@
 # bare X server has no window manager), with xdotool for mouse and keys and ImageMagick for
 # screenshots. Sourced by each test; run through ctest inside scripts/test-rig.sh.
 set -uo pipefail
-# The desk ctest gave this test: its Wine prefix and X display.
+# The desk this test takes (scripts/wine-env.sh): its Wine prefix and X display.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 LUMO_EXE=${1:?usage: test.sh path/to/lumo.exe output-dir}
@@ -38,6 +38,10 @@ check_soon() {
     if wait_until 30 "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
 finish() {
+    # A script that died on the way (an unset variable, an explicit exit) ran only part of its
+    # checks: that is a failure even when every check it reached passed.
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "the test script ended early with exit code $rc"
     lumo_kill
     if grep -q '^page heap:' "$LUMO_ERR_FILE"; then
         cat "$LUMO_ERR_FILE" >&2
@@ -50,8 +54,7 @@ finish() {
     wine reg delete 'HKCU\Software\Wine\AppDefaults\lumo.exe' /f >/dev/null 2>&1
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    lumo_start_desk_wine </dev/null >/dev/null 2>&1
     [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"
     exit $((failures > 0))
 }

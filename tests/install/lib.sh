@@ -14,6 +14,10 @@ check() { # check DESCRIPTION COMMAND...
   if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
 finish() {
+  # A script that died on the way (an unset variable, an explicit exit) ran only part of its
+  # checks: that is a failure even when every check it reached passed.
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "the test script ended early with exit code $rc"
   own_prefix_stop
   lumo_stop_xvfb
   [ "$failures" -eq 0 ] && echo "PASSED" || echo "$failures check(s) failed"

@@ -26,7 +26,12 @@ void StartedApp::TearDown() {
 }
 
 CMainFrame* StartedApp::Start() {
-    EXPECT_TRUE(theApp.InitInstance());
+    std::string boxes;
+    const size_t before = Boxes.size();
+    bool started = theApp.InitInstance();
+    for (size_t i = before; i < Boxes.size(); ++i)
+        boxes += "\n  box: " + Boxes[i].Text;
+    EXPECT_TRUE(started) << "the start failed" << boxes;
     Pump(100);
     return theApp.MainFrame;
 }

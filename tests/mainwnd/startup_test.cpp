@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -291,6 +293,50 @@ TEST_F(FirstStart, MutexThatCannotBeMadeFailsWith115) {
     EXPECT_EQ(boxes[0].Text, "Fatal error: (115) Fatal Mutex error");
     EXPECT_EQ(boxes[0].Caption, "Fatal error");
     ::CloseHandle(squatter);
+}
+
+// A main window that cannot be made ends the start with a box naming the part that failed,
+// not with a program that is gone without a word.
+const char* VetoedClass = nullptr;
+
+LRESULT CALLBACK VetoClass(int code, WPARAM wParam, LPARAM lParam) {
+    char name[64] = "";
+    if (code == HCBT_CREATEWND &&
+        ::GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name) > 0 &&
+        _stricmp(name, VetoedClass) == 0)
+        return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(FirstStart, AMainWindowThatCannotBeMadeSaysWhichPartFailed) {
+    struct Case {
+        const char* Class;
+        const char* Part;
+    };
+    const Case cases[] = {
+        {TOOLBARCLASSNAMEA, "the toolbar"},
+        {STATUSCLASSNAMEA, "the status bar"},
+        {"MDICLIENT", "the camera area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Class);
+        Boxes.clear();
+        VetoedClass = c.Class;
+        HHOOK hook = ::SetWindowsHookExA(WH_CBT, VetoClass, nullptr, ::GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        BOOL started = theApp.InitInstance();
+        ::UnhookWindowsHookEx(hook);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(theApp.MainFrame, nullptr);
+        EXPECT_EQ(::FindWindowA(nullptr, "Lumo - orvanta"), nullptr);
+        ASSERT_EQ(Boxes.size(), 1u);
+        const std::string expected =
+            std::string("Fatal error: (125) Failed to create the main window (") + c.Part + "): ";
+        EXPECT_EQ(Boxes[0].Text.rfind(expected, 0), 0u) << Boxes[0].Text;
+        EXPECT_GT(Boxes[0].Text.size(), expected.size()) << "no reason given";
+        EXPECT_EQ(Boxes[0].Text.find('\n'), std::string::npos) << Boxes[0].Text;
+        EXPECT_EQ(Boxes[0].Caption, "Fatal error");
+    }
 }
 
 // The maximised rectangle itself comes from the window manager, which the bare X server of these

@@ -13,7 +13,7 @@ own_prefix_start() {
   lumo_clone_prefix "$LUMO_BUILD/wine" "$own_prefix_dir/wine"
   export WINEPREFIX=$own_prefix_dir/wine
   # wine-env.sh, which the launchers source again, would take the desk's prefix back.
-  unset CTEST_RESOURCE_GROUP_0_DESK
+  export LUMO_OWN_PREFIX=1
 }
 own_prefix_stop() {
   [ -n "$own_prefix_dir" ] || return 0
