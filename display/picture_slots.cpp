@@ -17,6 +17,7 @@ uint8_t* PictureSlot::PixelsFor(const uint8_t* headers, int width, int height) {
         return static_cast<uint8_t*>(Bits);
     Bitmap.Destroy();
     Bits = nullptr;
+    HasBitmap.store(false, std::memory_order_relaxed);
     void* bits = nullptr;
     HBITMAP bitmap = nullptr;
     if (!FailNextBitmap.exchange(false))
@@ -30,6 +31,7 @@ uint8_t* PictureSlot::PixelsFor(const uint8_t* headers, int width, int height) {
     }
     Bitmap.Attach(bitmap);
     Bits = bits;
+    HasBitmap.store(true, std::memory_order_relaxed);
     return static_cast<uint8_t*>(bits);
 }
 
@@ -65,7 +67,7 @@ void CPictureSlots::Prepare(FrameBuffer& frame, const CameraRecord& camera) {
         return;
     if (WorkerBusy.exchange(true, std::memory_order_acquire))
         return;
-    int index = States.Claim();
+    int index = ClaimIndex();
     if (index < 0) {
         WorkerBusy.store(false, std::memory_order_release);
         return; // the GUI thread decodes it
@@ -102,8 +104,15 @@ bool CPictureSlots::IsReady(const PictureSlot& slot) const {
     return States.State(IndexOf(slot)) == SlotState::Ready;
 }
 
+int CPictureSlots::ClaimIndex() {
+    for (int i = 0; i < COUNT; ++i)
+        if (Slots[i].HasBitmap.load(std::memory_order_relaxed) && States.Claim(i))
+            return i;
+    return States.Claim();
+}
+
 PictureSlot* CPictureSlots::Claim() {
-    int index = States.Claim();
+    int index = ClaimIndex();
     if (index < 0)
         return nullptr;
     Slots[index].Frame = nullptr;
@@ -137,6 +146,7 @@ void CPictureSlots::TrimIdle() {
             continue;
         slot.Bitmap.Destroy();
         slot.Bits = nullptr;
+        slot.HasBitmap.store(false, std::memory_order_relaxed);
         Release(slot);
     }
     ++Ticks;

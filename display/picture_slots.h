@@ -30,6 +30,9 @@ struct PictureSlot final : FrameTarget {
     // The area (inside the border) it was decoded for.
     int DecodedForWidth = 0;
     int DecodedForHeight = 0;
+    // Whether it has a bitmap, as its last holder left it: a hint for the claims, which take a
+    // slot with one first, so a bitmap given back is not made again at once.
+    std::atomic<bool> HasBitmap{false};
     // The GUI thread's tick count when it last went on screen.
     int64_t LastShown = 0;
     // The frame the worker decoded it from, so a recycled buffer is not taken for it.
@@ -82,6 +85,13 @@ public:
     // The slot on screen, or null before a picture has decoded.
     PictureSlot* Shown() const { return OnScreen; }
 
+    // Slots with a bitmap, for the tests.
+    int Bitmaps() const {
+        int count = 0;
+        for (const PictureSlot& slot : Slots)
+            count += slot.Bitmap.IsNull() ? 0 : 1;
+        return count;
+    }
     // Pictures the workers decoded, in all views, for the tests.
     static std::atomic<int64_t> WorkerDecodes;
 
@@ -97,6 +107,8 @@ private:
     JpegDecoder WorkerDecoder;
     std::atomic<bool> WorkerBusy{false};
 
+    // A free slot claimed, one with a bitmap first; -1 when none is free.
+    int ClaimIndex();
     int IndexOf(const PictureSlot& slot) const { return static_cast<int>(&slot - Slots); }
     static bool WorthDecoding(const CameraRecord& camera);
 };

@@ -225,11 +225,16 @@ protected:
 
     // Hands a picture to the view as the worker does (decoded on a thread of its own, where the
     // window can be seen, then handed over), and lets it paint.
-    void Show(Open& open, const std::vector<uint8_t>& jpeg) {
+    void Show(Open& open, const std::vector<uint8_t>& jpeg) { Deliver(open, Prepare(open, jpeg)); }
+    // The two halves of it, for pictures on their way side by side.
+    FrameBuffer* Prepare(Open& open, const std::vector<uint8_t>& jpeg) {
         FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
         Worker.Prepare(open.View->FramePool(), *buffer, *open.Camera);
+        return buffer;
+    }
+    void Deliver(Open& open, FrameBuffer* buffer) {
         open.View->SendMessage(WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(buffer),
                                reinterpret_cast<LPARAM>(open.Camera));
         ::UpdateWindow(open.View->m_hWnd);
@@ -499,6 +504,33 @@ TEST_F(CameraWindow, KeepingTheShownPictureAllocatesOnlyForALargerOne) {
         Show(open, picture);
     EXPECT_EQ(page_heap::Allocations() - before, 0);
     EXPECT_EQ(ViewFrameCounters().Decoded.load() - decoded, 4) << "each one shown";
+}
+
+// Two pictures on their way while one is shown take the third bitmap; once a second has passed
+// without it, it is given back, and the two kept go on as before.
+TEST_F(CameraWindow, AnUnusedThirdBitmapIsGivenBack) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    Show(open, FlatJpeg(320, 240, 255, 0, 0));
+    Show(open, FlatJpeg(320, 240, 0, 255, 0));
+    FrameBuffer* first = Prepare(open, FlatJpeg(320, 240, 0, 0, 255));
+    FrameBuffer* second = Prepare(open, FlatJpeg(320, 240, 255, 255, 255));
+    Deliver(open, first);
+    Deliver(open, second);
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 3);
+    open.View->WatchPicture(*camera); // the tick of the second all three were used in
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 3);
+    open.View->WatchPicture(*camera);
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 2);
+    EXPECT_TRUE(Near(Pixel(open, 160, 120), White));
+    int64_t byWorker = CPictureSlots::WorkerDecodes.load();
+    for (uint8_t shade : {0, 80, 160}) {
+        Show(open, FlatJpeg(320, 240, shade, 0, 0));
+        EXPECT_TRUE(Near(Pixel(open, 160, 120), RGB(shade, 0, 0)));
+        EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 2);
+    }
+    EXPECT_EQ(CPictureSlots::WorkerDecodes.load() - byWorker, 3);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
 }
 
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
