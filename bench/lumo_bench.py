@@ -19,9 +19,10 @@
                           memory, threads, file descriptors and the sockets in
                           TIME_WAIT, 0 to 10 s after Stop All returned, and after it was
                           posted, in two start/stop rounds (--rounds)
-  lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240: wineserver requests per shown
-                          picture of lumo.exe's GUI thread and its worker, by request, from a
-                          `wineserver -f -d1` trace in a Wine prefix of its own
+  lumo_bench.py requests  one 25/s camera at 1:1 and at 320x240, and at 1:1 with the toolbar
+                          shown: wineserver requests per shown picture of lumo.exe's GUI thread
+                          and its worker, by request, from a `wineserver -f -d1` trace in a Wine
+                          prefix of its own
 
 Runs inside scripts/test-rig.sh (X display, Wine prefix, one wineserver); `make bench` sets it
 up with a prefix of its own under build/bench. lumo.exe publishes its camera views' frame
@@ -767,13 +768,13 @@ def count_requests(trace_path, start, end, unix_tids):
     return counts
 
 
-def requests_case(label, quality, cx, cy, pictures):
+def requests_case(label, quality, cx, cy, pictures, toolbar=0):
     trace_path = os.path.join(WORK, "wineserver-trace.txt")
     rig_prefix = os.environ["WINEPREFIX"]
     server, trace = traced_server(trace_path)
     cam = Camsim(1, "640x480", quality, 25)
     settings = {"AutoStart": 1, "MainX": 0, "MainY": 0, "MainCx": 900, "MainCy": 700,
-                "ShowToolBar": 0, "ShowStatusBar": 1,
+                "ShowToolBar": toolbar, "ShowStatusBar": 1,
                 "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
     try:
         lumo = Lumo(settings, [camera("cam-1", cam.first_port, 0, 0, 0, cx, cy)], (1024, 768))
@@ -819,6 +820,8 @@ def run_requests(pictures):
     print(f"{'case':<22} {'shown':>5} {'all':>6} {'gui':>6} {'other':>6}", flush=True)
     requests_case("25/s camera, 1:1", quality, 640, 480, pictures)
     requests_case("25/s camera, 320x240", quality, 320, 240, pictures)
+    # The idle pass after each tick asks the toolbar for every button's state.
+    requests_case("25/s, 1:1, toolbar", quality, 640, 480, pictures, toolbar=1)
 
 
 def main():
@@ -841,7 +844,8 @@ def main():
     stop.add_argument("--cameras", type=int, nargs="+", default=[200, 998])
     stop.add_argument("--rounds", type=int, default=2)
     requests = sub.add_parser("requests")
-    requests.add_argument("--pictures", type=int, default=50)
+    # 250 pictures take ten ticks of the status line's timer, whose requests come once a second.
+    requests.add_argument("--pictures", type=int, default=250)
     args = parser.parse_args()
     for path in (LUMO, CAMSIM, GUI_PING, MDI_BARE, VIEW_BARE, DECODE_NATIVE, DECODE_WIN,
                  PROCESS_COUNTS):

@@ -26,21 +26,24 @@ lumo::FrameBorders CameraFrameBorders(UINT dpi) {
     return {-r.left, r.right, -r.top, r.bottom};
 }
 
+RECT ScreensRect() {
+    int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 namespace {
 
 // The part of the camera area (client coordinates) that lies on the screens: a maximised main
 // window may be larger than its monitor, and a window beyond the monitor's edge is out of reach
 // as much as one outside the camera area. A minimised main window lies off the screens; the
 // area keeps the size it is restored to.
-RECT ReachableArea(HWND client) {
+RECT ReachableArea(HWND client, RECT screens) {
     RECT area = {};
     ::GetClientRect(client, &area);
     if (::IsIconic(::GetAncestor(client, GA_ROOT)))
         return area;
-    int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    RECT screens = {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                    top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&screens), 2);
     RECT reachable;
     return ::IntersectRect(&reachable, &area, &screens) ? reachable : area;
@@ -101,7 +104,7 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     // would be out of reach: it comes inside. Before the main window is first shown the area
     // may not have its size yet (a maximised start): the host brings the windows in then.
     if (host->CameraAreaHasItsSize() && cs.hwndParent)
-        BringInside(*camera, width, height, ReachableArea(cs.hwndParent));
+        BringInside(*camera, width, height, ReachableArea(cs.hwndParent, ScreensRect()));
     cs.x = camera->X;
     cs.y = camera->Y;
     cs.cx = width;
@@ -180,7 +183,7 @@ void CChildFrame::KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window) {
         host->SetStatusText(text);
 }
 
-void CChildFrame::BringIntoReach() {
+void CChildFrame::BringIntoReach(const RECT& screens) {
     CameraRecord* camera = Camera();
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
@@ -188,7 +191,7 @@ void CChildFrame::BringIntoReach() {
         return;
     RECT r = placement.rcNormalPosition;
     if (BringInside(*camera, r.right - r.left, r.bottom - r.top,
-                    ReachableArea(::GetParent(m_hWnd)))) {
+                    ReachableArea(::GetParent(m_hWnd), screens))) {
         ::OffsetRect(&r, camera->X - r.left, camera->Y - r.top);
         PlaceWindow(r);
     }

@@ -16,14 +16,20 @@ constexpr DWORD CAMERA_FRAMED = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MIN
 // with the DPI, the picture area does not.
 lumo::FrameBorders CameraFrameBorders(UINT dpi);
 
+// The rectangle of all screens together. Under Wine each ask reads the display configuration
+// from the registry again, about a tenth of a millisecond, so windows brought into reach
+// together share one.
+RECT ScreensRect();
+
 class CChildFrame : public CMDIChildWnd {
 public:
     // The first show of the window just made: a camera stored maximised starts so, as the
     // active window; any other is shown on top, as the active window or (activate false) not.
     void ShowOpened(bool activate);
     // A window wholly outside the camera area as it is now moves inside it, its size kept; the
-    // settings keep the place it had until the user moves it.
-    void BringIntoReach();
+    // settings keep the place it had until the user moves it. screens: ScreensRect(), asked
+    // once for all the windows brought in together.
+    void BringIntoReach(const RECT& screens);
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }

@@ -1,5 +1,9 @@
 #include "framework/wnd.h"
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 namespace {
 
 const char BindingProperty[] = "LumoCWnd";
@@ -14,6 +18,46 @@ bool HasBindingBytes(HWND hWnd) {
     return reinterpret_cast<WNDPROC>(::GetClassLongPtrA(hWnd, GCLP_WNDPROC)) ==
                &CWnd::WindowProcThunk &&
            ::GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= CWnd::WindowExtraBytes;
+}
+
+// A window property is one round trip to the window server under Wine, and the object of a
+// subclassed system control is looked up for each of its messages: the toolbar's dozens in every
+// idle pass, the status bar's at each line. So the thread that runs such a window keeps its
+// binding in a list of its own too, and the property serves the other threads.
+struct PropertyBinding {
+    HWND Window;
+    CWnd* Object;
+};
+thread_local std::vector<PropertyBinding> BoundOnThisThread;
+// A window let go of by a thread other than its own may still be listed on its own: from then on
+// no list is trusted, and the property alone answers.
+std::atomic<bool> ListsTrusted{true};
+
+bool IsOwnThreads(HWND hWnd) {
+    return ::GetWindowThreadProcessId(hWnd, nullptr) == ::GetCurrentThreadId();
+}
+
+void ListBinding(HWND hWnd, CWnd* wnd) {
+    if (IsOwnThreads(hWnd))
+        BoundOnThisThread.push_back({hWnd, wnd});
+}
+
+void UnlistBinding(HWND hWnd) {
+    auto listed = std::find_if(BoundOnThisThread.begin(), BoundOnThisThread.end(),
+                               [hWnd](const PropertyBinding& b) { return b.Window == hWnd; });
+    if (listed != BoundOnThisThread.end())
+        BoundOnThisThread.erase(listed);
+    else if (!IsOwnThreads(hWnd))
+        ListsTrusted = false;
+}
+
+CWnd* ListedBinding(HWND hWnd) {
+    if (!ListsTrusted)
+        return nullptr;
+    for (const PropertyBinding& b : BoundOnThisThread)
+        if (b.Window == hWnd)
+            return b.Object;
+    return nullptr;
 }
 
 } // namespace
@@ -148,6 +192,8 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
         return nullptr;
     if (HasBindingBytes(hWnd))
         return reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hWnd, 0));
+    if (CWnd* listed = ListedBinding(hWnd))
+        return listed;
     return static_cast<CWnd*>(::GetPropA(hWnd, BindingProperty));
 }
 
@@ -230,17 +276,21 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void CWnd::Attach(HWND hWnd) {
     m_hWnd = hWnd;
-    if (HasBindingBytes(hWnd))
+    if (HasBindingBytes(hWnd)) {
         ::SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(this));
-    else
+    } else {
         ::SetPropA(hWnd, BindingProperty, this);
+        ListBinding(hWnd, this);
+    }
 }
 
 void CWnd::Detach() {
-    if (HasBindingBytes(m_hWnd))
+    if (HasBindingBytes(m_hWnd)) {
         ::SetWindowLongPtrA(m_hWnd, 0, 0);
-    else
+    } else {
+        UnlistBinding(m_hWnd);
         ::RemovePropA(m_hWnd, BindingProperty);
+    }
     m_hWnd = nullptr;
 }
 

@@ -1,7 +1,8 @@
 // CWnd: a C++ object bound to one window. The binding lives in the window's extra bytes when its
 // class is one of ours (WindowProcThunk's, with WindowExtraBytes), so that finding the object of
 // each message asks nothing of the window server; a subclassed window of a system class keeps it
-// in a window property. Never in GWLP_USERDATA, which is left to the program.
+// in a window property, and in a list of the thread that runs it, which finds it without that
+// round trip. Never in GWLP_USERDATA, which is left to the program.
 //
 // Lifetime. An object and its window end together, whichever goes first. A window that goes
 // first (DestroyWindow, or its parent's end) lets go of its object at WM_NCDESTROY, and

@@ -144,10 +144,11 @@ BOOL CLumoApp::InitInstance() {
     // The camera windows made above were not measured against the camera area, which only now
     // has the size it is shown at (a maximised one's, or the restored one's while minimised).
     MainWindowShown = true;
+    RECT screens = ScreensRect();
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
             if (auto* cameraFrame = dynamic_cast<CChildFrame*>(view->GetParentFrame()))
-                cameraFrame->BringIntoReach();
+                cameraFrame->BringIntoReach(screens);
     TrayIconAdded = Minimize > 0;
     if (TrayIconAdded)
         SetTrayIcon(NIM_ADD);

@@ -458,6 +458,40 @@ TEST_F(Framework, SubclassedWindowIsBoundUntilItsLastMessage) {
     }
 }
 
+// The thread that runs a subclassed control finds its object without the window property, but
+// the property stays the truth: every thread finds the object, and a window let go of by another
+// thread is not found any more on its own.
+TEST_F(Framework, SubclassedWindowIsFoundFromEveryThreadUntilAnyOneLetsGo) {
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, frame.GetSafeHwnd(),
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    auto fromOtherThread = [edit] {
+        CWnd* found = nullptr;
+        std::thread([&] { found = CWnd::FromHandlePermanent(edit); }).join();
+        return found;
+    };
+    {
+        Recorder first("first");
+        ASSERT_TRUE(first.SubclassWindow(edit));
+        EXPECT_EQ(CWnd::FromHandlePermanent(edit), &first);
+        EXPECT_EQ(fromOtherThread(), &first);
+        HWND released = nullptr;
+        std::thread([&] { released = first.UnsubclassWindow(); }).join();
+        EXPECT_EQ(released, edit);
+        EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+        EXPECT_EQ(fromOtherThread(), nullptr);
+    }
+    // Bound again after the first object has gone: the new one, and only while it is bound.
+    Recorder second("second");
+    ASSERT_TRUE(second.SubclassWindow(edit));
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), &second);
+    ::SetWindowTextA(edit, "again");
+    EXPECT_EQ(Calls, (std::vector<std::string>{"second text"}));
+    ::DestroyWindow(edit);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
+    EXPECT_EQ(second.GetSafeHwnd(), nullptr);
+}
+
 // Tokens a window is sent in its messages, as a camera view is sent its frame buffers; the
 // window gives back what is still queued when it ends.
 int TokensOut = 0;
