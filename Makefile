@@ -43,6 +43,7 @@ bench: build
 	@scripts/test-rig.sh bench/decode_bench.sh
 	@$(BENCH_RIG) python3 bench/lumo_bench.py display
 	@$(BENCH_RIG) python3 bench/lumo_bench.py scale
+	@$(BENCH_RIG) python3 bench/lumo_bench.py fast
 	@$(BENCH_RIG) python3 bench/lumo_bench.py stop
 	@$(BENCH_RIG) python3 bench/lumo_bench.py record
 

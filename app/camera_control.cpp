@@ -1,5 +1,7 @@
 // Camera control: starting and stopping the cameras' workers and windows, and the one-second
 // tick that turns their counters into rates and restarts cameras that failed.
+#include "app/camera_control.h"
+
 #include "app/lumo_services.h"
 
 #include "camlink/buffer_pool.h"
@@ -54,12 +56,12 @@ void CloseThreadHandle(CameraRecord* camera) {
 
 } // namespace
 
-void CLumoServices::StartCameras(int number) {
+void CCameraControl::StartCameras(int number) {
     if (StopRunning())
         return;
     bool started = false;
     CFrameWnd* lastOpened = nullptr;
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || camera->Running || !Selected(camera, number))
             continue;
         camera->RestartCountdown = 0;
@@ -67,9 +69,9 @@ void CLumoServices::StartCameras(int number) {
         camera->KByteRate = 0;
         if (!camera->WindowOpen) {
             // Shown without activation: the last one opened is activated below.
-            CLumoView* opened = OpenCameraWindow(*camera, *this, false);
+            CLumoView* opened = OpenCameraWindow(*camera, Services.MainFrameWindow(), false);
             if (!opened)
-                FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
+                CLumoServices::FatalError(WindowFailedCode, "Failed to create camera window", TRUE);
             started = true;
             lastOpened = opened->GetParentFrame();
         }
@@ -78,8 +80,8 @@ void CLumoServices::StartCameras(int number) {
         CLumoView* view = CameraView(*camera);
         if (!view)
             continue;
-        BeginRecording(*camera);
-        if (!StartCameraWorker(camera, &view->FramePool(), &MainWindowHidden))
+        Services.BeginRecording(*camera);
+        if (!StartCameraWorker(camera, &view->FramePool(), &Services.MainWindowHidden))
             continue;
         started = true;
     }
@@ -87,21 +89,21 @@ void CLumoServices::StartCameras(int number) {
     // was activated when it was made.)
     if (lastOpened)
         lastOpened->ActivateFrame(-1);
-    if (CWnd* frame = MainFrameWindow(); CameraFrameLess && frame)
+    if (CWnd* frame = Services.MainFrameWindow(); Services.CameraFrameLess && frame)
         frame->SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
     if (started)
         StartTimer();
-    UpdateHealth();
+    Services.UpdateHealth();
 }
 
-void CLumoServices::StopCameras(int number) {
+void CCameraControl::StopCameras(int number) {
     struct UnderWay {
         int& Count;
         explicit UnderWay(int& count) : Count(count) { ++Count; }
         ~UnderWay() { --Count; }
     } underWay(StopsUnderWay);
     // Ask every worker first, so that they end side by side.
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !camera->Running || !Selected(camera, number))
             continue;
         RequestCameraStop(camera);
@@ -109,12 +111,12 @@ void CLumoServices::StopCameras(int number) {
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
             SendCameraStatus(view->m_hWnd, StatusStopping, camera);
     }
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active || !Selected(camera, number))
             continue;
         WaitResult waited =
             camera->Running ? WaitForWorker(camera, StopPollLimit) : WaitResult::Ended;
-        EndRecording(*camera);
+        Services.EndRecording(*camera);
         if (waited == WaitResult::Ended) {
             CloseCameraWindow(*camera);
             CloseThreadHandle(camera);
@@ -123,51 +125,52 @@ void CLumoServices::StopCameras(int number) {
         // A worker that may still run keeps its record: the list gets a copy in its place, so a
         // later start or a removal never shares or frees what the worker still reads.
         CameraRecord* abandoned = camera;
-        camera = ReplaceCamera(CameraList, abandoned);
+        camera = ReplaceCamera(Services.CameraList, abandoned);
         if (waited == WaitResult::Hung)
-            FatalError(ThreadHangsCode, "Thread hangs", FALSE);
+            CLumoServices::FatalError(ThreadHangsCode, "Thread hangs", FALSE);
         else
-            FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
+            CLumoServices::FatalError(ExitCodeFailedCode, "GetExitCodeThread error", FALSE);
         CloseCameraWindow(*abandoned);
         CloseThreadHandle(abandoned);
         if (AbandonCameraRecord(abandoned))
             delete abandoned; // the worker ended after all, before it could see the hand-over
     }
-    UpdateHealth();
+    Services.UpdateHealth();
     // A failed camera (its window still open) needs the timer for its restart.
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next)
         if (camera->Active && (camera->Running || camera->WindowOpen))
             return;
     StopTimer();
 }
 
-void CLumoServices::StartTimer() {
+void CCameraControl::StartTimer() {
     if (TimerId != 0)
         return;
-    HWND window = MainWindow();
+    HWND window = Services.MainWindow();
     TimerId = ::SetTimer(window, CameraTimerId, TimerPeriodMs, nullptr);
     if (TimerId == 0)
-        FatalError(StartTimerCode, "Start timer error", FALSE);
+        CLumoServices::FatalError(StartTimerCode, "Start timer error", FALSE);
 }
 
-void CLumoServices::StopTimer() {
+void CCameraControl::StopTimer() {
     if (TimerId == 0)
         return;
-    HWND window = MainWindow();
+    HWND window = Services.MainWindow();
     if (!::KillTimer(window, TimerId))
-        FatalError(StopTimerCode, "Stop timer error", FALSE);
+        CLumoServices::FatalError(StopTimerCode, "Stop timer error", FALSE);
     TimerId = 0;
 }
 
-void CLumoServices::TimerTick() {
-    StatusBarText.clear();
+void CCameraControl::TimerTick() {
+    std::string& line = Services.StatusBarText;
+    line.clear();
     bool lineFinished = false;
-    for (CameraRecord* camera = CameraList; camera; camera = camera->Next) {
+    for (CameraRecord* camera = Services.CameraList; camera; camera = camera->Next) {
         if (!camera->Active)
             continue;
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
             view->WatchPicture(*camera);
-        WatchRecording(*camera);
+        Services.WatchRecording(*camera);
         if (camera->Running) {
             int64_t bytes = camera->BytesReceived;
             int32_t frames = camera->FrameCount;
@@ -177,70 +180,33 @@ void CLumoServices::TimerTick() {
             camera->PrevFrameCount = frames;
             if (lineFinished)
                 continue;
-            if (!StatusBarText.empty())
-                StatusBarText += "\r\n";
-            lineFinished = FormatStatistics(camera, StatusbarFormat.c_str(), StatusBarText) == 1;
+            if (!line.empty())
+                line += "\r\n";
+            lineFinished = ::FormatStatistics(*camera, Services.StatusbarFormat.c_str(), line) == 1;
         } else if (camera->WindowOpen && !StopRunning()) {
             if (camera->RestartCountdown == 0) {
                 camera->RestartCountdown = RestartTicks;
-            } else if (--camera->RestartCountdown == 0 && AutoStart) {
+            } else if (--camera->RestartCountdown == 0 && Services.AutoStart) {
                 StartCameras(camera->Number);
             }
         }
     }
     if (NoticeTicks > 0)
         --NoticeTicks;
-    else if (!StatusBarText.empty())
-        SetStatusText(StatusBarText.c_str());
-    UpdateHealth();
-    RefreshTrayTip();
+    else if (!line.empty())
+        SetStatusText(line.c_str());
+    Services.UpdateHealth();
+    Services.RefreshTrayTip();
 }
 
-int CLumoServices::FormatStatistics(const CameraRecord* camera, const char* format,
-                                    std::string& out) const {
-    return ::FormatStatistics(*camera, format, out);
+void CCameraControl::ShowNotice(const char* text) {
+    constexpr int NoticeHoldTicks = 5;
+    SetStatusText(text);
+    NoticeTicks = NoticeHoldTicks;
 }
 
-void CLumoServices::BeginRecording(CameraRecord& camera) {
-    if (!camera.Record || camera.Recording.load())
-        return;
-    camera.RecordingProblem.clear();
-    camera.Recording.store(Recorder.Begin(camera.Name, camera.Speed));
-}
-
-void CLumoServices::EndRecording(CameraRecord& camera) {
-    if (PictureQueue* queue = camera.Recording.exchange(nullptr))
-        Recorder.End(queue);
-}
-
-void CLumoServices::WatchRecording(CameraRecord& camera) {
-    PictureQueue* queue = camera.Recording.load();
-    std::string line;
-    std::string reason;
-    if (!queue || !Recorder.TakeProblem(queue, line, reason))
-        return;
-    EndRecording(camera);
-    camera.RecordingProblem = "Not recording: " + reason;
-    ShowNotice(line.c_str());
-    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
-        view->Invalidate(FALSE);
-}
-
-void CLumoServices::ToggleRecording(CameraRecord& camera) {
-    camera.Record = camera.Record ? 0 : 1;
-    camera.RecordingProblem.clear();
-    if (!camera.Record)
-        EndRecording(camera);
-    else if (camera.Running == 1)
-        BeginRecording(camera);
-    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
-        view->Invalidate(FALSE);
-}
-
-void CLumoServices::ApplyRecordingSettings() {
-    if (RecordingDays < 1 || RecordingDays > MaxRecordingDays)
-        RecordingDays = 7;
-    if (RecordingSpaceGB < 1 || RecordingSpaceGB > MaxRecordingSpaceGB)
-        RecordingSpaceGB = 20;
-    Recorder.Configure({RecordingFolder, RecordingDays, RecordingSpaceGB});
+void CCameraControl::SetStatusText(const char* text) {
+    if (HWND main = Services.MainWindow())
+        ::SendMessageA(main, WM_CAMERA_STATUS_LINE, static_cast<WPARAM>(StatusLine::Plain),
+                       reinterpret_cast<LPARAM>(text));
 }

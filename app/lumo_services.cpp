@@ -1,11 +1,17 @@
 // The services' own work outside the store and the camera control: the ways to end, the tray
 // icon and the cameras' health on it, the camera menus.
 #include "app/lumo_services.h"
+#include "display/camera_window.h"
+#include "display/lumo_view.h"
 
 #include "res/resource.h"
 
 #include <cstdlib>
 #include <cstring>
+
+CLumoServices::CLumoServices() {
+    Host.CameraAreaHasItsSize = false;
+}
 
 CLumoServices::~CLumoServices() {
     StatusBarText.clear();
@@ -15,7 +21,7 @@ CLumoServices::~CLumoServices() {
 void CLumoServices::Quit() {
     if (HWND main = MainWindow())
         ::ShowWindow(main, SW_HIDE);
-    StopCameras(0);
+    Control.StopCameras(0);
     // Every recording's file finished before the end.
     Recorder.Shutdown();
     FreeCameras(CameraList);
@@ -25,6 +31,35 @@ void CLumoServices::Quit() {
 void CLumoServices::ExitAndSave() {
     SaveSettings(FALSE);
     Quit();
+}
+
+void CLumoServices::SaveSettings(BOOL keepRunning) {
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // The main frame records the framed window's placement in every state. A minimised or
+    // maximised window is left as it is: reshaping it would not change its normal rectangle.
+    bool reshape = MainFrameLess && !(main && (::IsIconic(main) || ::IsZoomed(main)));
+    // The hide and show around the reshape are not the user's: a window in the tray stays there,
+    // and the workers idle or run as before.
+    bool wasVisible = main && ::IsWindowVisible(main);
+    int32_t wasHidden = MainWindowHidden;
+    if (MainFrameLess) {
+        if (main)
+            ::ShowWindow(main, SW_HIDE);
+        ShowStatusBar = 0;
+        ShowToolBar = 0;
+        // The framed window's move and size handling records MainX to MainCy before they are
+        // written.
+        if (reshape)
+            ApplyMainFrameMode(TRUE);
+    }
+    Store.SaveSettings();
+    if (MainFrameLess && keepRunning) {
+        if (reshape)
+            ApplyMainFrameMode(FALSE);
+        if (wasVisible)
+            ::ShowWindow(main, SW_SHOW);
+        MainWindowHidden = wasHidden;
+    }
 }
 
 void CLumoServices::SetTrayIcon(DWORD message) {
@@ -136,13 +171,51 @@ HWND CLumoServices::MainWindow() const {
     return main ? main->GetSafeHwnd() : nullptr;
 }
 
-void CLumoServices::ShowNotice(LPCSTR text) {
-    constexpr int NoticeHoldTicks = 5;
-    SetStatusText(text);
-    NoticeTicks = NoticeHoldTicks;
-}
-
 void CLumoServices::ApplyMainFrameMode(BOOL restoreOnly) {
     if (ApplyMainFrameModeHook)
         ApplyMainFrameModeHook(restoreOnly);
+}
+
+void CLumoServices::BeginRecording(CameraRecord& camera) {
+    if (!camera.Record || camera.Recording.load())
+        return;
+    camera.RecordingProblem.clear();
+    camera.Recording.store(Recorder.Begin(camera.Name, camera.Speed));
+}
+
+void CLumoServices::EndRecording(CameraRecord& camera) {
+    if (PictureQueue* queue = camera.Recording.exchange(nullptr))
+        Recorder.End(queue);
+}
+
+void CLumoServices::WatchRecording(CameraRecord& camera) {
+    PictureQueue* queue = camera.Recording.load();
+    std::string line;
+    std::string reason;
+    if (!queue || !Recorder.TakeProblem(queue, line, reason))
+        return;
+    EndRecording(camera);
+    camera.RecordingProblem = "Not recording: " + reason;
+    Control.ShowNotice(line.c_str());
+    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
+        view->Invalidate(FALSE);
+}
+
+void CLumoServices::ToggleRecording(CameraRecord& camera) {
+    camera.Record = camera.Record ? 0 : 1;
+    camera.RecordingProblem.clear();
+    if (!camera.Record)
+        EndRecording(camera);
+    else if (camera.Running == 1)
+        BeginRecording(camera);
+    if (CLumoView* view = camera.WindowOpen ? CameraView(camera) : nullptr)
+        view->Invalidate(FALSE);
+}
+
+void CLumoServices::ApplyRecordingSettings() {
+    if (RecordingDays < 1 || RecordingDays > MaxRecordingDays)
+        RecordingDays = 7;
+    if (RecordingSpaceGB < 1 || RecordingSpaceGB > MaxRecordingSpaceGB)
+        RecordingSpaceGB = 20;
+    Recorder.Configure({RecordingFolder, RecordingDays, RecordingSpaceGB});
 }

@@ -1,10 +1,14 @@
-// The services the windows and dialogs are made with: the global settings, their store, the
-// camera list and its control, the tray icon and the cameras' health. The application object
-// above derives from them and composes the program around them.
+// The services the windows and dialogs are made with: the global settings, the camera list, the
+// settings store and the camera control (objects of their own, which the main window and the
+// dialogs are handed by reference), the tray icon and the cameras' health. The application
+// object above derives from them and composes the program around them.
 #pragma once
 
+#include "app/app_settings.h"
+#include "app/camera_control.h"
 #include "app/camera_health.h"
 #include "app/recorder.h"
+#include "app/settings_store.h"
 #include "camlink/camera_record.h"
 #include "display/display_host.h"
 #include "framework/winapp.h"
@@ -26,36 +30,19 @@ constexpr char MainWindowClass[] = "LumoMainWindow";
 // message. (The other numbers from WM_USER on are the camera windows' messages.)
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 6;
 
-// The global settings as one value, named after their registry values under Settings. Those
-// the camera windows read live in DisplaySettings, its base.
-struct AppSettings : DisplaySettings {
-    int32_t AutoStart = 0;
-    int32_t MainX = 0;
-    int32_t MainY = 0;
-    int32_t MainMaximized = 0;
-    int32_t ShowStatusBar = 0;
-    int32_t ShowToolBar = 0;
-    int32_t AlwaysOnTop = 0;
-    int32_t Minimize = 0;
-    int32_t OverlapFrames = 0;
-    std::string StatusbarFormat;
-    // Whether a camera that stops, or shows pictures again, is told of (on by default), and
-    // with a system sound (off by default).
-    int32_t Alerts = 1;
-    int32_t AlertSound = 0;
-    // Where recordings go (empty: the user's Videos\Lumo) and how long they stay.
-    std::string RecordingFolder;
-    int32_t RecordingDays = 7;
-    int32_t RecordingSpaceGB = 20;
-    // Whether the registry held the main window's size at the last load: a size never stored is
-    // the first window's, which grows with the screen's scale.
-    bool MainSizeStored = false;
-};
-
-class CLumoServices : public CWinApp, public AppSettings, public CDisplayHost {
+class CLumoServices : public CWinApp, public AppSettings {
 public:
-    CLumoServices() = default;
+    CLumoServices();
     ~CLumoServices() override;
+
+    CameraRecord* CameraList = nullptr;
+    // The settings and the camera list to and from the registry.
+    CSettingsStore Store{*this, *this, CameraList};
+    // The cameras' workers and windows, and the timer that watches them.
+    CCameraControl Control{*this};
+    // What the camera windows read of the services: the settings, the camera list, and whether
+    // the camera area has its size yet (once the start-up has shown the main window).
+    CDisplayHost Host{*this, CameraList};
 
     // The main window, once the application above has made it; null before and in the settings
     // tests, which run without one.
@@ -70,12 +57,9 @@ public:
     // restarted shell gets it back exactly then.
     bool TrayIconAdded = false;
 
-    CameraRecord* CameraList = nullptr;
-    // Set once the start-up has shown the main window: the camera area then has its size.
-    bool MainWindowShown = false;
     // 1 while the main window is minimised or hidden; read by every camera's worker.
     std::atomic<int32_t> MainWindowHidden{0};
-    uintptr_t TimerId = 0;
+    // The statistics lines of the last tick, which the status bar and the tray tip show.
     std::string StatusBarText;
 
     // The writer of the recordings, and the recording of the cameras that record.
@@ -85,38 +69,23 @@ public:
     void ApplyRecordingSettings();
     // Camera > Record for a camera: the choice flips, and a running camera begins or ends its
     // recording at once.
-    void ToggleRecording(CameraRecord& camera) override;
+    void ToggleRecording(CameraRecord& camera);
+    // A running camera that is to record gets its queue; one that ended its run lets it go.
+    void BeginRecording(CameraRecord& camera);
+    void EndRecording(CameraRecord& camera);
+    // At the tick: a recording that stopped by itself is said in the status bar and the picture.
+    void WatchRecording(CameraRecord& camera);
 
-    // The camera window's host.
-    const DisplaySettings& Display() const override { return *this; }
-    bool CameraAreaHasItsSize() const override { return MainWindowShown; }
-    CameraRecord* Cameras() const override { return CameraList; }
-    HWND MainWindow() const override;
-    // Held for a few ticks of the camera timer before the statistics line comes back.
-    void ShowNotice(LPCSTR text) override;
-
-    // The settings store. Loading never fails (missing values give their defaults); every failed
-    // write ends the program through FatalError.
-    void LoadSettings();
-    void LoadCameras();
-    void SaveSettings(BOOL keepRunning);
-    void SaveCameras();
-    // The camera list as the settings keep it, each camera in a record of its own as a load
-    // would give it (numbered afresh, run-time state cleared); storableOnly leaves out the
-    // cameras a save leaves out. For an editor of the list; the caller frees the copy.
-    static CameraRecord* CamerasAsStored(const CameraRecord* list, bool storableOnly);
-    // An edited camera list (the setup dialog's) saved, and made the list as the settings now
-    // keep it; the camera menus follow. The cameras must be stopped.
-    void TakeCameras(const CameraRecord* edited);
-    // Deletes the key and all its subkeys; TRUE also when the key does not exist.
-    BOOL DeleteKeyTree(HKEY root, LPCSTR path);
-    // One camera's values over its key (created when missing); a failed write is fatal.
-    void WriteCamera(const CameraRecord& record);
+    // The main window's handle, or null without one.
+    HWND MainWindow() const;
 
     // The three ways to end or save. Quit and ExitAndSave end the process with exit code 0.
     [[noreturn]] void Quit();
     [[noreturn]] void ExitAndSave();
     void SaveAll() { SaveSettings(TRUE); }
+    // The store's save, around which a frameless main window takes its frame back for a moment,
+    // so that the framed window's place is what is written; keepRunning makes it frameless again.
+    void SaveSettings(BOOL keepRunning);
 
     // The notification-area icon: NIM_ADD, NIM_MODIFY or NIM_DELETE, tip = StatusBarText.
     void SetTrayIcon(DWORD message);
@@ -151,22 +120,6 @@ public:
     // the settings tests (TRUE gives frame and menu back, FALSE takes them away).
     void (*ApplyMainFrameModeHook)(BOOL restoreOnly) = nullptr;
 
-    // Camera control: start or stop one camera by number, or every active one for 0.
-    void StartCameras(int number);
-    void StopCameras(int number) override;
-    void StartTimer();
-    void StopTimer();
-    // One tick of the camera timer on the main window.
-    void TimerTick();
-    // The camera's statistics for the format, appended to out; 1 when the format's stop
-    // directive ended it.
-    int FormatStatistics(const CameraRecord* camera, const char* format, std::string& out) const;
-    // How many 100 ms polls a stop waits for a worker before it counts as hung; tests shorten it.
-    int StopPollLimit = 600;
-    // While a stop runs (its hang report's box has a message loop of its own, with the timer and
-    // the menus in it) no camera starts and the camera list stays as it is.
-    bool StopRunning() const { return StopsUnderWay > 0; }
-
     // Shows "Fatal error: (code) text" without owner window; with exitNow the process then ends
     // with exit code 1 (static objects are still destroyed, nothing is saved).
     static void FatalError(int code, LPCSTR text, BOOL exitNow);
@@ -176,21 +129,6 @@ public:
 protected:
     // The MDI client's ApplyMainFrameMode, when there is a main window; the hook otherwise.
     virtual void ApplyMainFrameMode(BOOL restoreOnly);
-
-private:
-    // Saves this list in place of the camera list.
-    void SaveCameraList(const CameraRecord* list);
-    // The names the last load took from CameraIndex. A save deletes the key of a camera only when
-    // its name is among them and no longer listed: the user removed that camera in Camera Setup.
-    std::vector<std::string> LoadedCameraNames;
-    int StopsUnderWay = 0;
-    // Timer ticks left before the statistics line may replace a notice in the status bar.
-    int NoticeTicks = 0;
-    // A running camera that is to record gets its queue; one that ended its run lets it go.
-    void BeginRecording(CameraRecord& camera);
-    void EndRecording(CameraRecord& camera);
-    // At the tick: a recording that stopped by itself is said in the status bar and the picture.
-    void WatchRecording(CameraRecord& camera);
 };
 
 // The per-camera items of the Start and Stop popups of menu, built afresh behind "All" and its

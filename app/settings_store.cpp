@@ -1,4 +1,6 @@
 // The settings store: the global settings and the camera list, to and from the registry.
+#include "app/settings_store.h"
+
 #include "app/camera_index.h"
 #include "app/camsetup_rules.h"
 #include "app/lumo_services.h"
@@ -448,26 +450,28 @@ const char UnreadCamerasText[] =
 
 } // namespace
 
-void CLumoServices::LoadSettings() {
-    ReadBatch batch(*this);
+void CSettingsStore::LoadSettings() {
+    CWinApp::ReadBatch batch(Profile);
     auto read = [this](const GlobalValue& value) {
-        this->*value.Member =
-            static_cast<int32_t>(GetProfileInt(SettingsSection, value.Name, value.Default));
+        Settings.*value.Member =
+            static_cast<int32_t>(Profile.GetProfileInt(SettingsSection, value.Name, value.Default));
     };
     std::for_each(std::begin(GlobalValues), std::end(GlobalValues), read);
     std::for_each(std::begin(LaterValues), std::end(LaterValues), read);
-    StatusbarFormat = GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
-    RecordingFolder = GetProfileString(SettingsSection, "RecordingFolder", "");
+    Settings.StatusbarFormat =
+        Profile.GetProfileString(SettingsSection, "StatusbarFormat", DefaultStatisticsFormat);
+    Settings.RecordingFolder = Profile.GetProfileString(SettingsSection, "RecordingFolder", "");
     // A number that is not there reads back as whichever default is asked for.
     auto stored = [this](const char* name) {
-        return GetProfileInt(SettingsSection, name, 0) == GetProfileInt(SettingsSection, name, 1);
+        return Profile.GetProfileInt(SettingsSection, name, 0) ==
+               Profile.GetProfileInt(SettingsSection, name, 1);
     };
-    MainSizeStored = stored("MainCx") && stored("MainCy");
-    CycleSeconds = lumo::CycleSecondsFrom(CycleSeconds);
+    Settings.MainSizeStored = stored("MainCx") && stored("MainCy");
+    Settings.CycleSeconds = lumo::CycleSecondsFrom(Settings.CycleSeconds);
     // A frameless main window has no room for the bars.
-    if (MainFrameLess) {
-        ShowToolBar = 0;
-        ShowStatusBar = 0;
+    if (Settings.MainFrameLess) {
+        Settings.ShowToolBar = 0;
+        Settings.ShowStatusBar = 0;
     }
     LoadCameras();
     // Keys the list does not name are not the list's to change: they stay as they are, and the
@@ -476,13 +480,13 @@ void CLumoServices::LoadSettings() {
         AfxMessageBox(UnreadCamerasText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CLumoServices::LoadCameras() {
+void CSettingsStore::LoadCameras() {
     // About twenty values a camera: each camera's key is opened once for all of them.
-    ReadBatch batch(*this);
+    CWinApp::ReadBatch batch(Profile);
     FreeCameras(CameraList);
     LoadedCameraNames.clear();
     std::vector<BYTE> index;
-    if (!GetProfileBinary(CamerasSection, "CameraIndex", &index))
+    if (!Profile.GetProfileBinary(CamerasSection, "CameraIndex", &index))
         return;
     CameraRecord** tail = &CameraList;
     int number = 0;
@@ -490,7 +494,8 @@ void CLumoServices::LoadCameras() {
     std::string name;
     while (lumo::NextCameraIndexName(index.data(), index.size(), &pos, &name)) {
         if (++number > lumo::MaxCameras) {
-            FatalError(TooManyCamerasCode, "More than 1000 camera's? Are you nuts?", TRUE);
+            CLumoServices::FatalError(TooManyCamerasCode, "More than 1000 camera's? Are you nuts?",
+                                      TRUE);
             return;
         }
         auto* record = new CameraRecord;
@@ -502,52 +507,31 @@ void CLumoServices::LoadCameras() {
 
         std::string section = CamerasSection + name;
         for (const CameraValue& value : CameraValues)
-            ReadCameraValue(*this, section.c_str(), value, *record);
+            ReadCameraValue(Profile, section.c_str(), value, *record);
     }
 }
 
-void CLumoServices::SaveSettings(BOOL keepRunning) {
-    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    // The main frame records the framed window's placement in every state. A minimised or
-    // maximised window is left as it is: reshaping it would not change its normal rectangle.
-    bool reshape = MainFrameLess && !(main && (::IsIconic(main) || ::IsZoomed(main)));
-    // The hide and show around the reshape are not the user's: a window in the tray stays there,
-    // and the workers idle or run as before.
-    bool wasVisible = main && ::IsWindowVisible(main);
-    int32_t wasHidden = MainWindowHidden;
-    if (MainFrameLess) {
-        if (main)
-            ::ShowWindow(main, SW_HIDE);
-        ShowStatusBar = 0;
-        ShowToolBar = 0;
-        // The framed window's move and size handling records MainX to MainCy before they are
-        // written.
-        if (reshape)
-            ApplyMainFrameMode(TRUE);
-    }
+void CSettingsStore::SaveSettings() {
     for (const GlobalValue& value : GlobalValues)
-        Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
-    Require(WriteProfileString(SettingsSection, "StatusbarFormat", StatusbarFormat.c_str()),
+        Require(Profile.WriteProfileInt(SettingsSection, value.Name, Settings.*value.Member),
+                value.WriteCode);
+    Require(Profile.WriteProfileString(SettingsSection, "StatusbarFormat",
+                                       Settings.StatusbarFormat.c_str()),
             StatusbarFormatWriteCode);
     for (const GlobalValue& value : LaterValues)
-        Require(WriteProfileInt(SettingsSection, value.Name, this->*value.Member), value.WriteCode);
-    Require(WriteProfileString(SettingsSection, "RecordingFolder", RecordingFolder.c_str()),
+        Require(Profile.WriteProfileInt(SettingsSection, value.Name, Settings.*value.Member),
+                value.WriteCode);
+    Require(Profile.WriteProfileString(SettingsSection, "RecordingFolder",
+                                       Settings.RecordingFolder.c_str()),
             RecordingFolderWriteCode);
     SaveCameras();
-    if (MainFrameLess && keepRunning) {
-        if (reshape)
-            ApplyMainFrameMode(FALSE);
-        if (wasVisible)
-            ::ShowWindow(main, SW_SHOW);
-        MainWindowHidden = wasHidden;
-    }
 }
 
-void CLumoServices::SaveCameras() {
+void CSettingsStore::SaveCameras() {
     SaveCameraList(CameraList);
 }
 
-void CLumoServices::SaveCameraList(const CameraRecord* list) {
+void CSettingsStore::SaveCameraList(const CameraRecord* list) {
     // Every camera is written over its own key, then the index, and only then go the keys of
     // cameras the user removed: whenever the save ends, each listed camera is as it was or as
     // this save writes it. A camera whose name the registry cannot hold as a key is left out,
@@ -560,14 +544,14 @@ void CLumoServices::SaveCameraList(const CameraRecord* list) {
 
     std::vector<uint8_t> index;
     if (!lumo::BuildCameraIndex(list, &index, Storable))
-        FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
+        CLumoServices::FatalSystemError(GrowIndexCode, TRUE, ERROR_NOT_ENOUGH_MEMORY);
     const bool listsNone = index.empty();
     if (!listsNone)
-        Require(WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
-                                   static_cast<UINT>(index.size())),
+        Require(Profile.WriteProfileBinary(CamerasSection, "CameraIndex", index.data(),
+                                           static_cast<UINT>(index.size())),
                 WriteIndexCode);
     else if (!DeleteCameraIndex())
-        FatalError(DeleteTreeCode, RegistryError, TRUE);
+        CLumoServices::FatalError(DeleteTreeCode, RegistryError, TRUE);
     index = std::vector<uint8_t>();
     // A key goes only with a camera that this run loaded and that is no longer listed, which
     // Camera Setup's Remove alone does. Every other key stays: one the load could not take (an
@@ -576,13 +560,13 @@ void CLumoServices::SaveCameraList(const CameraRecord* list) {
     for (const std::string& name : LoadedCameraNames)
         if (lumo::CameraNameProblem(name).empty() && !NamedInList(list, name) &&
             !DeleteRemovedCameraKey(name))
-            FatalError(DeleteTreeCode, RegistryError, TRUE);
+            CLumoServices::FatalError(DeleteTreeCode, RegistryError, TRUE);
     // The tree itself goes with the last camera, unless something else is kept in it.
     if (listsNone && !DeleteKeyIfEmpty(""))
-        FatalError(DeleteTreeCode, RegistryError, TRUE);
+        CLumoServices::FatalError(DeleteTreeCode, RegistryError, TRUE);
 }
 
-CameraRecord* CLumoServices::CamerasAsStored(const CameraRecord* list, bool storableOnly) {
+CameraRecord* CSettingsStore::CamerasAsStored(const CameraRecord* list, bool storableOnly) {
     CameraRecord* copies = nullptr;
     CameraRecord** tail = &copies;
     int number = 0;
@@ -600,7 +584,7 @@ CameraRecord* CLumoServices::CamerasAsStored(const CameraRecord* list, bool stor
     return copies;
 }
 
-void CLumoServices::TakeCameras(const CameraRecord* edited) {
+void CSettingsStore::TakeCameras(const CameraRecord* edited) {
     SaveCameraList(edited);
     // The list a load would now give: the cameras the index lists, in its order.
     CameraRecord* stored = CamerasAsStored(edited, true);
@@ -609,16 +593,15 @@ void CLumoServices::TakeCameras(const CameraRecord* edited) {
     LoadedCameraNames.clear();
     for (const CameraRecord* record = CameraList; record; record = record->Next)
         LoadedCameraNames.push_back(record->Name);
-    BuildCameraMenus();
 }
 
-void CLumoServices::WriteCamera(const CameraRecord& record) {
+void CSettingsStore::WriteCamera(const CameraRecord& record) {
     std::string section = CamerasSection + record.Name;
     for (const CameraValue& value : CameraValues)
-        Require(WriteCameraValue(*this, section.c_str(), value, record), value.WriteCode);
+        Require(WriteCameraValue(Profile, section.c_str(), value, record), value.WriteCode);
 }
 
-BOOL CLumoServices::DeleteKeyTree(HKEY root, LPCSTR path) {
+BOOL CSettingsStore::DeleteKeyTree(HKEY root, LPCSTR path) {
     char buffer[KeyPathChars];
     size_t length = path ? std::strlen(path) : 0;
     // A path that does not fit cannot be worked on.

@@ -10,6 +10,10 @@
                           window shows a picture, memory and CPU per camera, WM_NULL round trips;
                           and the seconds a bare Win32 MDI program (mdi_bare.exe) needs for as
                           many child windows, the system's own share of making them
+  lumo_bench.py fast      96 cameras at 25 pictures/s of 640x480 into 160x120 windows: 2,400
+                          pictures a second, more than one GUI thread can decode; pictures
+                          fetched, decoded and shown a second, the GUI thread's share of a core
+                          and WM_NULL round trips while they come
   lumo_bench.py stop      what lumo.exe still holds after Stop All of 200 and 998 cameras at
                           1 picture/s: kernel handles (by type), working set, resident
                           memory, threads, file descriptors and the sockets in
@@ -485,10 +489,11 @@ def bare_case(count):
     return {"start": printed - styled, "created": created, "styled": styled}
 
 
-def lumo_with_cameras(count, cam, auto_start):
-    """lumo.exe with count cameras of camsim's at 1 picture/s in frameless windows side by side."""
-    cameras = [camera(f"cam-{i + 1}", cam.first_port + i, 1, (i % COLUMNS) * CELL[0],
-                      (i // COLUMNS) * CELL[1], *CELL) for i in range(count)]
+def lumo_with_cameras(count, cam, auto_start, speed=1, cell=CELL, columns=COLUMNS):
+    """lumo.exe with count cameras of camsim's at speed pictures/s in frameless windows of cell
+    side by side."""
+    cameras = [camera(f"cam-{i + 1}", cam.first_port + i, speed, (i % columns) * cell[0],
+                      (i // columns) * cell[1], *cell) for i in range(count)]
     settings = {"AutoStart": auto_start, "MainX": 0, "MainY": 0, "MainCx": DESKTOP_SIZE[0],
                 "MainCy": DESKTOP_SIZE[1] - 30, "ShowToolBar": 0, "ShowStatusBar": 1,
                 "CameraFrameLess": 1, "StatusbarFormat": "%t %n: Rate: %f Received: %r"}
@@ -590,6 +595,51 @@ def run_scale(counts, size, seconds):
               f"{p['ticks'] if p else 0:5.2f}{bare}", flush=True)
     print("Aims at 998 cameras: x styl <= 1.1, WM_NULL median (sping and ping) under 50 ms, "
           "MB/cam <= 1.5.")
+
+
+# --- fast -----------------------------------------------------------------------------------
+
+FAST_CELL = (160, 120)
+FAST_COLUMNS = 24  # all on the desktop, none covered
+
+
+def run_fast(count, speed, seconds):
+    quality = picture_qualities()["picture_46k.jpg"]
+    print(f"{count} cameras at Speed {speed} from one camsim, 640x480 pictures at quality "
+          f"{quality}, frameless {FAST_CELL[0]} x {FAST_CELL[1]} windows side by side; steady "
+          f"state over {seconds:.0f} s, after every window showed a picture. Aim: "
+          f"{count * speed} pictures a second shown, WM_NULL median under 50 ms.")
+    print("fetch/s, decod/s, shown/s: pictures a second camsim sent, the views decoded and "
+          "painted; lag: mean pictures fetched after the shown one by its paint; lumo%, gui%, "
+          "srv%, sim%: CPU of lumo.exe, its GUI thread, wineserver, camsim; ping: WM_NULL ms "
+          "(median / 90% / max); ticks: status bar line changes a second")
+    print(f"{'cameras':>7} {'ready':>6} {'fetch/s':>7} {'decod/s':>7} {'shown/s':>7} {'lag':>5} "
+          f"{'lumo%':>6} {'gui%':>5} {'srv%':>5} {'sim%':>5} {'ping':>18} {'ticks':>5}",
+          flush=True)
+    cam = Camsim(count, "640x480", quality)
+    lumo = lumo_with_cameras(count, cam, 1, speed, FAST_CELL, FAST_COLUMNS)
+    try:
+        showing = lumo.wait_for(lambda c: c["views_showing"] >= count, 120,
+                                lambda c: c["views_showing"])
+        time.sleep(3)
+        d = measure(lumo, cam, seconds)
+        d["ping"] = gui_ping(60, 100)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+0+0" % DESKTOP_SIZE,
+                        "+repage", os.path.join(WORK, f"fast_{count}.png")])
+    finally:
+        lumo.stop()
+        cam.stop()
+    p = d["ping"]
+    ping = f"{p['median']:.2f}/{p['p90']:.2f}/{p['max']:.1f}" if p else "none"
+    if p and p["timeouts"]:
+        ping += f" ({p['timeouts']} timeouts)"
+    s = d["seconds"]
+    print(f"{count:>7} {showing if showing is not None else -1:6.1f} {d['fetched'] / s:7.1f} "
+          f"{d['decoded'] / s:7.1f} {d['shown'] / s:7.1f} "
+          f"{d['lag_sum'] / max(d['shown'], 1):5.2f} {d['lumo_cpu'] * 100 / s:6.0f} "
+          f"{d['gui_cpu'] * 100 / s:5.0f} {d['server_cpu'] * 100 / s:5.0f} "
+          f"{d['camsim_cpu'] * 100 / s:5.0f} {ping:>18} {p['ticks'] if p else 0:5.2f}",
+          flush=True)
 
 
 # --- stop -----------------------------------------------------------------------------------
@@ -845,6 +895,10 @@ def main():
     scale.add_argument("--cameras", type=int, nargs="+", default=[100, 998])
     scale.add_argument("--size", default="640x480")
     scale.add_argument("--seconds", type=float, default=10)
+    fast = sub.add_parser("fast")
+    fast.add_argument("--cameras", type=int, default=96)
+    fast.add_argument("--speed", type=int, default=25)
+    fast.add_argument("--seconds", type=float, default=10)
     stop = sub.add_parser("stop")
     stop.add_argument("--cameras", type=int, nargs="+", default=[200, 998])
     stop.add_argument("--rounds", type=int, default=2)
@@ -869,6 +923,8 @@ def main():
         run_requests(args.pictures)
     elif args.bench == "record":
         run_record(args.cameras, args.seconds, args.rounds)
+    elif args.bench == "fast":
+        run_fast(args.cameras, args.speed, args.seconds)
     elif args.bench == "stop":
         run_stop(args.cameras, args.rounds)
     else:

@@ -38,8 +38,12 @@ void CLumoBufMgr::Release() {
 
 FrameBuffer* CLumoBufMgr::Get() {
     OutCount.fetch_add(1, std::memory_order_acq_rel);
-    if (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head))
-        return reinterpret_cast<FrameBuffer*>(entry);
+    if (PSLIST_ENTRY entry = ::InterlockedPopEntrySList(&Head)) {
+        // A recycled buffer must not pass for one prepared again.
+        auto* buffer = reinterpret_cast<FrameBuffer*>(entry);
+        buffer->Prepared = FrameBuffer::NOT_PREPARED;
+        return buffer;
+    }
     return new FrameBuffer;
 }
 
@@ -71,21 +75,59 @@ void CLumoBufMgr::WaitForReturn(int bound, DWORD timeoutMs) {
     WorkerWaiting.store(0);
 }
 
-void CLumoBufMgr::SetTargetWindow(HWND window) {
-    Target.store(window);
-    if (window)
+namespace {
+
+// A worker's use of something the view hands over, between its look and its end: the view,
+// taking it away, waits for that use to end, and the worker never waits for the view.
+template <typename T> void HandOver(std::atomic<T>& slot, T value, std::atomic<int>& inUse) {
+    slot.store(value);
+    if (value)
         return;
-    // A post between its look and its queue takes a moment; the worker never waits for us.
-    while (Posting.load() != 0)
+    while (inUse.load() != 0)
         ::SwitchToThread();
 }
 
+class InUse {
+public:
+    explicit InUse(std::atomic<int>& count) : Count(count) { Count.fetch_add(1); }
+    ~InUse() { Count.fetch_sub(1); }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    std::atomic<int>& Count;
+};
+
+} // namespace
+
+void CLumoBufMgr::SetTargetWindow(HWND window) {
+    // A post between its look and its queue takes a moment.
+    HandOver(Target, window, Posting);
+}
+
+void CLumoBufMgr::SetPreparer(FramePreparer* preparer) {
+    // A picture's preparation takes a decode at most.
+    HandOver(Preparer, preparer, Preparing);
+}
+
+void CLumoBufMgr::Prepare(FrameBuffer& frame, const CameraRecord& camera) {
+    InUse use(Preparing);
+    frame.Prepared = FrameBuffer::NOT_PREPARED;
+    if (FramePreparer* preparer = Preparer.load())
+        preparer->Prepare(frame, camera);
+}
+
+void CLumoBufMgr::Forget(FrameBuffer& frame) {
+    InUse use(Preparing);
+    if (FramePreparer* preparer = Preparer.load(); preparer && frame.Prepared >= 0)
+        preparer->Forget(frame);
+    frame.Prepared = FrameBuffer::NOT_PREPARED;
+}
+
 bool CLumoBufMgr::PostToTarget(UINT message, WPARAM wParam, LPARAM lParam) {
-    Posting.fetch_add(1);
+    InUse use(Posting);
     HWND target = Target.load();
     if (target && BeforePost)
         BeforePost();
-    bool posted = target && ::PostMessageA(target, message, wParam, lParam);
-    Posting.fetch_sub(1);
-    return posted;
+    return target && ::PostMessageA(target, message, wParam, lParam);
 }

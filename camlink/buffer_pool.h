@@ -11,10 +11,16 @@
 #include <atomic>
 #include <windows.h>
 
+struct CameraRecord;
+
 struct alignas(MEMORY_ALLOCATION_ALIGNMENT) FrameBuffer {
     SLIST_ENTRY Link; // the pool's, while the buffer lies in it
     int32_t Length = 0;
     int32_t HeldByWorker = 0;
+    // What the view's preparer made of the picture on the worker's thread, a number of its own;
+    // NOT_PREPARED when nothing was, and the view then does it all itself.
+    int32_t Prepared = NOT_PREPARED;
+    static constexpr int32_t NOT_PREPARED = -1;
     // The answer's header lies right in front of its picture, so one receive can take the
     // header and as much of the picture as has arrived with it.
     uint8_t Header[lumo::IMAGE_HEADER_LENGTH];
@@ -32,6 +38,19 @@ constexpr int MAX_FRAMES_IN_FLIGHT = 2;
 // with two each, the last window's first picture would wait behind every other window's second,
 // and those seconds are older than the one fetched once the first is shown.
 constexpr int FRAMES_IN_FLIGHT_BEFORE_FIRST_RETURN = 1;
+
+// The view's work on a picture that its camera's worker does for it before the post, so that the
+// GUI thread is left the least: it runs on the worker's thread, one picture at a time.
+class FramePreparer {
+public:
+    // Leaves in frame.Prepared what it made of the camera's picture (NOT_PREPARED for nothing).
+    virtual void Prepare(FrameBuffer& frame, const CameraRecord& camera) = 0;
+    // The post of a prepared frame failed: what was made for it is given up.
+    virtual void Forget(FrameBuffer& frame) = 0;
+
+protected:
+    ~FramePreparer() = default;
+};
 
 class CLumoBufMgr {
 public:
@@ -75,6 +94,14 @@ public:
     // then still belongs to the caller.
     bool PostToTarget(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The view's preparer, set with its window and taken away before the view goes: once the
+    // preparer is null no preparation is under way any more, and none starts.
+    void SetPreparer(FramePreparer* preparer);
+    // For the worker, before it posts the frame: the preparer's Prepare, or nothing.
+    void Prepare(FrameBuffer& frame, const CameraRecord& camera);
+    // For the worker, when that post failed.
+    void Forget(FrameBuffer& frame);
+
     // Pools alive in this process, for tests that look for leaks.
     static int LivePools();
 
@@ -102,6 +129,9 @@ private:
     // the view looks at the count after it cleared the target, so one of them sees the other.
     std::atomic<HWND> Target{nullptr};
     std::atomic<int> Posting{0};
+    // The same hand-over for the preparer.
+    std::atomic<FramePreparer*> Preparer{nullptr};
+    std::atomic<int> Preparing{0};
 };
 
 // The GUI side's hold on a camera's pool: it makes the pool and lets go of it when it ends.

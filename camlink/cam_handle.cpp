@@ -555,10 +555,14 @@ CCamHandle::Outcome CCamHandle::Run(CameraRecord* record) {
         FrameBuffer* picture = FetchPicture(imageDataLength, ErrorText);
         if (!picture)
             return AfterFailure();
+        // The view's decode, here on this thread: the GUI thread is left to show the picture.
+        Pool->Prepare(*picture, *record);
         picture->HeldByWorker = 0;
         // A failed post leaves the buffer with the sender; back into the pool with it.
-        if (!PostCameraFrame(*Pool, picture, record))
+        if (!PostCameraFrame(*Pool, picture, record)) {
+            Pool->Forget(*picture);
             Pool->Put(picture);
+        }
         // After the post, so the recording never delays a picture: the view only reads the
         // buffer, and only this worker fills it again, with its next picture.
         OfferToRecording(*picture, *record);

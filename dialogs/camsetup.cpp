@@ -44,8 +44,9 @@ const MessageEntry CCamsetup::Entries[] = {
 };
 const MessageMap CCamsetup::Map = {&CDialog::Map, Entries};
 
-CCamsetup::CCamsetup(CLumoServices& services, CWnd* parent)
-    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()), Services(services) {}
+CCamsetup::CCamsetup(CSettingsStore& store, CLumoServices& services, CWnd* parent)
+    : CDialog(IDD_CAMERA_SETUP, parent), CameraSettings(NewCamera()), Store(store),
+      Services(services) {}
 
 CCamsetup::~CCamsetup() {
     FreeCameras(Cameras);
@@ -85,7 +86,7 @@ BOOL CCamsetup::OnInitDialog() {
     }
     NameBox.SetCurSel(0);
     FreeCameras(Cameras);
-    Cameras = CLumoServices::CamerasAsStored(Services.CameraList, false);
+    Cameras = CSettingsStore::CamerasAsStored(Store.Cameras(), false);
     if (!Cameras)
         return TRUE;
     NameBox.AddString(Cameras->Name.c_str());
@@ -212,10 +213,11 @@ bool CCamsetup::StoreCamera() {
 }
 
 void CCamsetup::HandOver() {
-    Services.TakeCameras(Cameras);
+    Store.TakeCameras(Cameras);
+    Services.BuildCameraMenus();
     // Edited on from what the settings now keep, as the next opening would.
     FreeCameras(Cameras);
-    Cameras = CLumoServices::CamerasAsStored(Services.CameraList, false);
+    Cameras = CSettingsStore::CamerasAsStored(Store.Cameras(), false);
 }
 
 void CCamsetup::OnApply() {

@@ -14,13 +14,16 @@
 // The working copy is the dialog's CameraSettings base, so its fields stay plain members, named
 // as the record's; the frame rate is the choice of the radio buttons.
 class CLumoServices;
+class CSettingsStore;
 
 class CCamsetup : public CDialog, public CameraSettings {
 public:
-    explicit CCamsetup(CLumoServices& services, CWnd* parent = nullptr);
+    CCamsetup(CSettingsStore& store, CLumoServices& services, CWnd* parent = nullptr);
     ~CCamsetup() override;
 
-    // The camera list it copies and the store it hands the edited copy to.
+    // The store whose camera list it copies and takes the edited copy.
+    CSettingsStore& Store;
+    // Whose camera menus follow the list.
     CLumoServices& Services;
 
     int32_t FrameRateChoice = 0;

@@ -2,14 +2,13 @@
 
 #include "camlink/camera_record.h"
 #include "display/child_frame.h"
-#include "display/display_host.h"
 #include "display/lumo_view.h"
 #include "res/resource.h"
 
-CLumoView* OpenCameraWindow(CameraRecord& camera, CDisplayHost& host, bool activate) {
+CLumoView* OpenCameraWindow(CameraRecord& camera, CWnd* mainFrame, bool activate) {
     auto* frame = new CChildFrame;
-    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                          CWnd::FromHandlePermanent(host.MainWindow()), &camera)) {
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, mainFrame,
+                          &camera)) {
         // Not yet self-deleting: a window that came and went left the object to us.
         delete frame;
         return nullptr;

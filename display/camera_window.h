@@ -5,15 +5,15 @@
 
 #include <windows.h>
 
-class CDisplayHost;
 class CLumoView;
+class CWnd;
 struct CameraRecord;
 
-// Opens the camera's window in the host's main window and returns its view, or null when it
+// Opens the camera's window in the main frame's camera area and returns its view, or null when it
 // could not be made. A camera stored maximised starts so, as the active window. Any other comes
 // on top of the camera windows, as the active one, or with activate false as one that is not:
 // a caller that opens several at once activates the last itself.
-CLumoView* OpenCameraWindow(CameraRecord& camera, CDisplayHost& host, bool activate = true);
+CLumoView* OpenCameraWindow(CameraRecord& camera, CWnd* mainFrame, bool activate = true);
 // Closes it, if it is open: frame, view and the view's buffer pool go, and the status text that
 // the view kept. WindowOpen is clear before the window's last messages are handled.
 void CloseCameraWindow(CameraRecord& camera);

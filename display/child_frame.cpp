@@ -103,7 +103,7 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     // A window stored wholly outside the camera area (a smaller main window, other monitors)
     // would be out of reach: it comes inside. Before the main window is first shown the area
     // may not have its size yet (a maximised start): the host brings the windows in then.
-    if (host->CameraAreaHasItsSize() && cs.hwndParent)
+    if (host->CameraAreaHasItsSize && cs.hwndParent)
         BringInside(*camera, width, height, ReachableArea(cs.hwndParent, ScreensRect()));
     cs.x = camera->X;
     cs.y = camera->Y;
@@ -179,8 +179,9 @@ void CChildFrame::KeepAspect(CameraRecord& camera, WPARAM edge, RECT* window) {
     *window = {box.Left, box.Top, box.Right, box.Bottom};
     char text[32];
     std::snprintf(text, sizeof text, "%d x %d", width, height);
-    if (CDisplayHost* host = DisplayHost())
-        host->SetStatusText(text);
+    if (DisplayHost())
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_STATUS_LINE,
+                       static_cast<WPARAM>(StatusLine::Plain), reinterpret_cast<LPARAM>(text));
 }
 
 void CChildFrame::BringIntoReach(const RECT& screens) {
@@ -228,7 +229,8 @@ LRESULT CChildFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
         CameraRecord* camera = Camera();
         CView* view = GetActiveView();
         if (camera && view && camera->Window == view->m_hWnd) {
-            DisplayHost()->StopCameras(camera->Number);
+            ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_CLOSED,
+                           static_cast<WPARAM>(camera->Number), 0);
             return 0;
         }
         // No camera that holds this window to stop: it closes as any window does.

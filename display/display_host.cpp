@@ -11,3 +11,7 @@ CDisplayHost* DisplayHost() {
 void SetDisplayHost(CDisplayHost* displayHost) {
     host = displayHost;
 }
+
+HWND MainWindowOf(HWND cameraWindow) {
+    return cameraWindow ? ::GetAncestor(cameraWindow, GA_ROOT) : nullptr;
+}

@@ -1,5 +1,7 @@
-// What the camera windows need from the application above them. The application registers
-// itself as the host at its construction; the camera windows never reach up to it otherwise.
+// What the camera windows read of the application above them. The application fills a host and
+// registers it at its construction; what the camera windows ask of the application they send to
+// their main window (display/window_messages.h), which answers for it. They never reach up to it
+// otherwise.
 #pragma once
 
 #include <windows.h>
@@ -28,29 +30,28 @@ enum class Arrangement { TileHorizontal, TileVertical, Arrange, Fit, ArrangeAndF
 
 class CDisplayHost {
 public:
-    virtual ~CDisplayHost() = default;
+    // The settings and the camera list are the application's, read where they live.
+    CDisplayHost(const DisplaySettings& settings, CameraRecord* const& cameras)
+        : Settings(settings), CameraList(cameras) {}
+    CDisplayHost(const CDisplayHost&) = delete;
+    CDisplayHost& operator=(const CDisplayHost&) = delete;
 
-    virtual const DisplaySettings& Display() const = 0;
+    const DisplaySettings& Display() const { return Settings; }
+    // The camera list, in its order.
+    CameraRecord* Cameras() const { return CameraList; }
+
     // False until the main window is first shown: until then the camera area may not have the
     // size it is shown at (a start maximised), and no window is measured against it.
-    virtual bool CameraAreaHasItsSize() const { return true; }
-    virtual void StopCameras(int number) = 0;
-    // The main window: the camera windows are made in it, and a drag in a frameless one moves
-    // it by its caption.
-    virtual HWND MainWindow() const = 0;
-    virtual void ToggleCameraFrameless() = 0;
-    // The camera area's popup menu at a screen point.
-    virtual void ShowContextMenu(POINT point) = 0;
-    // The main window's status bar line.
-    virtual void SetStatusText(LPCSTR text) = 0;
-    // A line for the status bar that the next statistics line must not overwrite at once.
-    virtual void ShowNotice(LPCSTR text) { SetStatusText(text); }
-    virtual void ArrangeWindows(Arrangement arrangement) = 0;
-    // The camera list, in its order.
-    virtual CameraRecord* Cameras() const { return nullptr; }
-    // Camera > Record: the camera's recording on or off.
-    virtual void ToggleRecording(CameraRecord&) {}
+    bool CameraAreaHasItsSize = true;
+
+private:
+    const DisplaySettings& Settings;
+    CameraRecord* const& CameraList;
 };
 
 CDisplayHost* DisplayHost();
 void SetDisplayHost(CDisplayHost* host);
+
+// The main window a camera window is shown in: the top-level window it lies in. The camera
+// windows are made in it, and a drag in a frameless one moves it by its caption.
+HWND MainWindowOf(HWND cameraWindow);

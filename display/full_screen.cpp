@@ -212,7 +212,7 @@ bool BeginFullScreen(CLumoView& view) {
     // taskbar.
     // The view draws every picture here through the window's own DC.
     if (!window->CreateEx(WS_EX_TOPMOST, CWnd::OwnDcClassName(), "", WS_POPUP, r.left, r.top,
-                          r.right - r.left, r.bottom - r.top, host->MainWindow(), nullptr)) {
+                          r.right - r.left, r.bottom - r.top, MainWindowOf(view.m_hWnd), nullptr)) {
         delete window;
         return false;
     }
@@ -239,9 +239,8 @@ void EndFullScreen() {
             ::SendMessageA(::GetParent(frame->m_hWnd), WM_MDIACTIVATE,
                            reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
     window->Unshow();
-    HWND main = nullptr;
-    if (CDisplayHost* host = DisplayHost())
-        main = host->MainWindow();
+    // Its owner, the main window it was made for.
+    HWND main = ::GetWindow(window->m_hWnd, GW_OWNER);
     window->DestroyWindow();
     if (main && ::IsWindowVisible(main))
         ::SetForegroundWindow(main);

@@ -65,8 +65,6 @@ RECT LetterboxIn(HWND window) {
 
 } // namespace
 
-std::atomic<bool> CLumoView::FailNextBitmap{false};
-
 const MessageEntry CLumoView::Entries[] = {
     dispatch::Msg<&CLumoView::OnCameraFrame>(WM_CAMERA_FRAME),
     dispatch::Msg<&CLumoView::OnCameraStatus>(WM_CAMERA_STATUS),
@@ -103,6 +101,7 @@ CLumoView::~CLumoView() {
     // not outlive the pool it posts to.
     DestroyWindowInDestructor();
     FreeStatusText(OwnedStatus);
+    Pool->SetPreparer(nullptr);
     DestroyBitmap();
     Pool->SetTargetWindow(nullptr);
 }
@@ -120,6 +119,7 @@ int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
     int result = CView::OnCreate(cs);
     if (result != -1) {
         Pool->SetTargetWindow(m_hWnd);
+        Pool->SetPreparer(&Slots);
         CountUp(ViewFrameCounters().ViewsCreated);
     }
     return result;
@@ -128,65 +128,65 @@ int CLumoView::OnCreate(LPCREATESTRUCTA cs) {
 // The window's last message: from here on posts fail, and what was queued is taken back.
 LRESULT CLumoView::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
     Pool->SetTargetWindow(nullptr);
+    Pool->SetPreparer(nullptr);
     ReclaimQueuedMessages();
     if (FullScreen)
         EndFullScreen();
     return Default(WM_NCDESTROY, wParam, lParam);
 }
 
+// The slots' bitmaps go with the slots, once none is selected any more.
 void CLumoView::DestroyBitmap() {
     if (BitmapDc) {
         ::SelectObject(BitmapDc.Get(), BitmapDcDefault);
         BitmapDc.Reset();
     }
-    Bitmap.Destroy();
-    Bits = nullptr;
-    BitmapCreated = 0;
-    BackBitmap.Destroy();
-    BackBits = nullptr;
 }
 
-// The bitmap the decoder writes into is the one not shown; it is made again whenever the
-// decoded size changes (another picture size, or a window resized to another scale).
-uint8_t* CLumoView::PixelsFor(const uint8_t* headers, int width, int height) {
-    if (!BackBitmap.IsNull() && BackBitmap.GetWidth() == width &&
-        BackBitmap.GetHeight() == height) {
-        // GDI may still be reading the bits for a stretch it has batched.
-        ::GdiFlush();
-        return static_cast<uint8_t*>(BackBits);
-    }
-    BackBitmap.Destroy();
-    BackBits = nullptr;
-    void* bits = nullptr;
-    HBITMAP bitmap = nullptr;
-    if (!FailNextBitmap.exchange(false))
-        bitmap = ::CreateDIBSection(
-            nullptr, reinterpret_cast<const BITMAPINFO*>(headers + JpegDecoder::BITMAP_INFO_OFFSET),
-            DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap)
-            ::DeleteObject(bitmap);
-        return nullptr; // no bitmap: nothing is written, the frame is dropped
-    }
-    BackBitmap.Attach(bitmap);
-    BackBits = bits;
-    return static_cast<uint8_t*>(bits);
+CImage& CLumoView::ShownBitmap() {
+    PictureSlot* shown = Slots.Shown();
+    return shown ? shown->Bitmap : NoBitmap;
 }
 
-bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int areaHeight) {
-    int imageLength = 0;
-    if (!Decoder.DecodeJpeg(data, length, &imageLength, *this, areaWidth, areaHeight))
-        return false;
-    Bitmap.Swap(BackBitmap);
-    std::swap(Bits, BackBits);
+void CLumoView::ShowSlot(PictureSlot& slot) {
     if (!BitmapDc) {
         CClientDC dc(m_hWnd);
         BitmapDc.Reset(::CreateCompatibleDC(dc.m_hDC));
-        BitmapDcDefault = ::SelectObject(BitmapDc.Get(), Bitmap);
-    } else {
-        ::SelectObject(BitmapDc.Get(), Bitmap);
+        BitmapDcDefault = ::SelectObject(BitmapDc.Get(), slot.Bitmap);
     }
-    BitmapCreated = 1;
+    Slots.Show(slot, BitmapDc.Get());
+}
+
+void CLumoView::NoteDrop(const char* reason) {
+    std::snprintf(DropReason, sizeof DropReason, "%s", reason);
+}
+
+// The GUI thread's own decode, into a free slot that goes on screen once the frame has decoded.
+bool CLumoView::UpdateBitmap(const uint8_t* data, int length, int areaWidth, int areaHeight,
+                             bool* noSlot) {
+    PictureSlot* slot = Slots.Claim();
+    if (!slot) {
+        if (noSlot)
+            *noSlot = true;
+        return false;
+    }
+    if (!slot->Decode(Decoder, data, length, areaWidth, areaHeight)) {
+        NoteDrop(Decoder.DropReason());
+        Slots.Release(*slot);
+        return false;
+    }
+    ShowSlot(*slot);
+    return true;
+}
+
+// A picture the worker decoded, or tried to.
+bool CLumoView::ShowPrepared(PictureSlot& slot) {
+    if (!Slots.IsReady(slot)) {
+        NoteDrop(slot.Reason);
+        Slots.Release(slot);
+        return false;
+    }
+    ShowSlot(slot);
     return true;
 }
 
@@ -196,22 +196,25 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
     CountUp(counters.Arrived);
     ++FramesArrived;
     // A paint comes only once no posted message is queued, which a steady stream of frames never
-    // leaves: so each frame is painted as it is decoded. Every frame is decoded, none skipped for
+    // leaves: so each frame is painted as it arrives. Every frame is shown, none skipped for
     // a newer one behind it: the worker fetches a picture only while fewer than two are out, so
     // the one shown is at most one behind, and under a long queue of many cameras' frames a
     // skipped one would only have been replaced by the next one skipped.
+    PictureSlot* prepared = Slots.Prepared(*buffer);
     const DisplaySettings* settings = Settings();
     if (camera && settings && camera->WindowOpen) {
         int border = BorderWidth(*settings);
         RECT area = ShownArea(*camera);
         int width = ShownExtent(area.right - area.left, border);
         int height = ShownExtent(area.bottom - area.top, border);
+        Slots.SetTarget(width, height);
         int64_t now = static_cast<int64_t>(::GetTickCount64());
-        if (UpdateBitmap(buffer->Data, buffer->Length, width, height)) {
+        if (prepared ? ShowPrepared(*prepared)
+                     : UpdateBitmap(buffer->Data, buffer->Length, width, height)) {
             CountUp(counters.Decoded);
             DecodedFrame = FramesArrived;
-            DecodedForWidth = width;
-            DecodedForHeight = height;
+            DecodedForWidth = Slots.Shown()->DecodedForWidth;
+            DecodedForHeight = Slots.Shown()->DecodedForHeight;
             LastPicture.assign(buffer->Data, buffer->Data + buffer->Length);
             FILETIME arrived;
             ::GetSystemTimeAsFileTime(&arrived);
@@ -224,6 +227,8 @@ LRESULT CLumoView::OnCameraFrame(WPARAM wParam, LPARAM lParam) {
         } else {
             Watch.PictureDropped(now);
         }
+    } else if (prepared) {
+        Slots.Release(*prepared);
     }
     Pool->Put(buffer);
     return 1;
@@ -253,14 +258,12 @@ LRESULT CLumoView::OnCameraArrange(WPARAM wParam, LPARAM) {
 }
 
 template <Arrangement A> void CLumoView::OnArrange() {
-    if (CDisplayHost* host = DisplayHost())
-        host->ArrangeWindows(A);
+    ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_ARRANGE_ALL, static_cast<WPARAM>(A), 0);
 }
 
 void CLumoView::OnSnapshot() {
     CameraRecord* camera = Record;
-    CDisplayHost* host = DisplayHost();
-    if (!camera || !host)
+    if (!camera || !DisplayHost())
         return;
     std::string message;
     if (SaveSnapshot(camera->Name, LastPicture.data(), LastPicture.size(), LastPictureArrived,
@@ -271,16 +274,18 @@ void CLumoView::OnSnapshot() {
         if (age.Kind != lumo::StaleKind::None)
             message += " (picture " + std::to_string(age.Seconds) + " s old)";
     }
-    host->ShowNotice(message.c_str());
+    ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_STATUS_LINE,
+                   static_cast<WPARAM>(StatusLine::Notice),
+                   reinterpret_cast<LPARAM>(message.c_str()));
     // Full screen hides the status bar; long enough there to read a reason.
     if (FullScreen)
         ShowFullScreenNotice(message.c_str(), 4000);
 }
 
 void CLumoView::OnRecord() {
-    CameraRecord* camera = Record;
-    if (CDisplayHost* host = DisplayHost(); camera && host)
-        host->ToggleRecording(*camera);
+    if (CameraRecord* camera = Record)
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_TOGGLE_RECORDING, 0,
+                       reinterpret_cast<LPARAM>(camera));
 }
 
 void CLumoView::OnUpdateRecord(CCmdUI* cmdUI) {
@@ -367,7 +372,7 @@ void CLumoView::SetMarker(const lumo::StaleMarker& marker) {
     if (marker == Marker)
         return;
     Marker = marker;
-    lumo::FormatStaleMarker(Marker, Decoder.DropReason(), MarkerText, sizeof MarkerText);
+    lumo::FormatStaleMarker(Marker, DropReason, MarkerText, sizeof MarkerText);
 }
 
 // In the statistics colours, in the picture's bottom-left corner, clear of the statistics line
@@ -432,7 +437,7 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     }
     RECT clip;
     bool covered = ::GetClipBox(dc, &clip) == NULLREGION;
-    if (!BitmapCreated) {
+    if (!Slots.Shown()) {
         // A camera that gives no picture after its login is not left looking as if starting.
         if (!covered)
             DrawMarker(dc, camera, border, area);
@@ -443,10 +448,15 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
             camera.Suspended = 1;
         return;
     }
-    if (shown)
+    int areaWidth = ShownExtent(area.right - area.left, border);
+    int areaHeight = ShownExtent(area.bottom - area.top, border);
+    if (shown) {
         camera.Suspended = 0;
-    FitDecodeTo(ShownExtent(area.right - area.left, border),
-                ShownExtent(area.bottom - area.top, border));
+        // The worker decodes the next pictures for the area they are painted in.
+        Slots.SetTarget(areaWidth, areaHeight);
+    }
+    FitDecodeTo(areaWidth, areaHeight);
+    const CImage& bitmap = Slots.Shown()->Bitmap;
     // Whenever the picture is painted, not only at the tick: a picture older than the limit
     // never shows without the mark, not even for the moment after a restart.
     SetMarker(Watch.ShownPicture(static_cast<int64_t>(::GetTickCount64()), camera.Speed));
@@ -463,11 +473,11 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
     int height = camera.FlipV ? 2 * border - cy : cy - 2 * border;
     // A picture decoded to its area's size is copied as it is: the same pixels without a
     // stretch's filtering pass over each of them.
-    if (width == Bitmap.GetWidth() && height == Bitmap.GetHeight())
+    if (width == bitmap.GetWidth() && height == bitmap.GetHeight())
         ::BitBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, SRCCOPY);
     else
-        ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, Bitmap.GetWidth(),
-                     Bitmap.GetHeight(), SRCCOPY);
+        ::StretchBlt(dc, x, y, width, height, BitmapDc.Get(), 0, 0, bitmap.GetWidth(),
+                     bitmap.GetHeight(), SRCCOPY);
     if (camera.EmbedStatistics)
         DrawStatistics(dc, camera, border, area);
     DrawMarker(dc, camera, border, area);
@@ -481,15 +491,25 @@ void CLumoView::Paint(HDC dc, CameraRecord& camera, RECT area, bool shown) {
 void CLumoView::FitDecodeTo(int width, int height) {
     if (LastPicture.empty() || (width <= DecodedForWidth && height <= DecodedForHeight))
         return;
+    int oldWidth = DecodedForWidth;
+    int oldHeight = DecodedForHeight;
     DecodedForWidth = std::max(width, DecodedForWidth);
     DecodedForHeight = std::max(height, DecodedForHeight);
-    if (Bitmap.GetWidth() >= width && Bitmap.GetHeight() >= height)
+    const CImage& bitmap = ShownBitmap();
+    if (bitmap.GetWidth() >= width && bitmap.GetHeight() >= height)
         return;
-    UpdateBitmap(LastPicture.data(), static_cast<int>(LastPicture.size()), DecodedForWidth,
-                 DecodedForHeight);
+    bool noSlot = false;
+    if (!UpdateBitmap(LastPicture.data(), static_cast<int>(LastPicture.size()), DecodedForWidth,
+                      DecodedForHeight, &noSlot) &&
+        noSlot) {
+        // Every slot is taken (two pictures on their way): the next paint tries again.
+        DecodedForWidth = oldWidth;
+        DecodedForHeight = oldHeight;
+    }
 }
 
 void CLumoView::WatchPicture(CameraRecord& camera) {
+    Slots.TrimIdle();
     bool mainHidden = camera.MainWindowHidden && camera.MainWindowHidden->load() != 0;
     lumo::WatchedCamera seen;
     seen.Running = camera.Running == 1;
@@ -523,11 +543,10 @@ void CLumoView::CountShown(const CameraRecord& camera) {
 }
 
 LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
-    CDisplayHost* host = DisplayHost();
     const DisplaySettings* settings = Settings();
     HWND target = nullptr;
-    if (host && settings->MainFrameLess && !(wParam & MK_CONTROL))
-        target = host->MainWindow();
+    if (settings && settings->MainFrameLess && !(wParam & MK_CONTROL))
+        target = MainWindowOf(m_hWnd);
     else if (CFrameWnd* frame = GetParentFrame())
         target = frame->GetSafeHwnd();
     if (target)
@@ -536,14 +555,14 @@ LRESULT CLumoView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CLumoView::OnLButtonDblClk(WPARAM, LPARAM) {
-    if (CDisplayHost* host = DisplayHost())
-        host->ToggleCameraFrameless();
+    if (DisplayHost())
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_TOGGLE_FRAMELESS, 0, 0);
     return 0;
 }
 
 LRESULT CLumoView::OnContextMenu(WPARAM, LPARAM lParam) {
-    if (CDisplayHost* host = DisplayHost())
-        host->ShowContextMenu(PointFromLParam(lParam));
+    if (DisplayHost())
+        ::SendMessageA(MainWindowOf(m_hWnd), WM_CAMERA_AREA_MENU, 0, lParam);
     return 0;
 }
 
@@ -575,8 +594,12 @@ void CLumoView::OnInitialUpdate() {
 // Messages still queued for a window are dropped with it; their buffers and texts are not.
 void CLumoView::ReclaimQueuedMessages() {
     MSG msg;
-    while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE))
-        Pool->Put(UnpackCameraFrame(msg.wParam, msg.lParam).Buffer);
+    while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_FRAME, WM_CAMERA_FRAME, PM_REMOVE)) {
+        FrameBuffer* buffer = UnpackCameraFrame(msg.wParam, msg.lParam).Buffer;
+        if (PictureSlot* prepared = Slots.Prepared(*buffer))
+            Slots.Release(*prepared);
+        Pool->Put(buffer);
+    }
     while (::PeekMessageA(&msg, m_hWnd, WM_CAMERA_STATUS, WM_CAMERA_STATUS, PM_REMOVE))
         FreeStatusText(UnpackCameraStatus(msg.wParam, msg.lParam).Text);
 }

@@ -6,6 +6,7 @@
 #include "camlink/buffer_pool.h"
 #include "display/display_host.h"
 #include "display/jpeg_decoder.h"
+#include "display/picture_slots.h"
 #include "display/picture_font.h"
 #include "display/picture_watch.h"
 #include "framework/gdi.h"
@@ -18,7 +19,7 @@
 
 struct CameraRecord;
 
-class CLumoView : public CView, private FrameTarget {
+class CLumoView : public CView {
 public:
     CLumoView();
     ~CLumoView() override;
@@ -45,7 +46,7 @@ public:
     void PaintFullScreen(HDC dc);
 
     // Test seam: the next bitmap creation fails as CreateDIBSection would.
-    static std::atomic<bool> FailNextBitmap;
+    static inline std::atomic<bool>& FailNextBitmap = PictureSlot::FailNextBitmap;
     // The tests' way to the decoded picture inside (tests/display).
     friend struct LumoViewInsides;
 
@@ -61,15 +62,15 @@ private:
 
     CameraRecord* Record = nullptr;
     PoolOwner Pool;
-    // The decoder state and the bitmap the paint stretches. A frame is decoded into the other
-    // bitmap, which takes over once the frame has decoded whole: a frame that fails half-way
-    // leaves the shown picture as it was.
+    // The bitmaps the paint stretches: the camera's worker decodes into one not shown, which
+    // takes over once the frame has decoded whole, so a frame that fails half-way leaves the
+    // shown picture as it was. This decoder is the GUI thread's own, for the pictures the
+    // worker left to it.
+    CPictureSlots Slots;
     JpegDecoder Decoder;
-    CImage Bitmap;
-    void* Bits = nullptr;
-    int BitmapCreated = 0;
-    CImage BackBitmap;
-    void* BackBits = nullptr;
+    CImage NoBitmap;
+    // Why the last frame that did not decode was dropped, by whichever thread decoded it.
+    char DropReason[JMSG_LENGTH_MAX] = {};
 
     // The last report text received; the record's StatusText may point to it.
     const char* OwnedStatus = nullptr;
@@ -91,16 +92,16 @@ private:
     lumo::PictureWatch Watch;
     lumo::StaleMarker Marker;
     char MarkerText[256] = {};
-    // For the frame counters: frames handled by this view, the one now in the bitmap and the
-    // one last painted (numbered from 1 in arrival order; 0 for none).
-    int64_t FramesArrived = 0;
-    int64_t DecodedFrame = 0;
-    int64_t ShownFrame = 0;
     // The bytes of the picture now shown, as the camera sent them, for a snapshot and for a
     // decode at a larger size. Its storage grows only for a larger picture than any before.
     std::vector<uint8_t> LastPicture;
     // When it arrived, as a FILETIME in UTC: its snapshot is named after that moment.
     uint64_t LastPictureArrived = 0;
+    // For the frame counters: frames handled by this view, the one now in the bitmap and the
+    // one last painted (numbered from 1 in arrival order; 0 for none).
+    int64_t FramesArrived = 0;
+    int64_t DecodedFrame = 0;
+    int64_t ShownFrame = 0;
     // The area (inside the border) the bitmap was decoded for: a larger one decodes the kept
     // picture again, so a grown window does not show the small decode stretched up.
     int DecodedForWidth = 0;
@@ -126,9 +127,14 @@ private:
 
     // Decodes one frame into the bitmap, at the smallest scale that covers the area it is shown
     // in; false when the frame was dropped.
+    // *noSlot says when it was dropped only because no slot was free.
     bool UpdateBitmap(const uint8_t* data, int length, int areaWidth = JpegDecoder::FULL_SIZE,
-                      int areaHeight = JpegDecoder::FULL_SIZE);
-    uint8_t* PixelsFor(const uint8_t* headers, int width, int height) override;
+                      int areaHeight = JpegDecoder::FULL_SIZE, bool* noSlot = nullptr);
+    bool ShowPrepared(PictureSlot& slot);
+    void ShowSlot(PictureSlot& slot);
+    void NoteDrop(const char* reason);
+    // The bitmap on screen; an empty one before a picture has decoded.
+    CImage& ShownBitmap();
     // The view's whole content into area of a DC: a paint's, the view's own, or the full
     // screen's. Only the window the camera is shown in tells the worker it is covered.
     void Paint(HDC dc, CameraRecord& camera, RECT area, bool shown);

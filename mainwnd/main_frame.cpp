@@ -18,6 +18,7 @@
 #include "mainwnd/toolbar_art.h"
 #include "res/resource.h"
 
+#include <iterator>
 #include <vector>
 
 // The resource script reads res/resource.h only, so the numbers it shares with the framework are
@@ -82,6 +83,12 @@ const MessageEntry CMainFrame::Entries[] = {
     dispatch::Msg<&CMainFrame::OnShowWindow>(WM_SHOWWINDOW),
     dispatch::Msg<&CMainFrame::OnTrayNotify>(WM_TRAY_NOTIFY),
     dispatch::Msg<&CMainFrame::OnDpiChanged>(WM_DPICHANGED),
+    dispatch::Msg<&CMainFrame::OnCameraClosed>(WM_CAMERA_CLOSED),
+    dispatch::Msg<&CMainFrame::OnCameraToggleFrameless>(WM_CAMERA_TOGGLE_FRAMELESS),
+    dispatch::Msg<&CMainFrame::OnCameraToggleRecording>(WM_CAMERA_TOGGLE_RECORDING),
+    dispatch::Msg<&CMainFrame::OnCameraAreaMenu>(WM_CAMERA_AREA_MENU),
+    dispatch::Msg<&CMainFrame::OnCameraStatusLine>(WM_CAMERA_STATUS_LINE),
+    dispatch::Msg<&CMainFrame::OnCameraArrangeAll>(WM_CAMERA_ARRANGE_ALL),
 
     dispatch::Command<&CMainFrame::OnSaveAll>(ID_FILE_SAVE_ALL),
     dispatch::Command<&CMainFrame::OnPreferences>(ID_FILE_PREFERENCES),
@@ -272,6 +279,46 @@ void CMainFrame::ToggleCameraFrameless() {
     SendMessageToDescendants(WM_CAMERA_APPLY_STYLE, 0, 0, TRUE, TRUE);
 }
 
+LRESULT CMainFrame::OnCameraClosed(WPARAM number, LPARAM) {
+    Control.StopCameras(static_cast<int>(number));
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraToggleFrameless(WPARAM, LPARAM) {
+    ToggleCameraFrameless();
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraToggleRecording(WPARAM, LPARAM record) {
+    if (auto* camera = reinterpret_cast<CameraRecord*>(record))
+        Services.ToggleRecording(*camera);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraAreaMenu(WPARAM, LPARAM point) {
+    if (MdiClient.GetSafeHwnd())
+        MdiClient.ShowContextMenu(PointFromLParam(point));
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraStatusLine(WPARAM kind, LPARAM text) {
+    auto* line = reinterpret_cast<LPCSTR>(text);
+    if (static_cast<StatusLine>(kind) == StatusLine::Notice)
+        Control.ShowNotice(line);
+    else
+        SetStatusText(line);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCameraArrangeAll(WPARAM arrangement, LPARAM) {
+    // In the order of Arrangement.
+    static void (*const operations[])(CMainFrame&) = {TileHorizontal, TileVertical, ArrangeCameras,
+                                                      FitMainWindow, ArrangeAndFit};
+    if (arrangement < std::size(operations))
+        operations[arrangement](*this);
+    return 0;
+}
+
 void CMainFrame::FixCameraSize(int width) {
     SendMessageToDescendants(WM_CAMERA_FIX_SIZE, static_cast<WPARAM>(width), 0, TRUE, TRUE);
 }
@@ -341,7 +388,7 @@ void CMainFrame::StorePlacement() {
 }
 
 LRESULT CMainFrame::OnTimer(WPARAM, LPARAM) {
-    Services.TimerTick();
+    Control.TimerTick();
     return 0;
 }
 
@@ -484,16 +531,16 @@ void CMainFrame::OnSaveAll() {
 void CMainFrame::OnSetup() {
     // The dialog removes and reloads records, which no worker may be using, and which a stop
     // under way (chosen from its hang report's box) still walks through.
-    if (Services.StopRunning())
+    if (Control.StopRunning())
         return;
-    Services.StopCameras(0);
-    CCamsetup dialog(Services, this);
+    Control.StopCameras(0);
+    CCamsetup dialog(Store, Services, this);
     dialog.DoModal();
     // The empty area's line comes or goes with the cameras.
     MdiClient.Invalidate();
     Services.BuildCameraMenus();
     if (Services.AutoStart) {
-        Services.StartCameras(0);
+        Control.StartCameras(0);
         Services.BuildCameraMenus();
     }
 }
@@ -541,18 +588,18 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 void CMainFrame::OnStartAll() {
-    Services.StartCameras(0);
+    Control.StartCameras(0);
 }
 
 void CMainFrame::OnStopAll() {
-    Services.StopCameras(0);
+    Control.StopCameras(0);
 }
 
 void CMainFrame::OnCameraCommand(UINT id) {
     if (id <= ID_CAMERA_START_LAST)
-        Services.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
+        Control.StartCameras(static_cast<int>(id) - ID_CAMERA_START_BASE);
     else if (id >= ID_CAMERA_STOP_BASE)
-        Services.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
+        Control.StopCameras(static_cast<int>(id) - ID_CAMERA_STOP_BASE);
 }
 
 void CMainFrame::OnAutostart() {
@@ -613,7 +660,7 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) {
 void CMainFrame::OnUpdateCamera(CCmdUI* ui) {
     lumo::CommandState state =
         lumo::CameraCommandState(Services.CameraList, ui->m_nID, ID_CAMERA_START_ALL,
-                                 ID_CAMERA_STOP_ALL, Services.TimerId != 0);
+                                 ID_CAMERA_STOP_ALL, Control.TimerId != 0);
     if (state.Check >= 0)
         ui->SetCheck(state.Check);
     if (state.Enable >= 0)

@@ -9,15 +9,22 @@
 
 #include <string>
 
+class CCameraControl;
 class CLumoServices;
+class CSettingsStore;
 
 class CMainFrame : public CMDIFrameWnd {
 public:
-    explicit CMainFrame(CLumoServices& services) : Services(services), MdiClient(services) {}
+    CMainFrame(CLumoServices& services, CCameraControl& control, CSettingsStore& store)
+        : Services(services), Control(control), Store(store), MdiClient(services) {}
     ~CMainFrame() override;
 
-    // The settings it shows and keeps its place in, the cameras its commands start and stop.
+    // The settings it shows and keeps its place in, the tray icon it answers.
     CLumoServices& Services;
+    // What its camera commands start and stop, and whose timer ticks on it.
+    CCameraControl& Control;
+    // What the camera setup dialog edits.
+    CSettingsStore& Store;
 
     CMDIClientWnd MdiClient;
     // Never shown; in tray-only mode it owns the main window, which so has no taskbar button.
@@ -117,4 +124,11 @@ private:
     LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // What the camera windows ask of their main window.
+    LRESULT OnCameraClosed(WPARAM number, LPARAM);
+    LRESULT OnCameraToggleFrameless(WPARAM, LPARAM);
+    LRESULT OnCameraToggleRecording(WPARAM, LPARAM record);
+    LRESULT OnCameraAreaMenu(WPARAM, LPARAM point);
+    LRESULT OnCameraStatusLine(WPARAM kind, LPARAM text);
+    LRESULT OnCameraArrangeAll(WPARAM arrangement, LPARAM);
 };

@@ -2,12 +2,12 @@
 # test-rig.sh COMMAND...: runs COMMAND with the Windows test environment up, and ends everything
 # it started again by pid; nothing of anyone else's is touched.
 #
-# For ctest it makes desks (scripts/wine-env.sh): LUMO_DESKS of them (from the cores, 2 to 8),
+# For ctest it makes desks (scripts/wine-env.sh): LUMO_DESKS of them (from the cores, 2 to 16),
 # each an Xvfb and a Wine prefix cloned from the private one (made once) with a wineserver of its
-# own; each Windows test takes a free desk as it starts (wine-env.sh), so that tests that each need
-# a registry, a single instance or a mouse to themselves run side by side on different desks. Any other
-# command (a benchmark, one program) gets one X display (the current one, or an Xvfb when there
-# is none), the private prefix and one wineserver.
+# own; each Windows test takes a free desk as it starts (wine-env.sh), so that tests that each
+# need a registry, a single instance or a mouse to themselves run side by side on different
+# desks. Any other command (a benchmark, one program) gets one X display (the current one, or an
+# Xvfb when there is none), the private prefix and one wineserver.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 
@@ -35,8 +35,30 @@ if [ "${1:-}" != ctest ]; then
 fi
 
 desks=${LUMO_DESKS:-$(nproc)}
-((desks > 8)) && desks=8
+((desks > 16)) && desks=16
 ((desks < 2)) && desks=2
+# A test waits for its desk inside its own time limit: with no more tests at once than desks,
+# a test that needs a desk alone always finds one free (the others fill at most all but one), and
+# one that shares always finds a slot. So ctest's -j is held to the desks.
+args=()
+while (($#)); do
+  case $1 in
+    -j | --parallel)
+      args+=("$1" "$(($2 > desks ? desks : $2))")
+      shift 2
+      ;;
+    -j[0-9]*)
+      jobs=${1#-j}
+      args+=("-j$((jobs > desks ? desks : jobs))")
+      shift
+      ;;
+    *)
+      args+=("$1")
+      shift
+      ;;
+  esac
+done
+set -- "${args[@]}"
 mkdir -p "$lumo_desks"
 displays=()
 for ((i = 0; i < desks; i++)); do

@@ -8,7 +8,6 @@
 #include "display/lumo_view.h"
 #include "framework/msgbox.h"
 #include "framework/system_error.h"
-#include "mainwnd/arrangement.h"
 #include "mainwnd/main_frame.h"
 #include "res/resource.h"
 
@@ -17,7 +16,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 CLumoApp theApp;
 
@@ -61,7 +59,7 @@ const MessageMap CLumoApp::Map = {&CCmdTarget::Map, Entries};
 CLumoApp::CLumoApp() {
     InstanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
     MutexError = ::GetLastError();
-    SetDisplayHost(this);
+    SetDisplayHost(&Host);
 }
 
 CLumoApp::~CLumoApp() {
@@ -107,10 +105,10 @@ BOOL CLumoApp::InitInstance() {
         FatalError(MutexFailureCode, "Fatal Mutex error", TRUE);
 
     SetRegistryKey("Orvanta");
-    LoadSettings();
+    Store.LoadSettings();
     ApplyRecordingSettings();
 
-    auto* frame = new CMainFrame(*this);
+    auto* frame = new CMainFrame(*this, Control, Store);
     MainFrame = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         ReportMainWindowFailure(*frame, ::GetLastError());
@@ -132,10 +130,10 @@ BOOL CLumoApp::InitInstance() {
         ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMERA_STOPPED));
     if (MainMaximized)
         m_nCmdShow = SW_SHOWMAXIMIZED;
-    MainWindowShown = false;
+    Host.CameraAreaHasItsSize = false;
     BuildCameraMenus();
     if (AutoStart) {
-        StartCameras(0);
+        Control.StartCameras(0);
         BuildCameraMenus();
     }
     if (MainFrameLess)
@@ -144,7 +142,7 @@ BOOL CLumoApp::InitInstance() {
     ::UpdateWindow(frame->m_hWnd);
     // The camera windows made above were not measured against the camera area, which only now
     // has the size it is shown at (a maximised one's, or the restored one's while minimised).
-    MainWindowShown = true;
+    Host.CameraAreaHasItsSize = true;
     RECT screens = ScreensRect();
     for (CameraRecord* camera = CameraList; camera; camera = camera->Next)
         if (CLumoView* view = camera->WindowOpen ? CameraView(*camera) : nullptr)
@@ -173,30 +171,6 @@ void CLumoApp::OnHelp() {
         return;
     }
     HelpWindow = help;
-}
-
-void CLumoApp::ToggleCameraFrameless() {
-    if (MainFrame)
-        MainFrame->ToggleCameraFrameless();
-}
-
-void CLumoApp::ShowContextMenu(POINT point) {
-    if (MainFrame && MainFrame->MdiClient.GetSafeHwnd())
-        MainFrame->MdiClient.ShowContextMenu(point);
-}
-
-void CLumoApp::SetStatusText(LPCSTR text) {
-    if (MainFrame)
-        MainFrame->SetStatusText(text);
-}
-
-void CLumoApp::ArrangeWindows(Arrangement arrangement) {
-    // In the order of Arrangement.
-    static void (*const operations[])(CMainFrame&) = {TileHorizontal, TileVertical, ArrangeCameras,
-                                                      FitMainWindow, ArrangeAndFit};
-    auto index = static_cast<size_t>(arrangement);
-    if (MainFrame && index < std::size(operations))
-        operations[index](*MainFrame);
 }
 
 void CLumoApp::ApplyMainFrameMode(BOOL restoreOnly) {

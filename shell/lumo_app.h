@@ -1,6 +1,5 @@
 // The application object: it composes the program. It owns the services (its base), makes the
-// main window with them, answers the camera windows through the main frame, and holds the
-// single instance.
+// main window with them, registers the camera windows' host, and holds the single instance.
 #pragma once
 
 #include "app/lumo_services.h"
@@ -32,12 +31,6 @@ public:
     void OnAppAbout();
     // The modeless help window: shown again when it exists, otherwise made anew.
     void OnHelp();
-
-    // The camera window's host, through the main frame.
-    void ToggleCameraFrameless() override;
-    void ShowContextMenu(POINT point) override;
-    void SetStatusText(LPCSTR text) override;
-    void ArrangeWindows(Arrangement arrangement) override;
 
     static const MessageMap Map;
     const MessageMap* GetMessageMap() const override { return &Map; }

@@ -20,12 +20,12 @@ struct ExitWitness {
 int RunChild(const std::string& name, const char* arg) {
     theApp.SetRegistryKey("Orvanta");
     if (name == "load") {
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         return 0;
     }
     if (name == "save") {
         // Saves what the registry holds; arg: the profile write that fails (none when absent).
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         theApp.FailProfileWrite(arg ? std::atoi(arg) : 0);
         theApp.SaveSettings(TRUE);
         return 0;
@@ -39,7 +39,7 @@ int RunChild(const std::string& name, const char* arg) {
         for (int turn = 2;; turn = 3 - turn) {
             apptest::MakeSaveTurn(turn, &theApp.CameraList);
             ::SetEvent(begun);
-            theApp.SaveCameras();
+            theApp.Store.SaveCameras();
         }
     }
     if (name == "fatal-exit") {

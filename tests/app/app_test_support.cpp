@@ -133,7 +133,7 @@ void AppTest::SetUp() {
     RemoveOrvantaKey();
     theApp.SetRegistryKey("Orvanta");
     // Loaded from the empty registry: no camera of an earlier test counts as loaded.
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     SetMessageBoxHook([this](const MessageBoxCall& call) {
         Boxes.push_back(call);
         MoveFocusAsABoxDoes(call.Owner);

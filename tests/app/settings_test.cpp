@@ -136,7 +136,7 @@ TEST_F(Settings, EmptyRegistryGivesDefaultsAndSaveAllWritesOnlyTheGlobals) {
     theApp.StatusbarFormat = "stale";
     AppendCamera(theApp.CameraList, MakeCamera(1));
 
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     for (const Global& g : Globals)
         EXPECT_EQ(theApp.*g.Member, g.Default) << g.Name;
     EXPECT_EQ(theApp.StatusbarFormat, DefaultFormat);
@@ -179,7 +179,7 @@ TEST_F(Settings, SaveThenLoadKeepsEveryValueOrderAndNumbering) {
     for (const Global& g : Globals)
         theApp.*g.Member = 0;
     theApp.StatusbarFormat.clear();
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     for (const Global& g : Globals)
         EXPECT_EQ(theApp.*g.Member, g.Other) << g.Name;
     EXPECT_EQ(theApp.StatusbarFormat, "%n %r custom");
@@ -211,7 +211,7 @@ TEST_F(Settings, CameraValuesLoadAsStoredWithDefaultsForMissingOnes) {
     SetRawDword("Settings\\Cameras\\Low", "Speed", 3);
     SetRawDword("Settings\\Cameras\\High", "Port", 0x12341F90); // low 16 bits: 8080
     SetRawDword("Settings\\Cameras\\High", "Speed", 0xFFFFFFFF);
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     std::vector<CameraRecord*> loaded = Cameras();
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0]->Port, 8080);
@@ -250,12 +250,12 @@ TEST_F(Settings, NamesDifferingInCaseShareOneKey) {
     second->Port = 9000;
     AppendCamera(theApp.CameraList, first);
     AppendCamera(theApp.CameraList, second);
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
 
     DWORD values = 0, subkeys = 0;
     ASSERT_TRUE(CountKey("Settings\\Cameras", &values, &subkeys));
     EXPECT_EQ(subkeys, 1u);
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     std::vector<CameraRecord*> loaded = Cameras();
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0]->Name, "Door");
@@ -279,7 +279,7 @@ TEST_F(Settings, CameraIndexShapes) {
     };
     for (const Case& c : cases) {
         SetIndex(c.Bytes);
-        theApp.LoadCameras();
+        theApp.Store.LoadCameras();
         std::vector<std::string> names;
         for (CameraRecord* record : Cameras())
             names.push_back(record->Name);
@@ -287,7 +287,7 @@ TEST_F(Settings, CameraIndexShapes) {
     }
     // A value of another type counts as missing.
     SetRawString("Settings\\Cameras", "CameraIndex", "Door");
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     EXPECT_EQ(theApp.CameraList, nullptr);
 }
 
@@ -296,7 +296,7 @@ TEST_F(Settings, NineHundredNinetyEightCamerasLoad) {
     for (int i = 1; i <= 998; ++i)
         index += "Cam" + std::to_string(i) + '\0';
     SetIndex(index);
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     std::vector<CameraRecord*> loaded = Cameras();
     ASSERT_EQ(loaded.size(), 998u);
     EXPECT_EQ(loaded.back()->Name, "Cam998");
@@ -321,8 +321,8 @@ TEST_F(Settings, ReadBatchReadsEachSectionsOwnValues) {
             EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\B", "Y", 7), 7u);
         }
     }
-    ASSERT_TRUE(
-        theApp.DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings\\Cameras\\B"));
+    ASSERT_TRUE(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER,
+                                           "Software\\Orvanta\\Lumo\\Settings\\Cameras\\B"));
     SetRawDword("Settings\\Cameras\\B", "X", 3);
     CWinApp::ReadBatch batch(theApp);
     EXPECT_EQ(theApp.GetProfileInt("Settings\\Cameras\\B", "X", 0), 3u);
@@ -346,7 +346,7 @@ TEST_F(Settings, FramelessMainWindowLoadsWithBothBarsOff) {
     SetRawDword("Settings", "MainFrameLess", 1);
     SetRawDword("Settings", "ShowToolBar", 1);
     SetRawDword("Settings", "ShowStatusBar", 1);
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     EXPECT_EQ(theApp.MainFrameLess, 1);
     EXPECT_EQ(theApp.ShowToolBar, 0);
     EXPECT_EQ(theApp.ShowStatusBar, 0);
@@ -371,7 +371,7 @@ TEST_F(Settings, FramelessSaveRestoresTheFrameBeforeWriting) {
     ::ShowWindow(main.GetSafeHwnd(), SW_SHOW);
     theApp.m_pMainWnd = &main;
     theApp.ApplyMainFrameModeHook = RecordFrameMode;
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     theApp.MainFrameLess = 1;
     FrameModeCalls.clear();
 
@@ -400,7 +400,7 @@ TEST_F(Settings, PasswordsAreStoredProtected) {
     CameraRecord* camera = MakeCamera(1);
     camera->Password = secret;
     AppendCamera(theApp.CameraList, camera);
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
 
     DWORD type = 0;
     std::vector<BYTE> blob;
@@ -408,7 +408,7 @@ TEST_F(Settings, PasswordsAreStoredProtected) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_FALSE(Contains(blob, secret));
     EXPECT_FALSE(Contains(blob, "7ecret"));
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     ASSERT_NE(theApp.CameraList, nullptr);
     EXPECT_TRUE(theApp.CameraList->Password == secret);
 
@@ -418,7 +418,7 @@ TEST_F(Settings, PasswordsAreStoredProtected) {
     for (const std::vector<BYTE>& b : bad) {
         SetRaw("Settings\\Cameras\\Cam1", "Password", REG_BINARY, b.data(),
                static_cast<DWORD>(b.size()));
-        theApp.LoadCameras();
+        theApp.Store.LoadCameras();
         ASSERT_NE(theApp.CameraList, nullptr);
         EXPECT_TRUE(theApp.CameraList->Password.empty()) << b.size() << " bytes";
         EXPECT_EQ(theApp.CameraList->IpAddr, "10.0.0.1");
@@ -428,17 +428,17 @@ TEST_F(Settings, PasswordsAreStoredProtected) {
 TEST_F(Settings, PlainPasswordIsReadAndSavedBackProtected) {
     SetIndex(std::string("Old\0", 4));
     SetRawString("Settings\\Cameras\\Old", "Password", "plain pw");
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     ASSERT_NE(theApp.CameraList, nullptr);
     EXPECT_TRUE(theApp.CameraList->Password == "plain pw");
 
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     DWORD type = 0;
     std::vector<BYTE> blob;
     ASSERT_TRUE(GetRaw("Settings\\Cameras\\Old", "Password", &type, &blob));
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_FALSE(Contains(blob, "plain pw"));
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     ASSERT_NE(theApp.CameraList, nullptr);
     EXPECT_TRUE(theApp.CameraList->Password == "plain pw");
 }
@@ -505,7 +505,7 @@ TEST_F(Settings, ACutOrMistypedIndexLoadsWhatItCanAndDeletesNoCamera) {
         SetRaw("Settings\\Cameras", "CameraIndex", c.Type, c.Bytes.data(),
                static_cast<DWORD>(c.Bytes.size()));
         Boxes.clear();
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         EXPECT_EQ(CameraNames(), c.Names);
         EXPECT_EQ(BoxTexts(Boxes), std::vector<std::string>{UnreadCameras});
         for (const MessageBoxCall& box : Boxes)
@@ -517,7 +517,7 @@ TEST_F(Settings, ACutOrMistypedIndexLoadsWhatItCanAndDeletesNoCamera) {
         theApp.SaveSettings(TRUE);
         EXPECT_TRUE(Boxes.empty());
         ExpectFourCamerasKept();
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         EXPECT_EQ(CameraNames(), c.Names);
         ExpectFourCamerasKept();
     }
@@ -535,12 +535,12 @@ TEST_F(Settings, ASaveDeletesOnlyTheKeysOfCamerasRemovedSinceTheLoad) {
     CameraRecord* nested = MakeCamera(2);
     nested->Name = "Yard\\East";
     AppendCamera(theApp.CameraList, nested);
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     SetRawDword("Settings\\Cameras\\CAM1", "Old", 1);        // Cam1's key in other letters
     SetRawDword("Settings\\Cameras\\Stale\\Deeper", "X", 1); // named by no index
     SetRawDword("Settings\\Cameras\\Yard\\Old", "X", 2);     // beside a nested camera
     SetRawDword("Settings\\Cameras\\Spare", "X", 3);
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     EXPECT_EQ(BoxTexts(Boxes), std::vector<std::string>{UnreadCameras});
     ASSERT_EQ(CameraNames(), (std::vector<std::string>{"Cam1", "Yard\\East"}));
 
@@ -584,8 +584,8 @@ TEST_F(Settings, RemovingEveryCameraLeavesNoCameraKey) {
     CameraRecord* nested = MakeCamera(3);
     nested->Name = "Yard\\East\\Gate";
     AppendCamera(theApp.CameraList, nested);
-    theApp.SaveCameras();
-    theApp.LoadSettings();
+    theApp.Store.SaveCameras();
+    theApp.Store.LoadSettings();
     EXPECT_TRUE(Boxes.empty());
 
     // A camera that others are nested in loses its values and keeps its key for them.
@@ -602,7 +602,7 @@ TEST_F(Settings, RemovingEveryCameraLeavesNoCameraKey) {
     theApp.SaveSettings(TRUE);
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(KeyExists("Settings"));
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     EXPECT_EQ(theApp.CameraList, nullptr);
     EXPECT_TRUE(Boxes.empty());
 }
@@ -645,18 +645,18 @@ TEST_F(Settings, AStoredPortIsSavedBackAsItWasRead) {
         SetRawDword("Settings\\Cameras\\" + name, "Port", ports[i]);
     }
     SetIndex(index);
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     ASSERT_EQ(Cameras().size(), std::size(ports));
     EXPECT_EQ(Cameras()[0]->Port, 4464); // its low 16 bits
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     for (size_t i = 0; i < std::size(ports); ++i)
         EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam" + std::to_string(i), "Port"), ports[i]) << i;
 
     // Changed as Camera Setup changes it, to another port or to the low 16 bits of the stored.
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     Cameras()[0]->Port = 9000;
     Cameras()[1]->Port = 30000;
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam0", "Port"), 9000u);
     EXPECT_EQ(GetRawDword("Settings\\Cameras\\Cam1", "Port"), 30000u);
 }
@@ -672,7 +672,7 @@ TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     SetRaw("Settings\\Cameras\\Cam", "Description", REG_BINARY, "abc", 3);
     SetRawString("Settings\\Cameras\\Cam", "Cx", "1024");
     SetRawDword("Settings\\Cameras\\Cam", "Password", 1234);
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     EXPECT_EQ(theApp.AutoStart, 0);
     EXPECT_EQ(theApp.MainCx, 800);
     EXPECT_EQ(theApp.MainCy, 600);
@@ -688,7 +688,7 @@ TEST_F(Settings, ValuesOfTheWrongTypeOrSizeGiveDefaults) {
     for (size_t length : {100000, 254, 255, 256, 257}) {
         const std::string text(length, 'w');
         SetRawString("Settings\\Cameras\\Cam", "Description", text);
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         EXPECT_EQ(theApp.StatusbarFormat, "%n %f");
         ASSERT_NE(theApp.CameraList, nullptr);
         EXPECT_EQ(theApp.CameraList->Description, text) << length;
@@ -703,31 +703,31 @@ TEST_F(Settings, ACycleIntervalOutOfRangeIsBroughtIntoIt) {
     } cases[] = {{2, 3}, {601, 600}, {0, 10}, {0xFFFFFFFF, 10}, {0x7FFFFFFF, 600}, {30, 30}};
     for (const auto& c : cases) {
         SetRawDword("Settings", "CycleSeconds", c.Stored);
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         EXPECT_EQ(theApp.CycleSeconds, c.Loaded) << c.Stored;
     }
     SetRawString("Settings", "CycleSeconds", "30");
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     EXPECT_EQ(theApp.CycleSeconds, 10);
 }
 
 TEST_F(Settings, DeleteKeyTree) {
     const std::string cameras = "Software\\Orvanta\\Lumo\\Settings\\Cameras\\";
-    EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str())); // missing
+    EXPECT_TRUE(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str())); // missing
 
     SetRawDword("Settings\\Cameras\\A\\B\\C", "X", 1);
     SetRawDword("Settings\\Cameras\\A\\B2", "X", 1);
     SetRawDword("Settings\\Cameras\\Z", "X", 1);
     SetRawDword("Settings\\Cameras", "CameraIndex", 1);
     SetRawDword("Settings\\Keep", "X", 1);
-    EXPECT_TRUE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
+    EXPECT_TRUE(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
     EXPECT_TRUE(KeyExists("Settings\\Keep"));
 
     // Without the trailing backslash too.
     SetRawDword("Settings\\Cameras\\A\\B", "X", 1);
-    EXPECT_TRUE(
-        theApp.DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings\\Cameras"));
+    EXPECT_TRUE(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER,
+                                           "Software\\Orvanta\\Lumo\\Settings\\Cameras"));
     EXPECT_FALSE(KeyExists("Settings\\Cameras"));
 }
 
@@ -736,7 +736,7 @@ TEST_F(Settings, DeleteKeyTreeFailsOnTreesItCannotName) {
     // Deeper than the ANSI registry calls can name: the tree stays and the delete fails.
     const std::string level(200, 'k');
     CreateNestedKey("Settings\\Cameras", {level, level, level});
-    EXPECT_FALSE(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
+    EXPECT_FALSE(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()));
     EXPECT_TRUE(KeyExists("Settings\\Cameras\\" + level));
     ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvanta\\Lumo\\Settings"),
               ERROR_SUCCESS);
@@ -753,7 +753,8 @@ TEST_F(Settings, DeleteKeyTreeFailsOnTreesItCannotName) {
     ::WideCharToMultiByte(CP_ACP, 0, L"\x4E2D\x6587", -1, ansi, sizeof ansi, nullptr, nullptr);
     ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, 16);
     bool spellable = std::wcscmp(back, L"\x4E2D\x6587") == 0;
-    EXPECT_EQ(theApp.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()), spellable ? TRUE : FALSE);
+    EXPECT_EQ(theApp.Store.DeleteKeyTree(HKEY_CURRENT_USER, cameras.c_str()),
+              spellable ? TRUE : FALSE);
     EXPECT_EQ(KeyExists("Settings\\Cameras"), !spellable);
 }
 
@@ -794,7 +795,7 @@ std::vector<std::string> Values(const CameraRecord& c) {
 // writes it, none missing.
 TEST_F(Settings, ASaveKilledAtAnyMomentLeavesEveryListedCameraWhole) {
     MakeSaveTurn(1, &theApp.CameraList);
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     const std::string eventName = "LumoTestSaveBegun" + std::to_string(::GetCurrentProcessId());
     HANDLE begun = ::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_NE(begun, nullptr);
@@ -817,7 +818,7 @@ TEST_F(Settings, ASaveKilledAtAnyMomentLeavesEveryListedCameraWhole) {
         ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
         const std::string names(index.begin(), index.end());
         ASSERT_TRUE(names == IndexOfTurn(1) || names == IndexOfTurn(2)) << names;
-        theApp.LoadCameras();
+        theApp.Store.LoadCameras();
         std::vector<CameraRecord*> loaded = Cameras();
         ASSERT_EQ(loaded.size(), static_cast<size_t>(SaveTurnCameras));
         for (const CameraRecord* got : loaded) {
@@ -848,7 +849,7 @@ TEST_F(Settings, ASaveKilledAtAnyMomentLeavesEveryListedCameraWhole) {
 TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept) {
     AppendCamera(theApp.CameraList, MakeCamera(1));
     AppendCamera(theApp.CameraList, MakeCamera(2));
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     const std::string tooLong(300, 'n');
     SetIndex("Cam1" + std::string(1, '\0') + tooLong + '\0' + "\\Back" + '\0' + '\0' + "Cam2" +
              '\0' + "Side\\\\Gate" + '\0');
@@ -870,7 +871,7 @@ TEST_F(Settings, ACameraTheRegistryCannotHoldIsLeftOutOfTheSaveAndTheRestAreKept
     std::vector<BYTE> index;
     ASSERT_TRUE(GetRaw("Settings\\Cameras", "CameraIndex", &type, &index));
     EXPECT_EQ(std::string(index.begin(), index.end()), std::string("Cam1\0Cam2\0", 10));
-    theApp.LoadCameras();
+    theApp.Store.LoadCameras();
     std::vector<CameraRecord*> loaded = Cameras();
     ASSERT_EQ(loaded.size(), 2u);
     for (int i = 1; i <= 2; ++i) {

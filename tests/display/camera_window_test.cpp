@@ -1,6 +1,6 @@
 // The camera window in real windows under Wine: the child frame and its view inside an MDI
-// frame of the test's own, with a test host in place of the application, pixels read back
-// from the screen.
+// frame of the test's own, with a test host in place of the application and the frame noting
+// what the camera windows ask of their main window, pixels read back from the screen.
 #include "camlink/buffer_pool.h"
 #include "camlink/cam_handle.h"
 #include "camlink/camera_messages.h"
@@ -11,6 +11,7 @@
 #include "display/frame_counters.h"
 #include "display/full_screen.h"
 #include "display/lumo_view.h"
+#include "display/picture_slots.h"
 #include "display/window_messages.h"
 #include "framework/frame.h"
 #include "tests/display/jpeg_fixtures.h"
@@ -24,29 +25,65 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-class TestHost : public CDisplayHost {
-public:
+// The application's side: the settings and the camera list the host reads, and what the camera
+// windows asked of their main window.
+struct TestHost {
     DisplaySettings Settings;
     CameraRecord* List = nullptr;
-    HWND Main = nullptr;
+    CDisplayHost Display{Settings, List};
     std::vector<int> Stops;
     std::string Status;
     int Toggles = 0;
-
-    const DisplaySettings& Display() const override { return Settings; }
-    void StopCameras(int number) override { Stops.push_back(number); }
-    HWND MainWindow() const override { return Main; }
-    void ToggleCameraFrameless() override { ++Toggles; }
     std::vector<POINT> MenuPoints;
-    void ShowContextMenu(POINT at) override { MenuPoints.push_back(at); }
-    void SetStatusText(LPCSTR text) override { Status = text; }
-    void ArrangeWindows(Arrangement) override {}
-    CameraRecord* Cameras() const override { return List; }
+    // The caption drags a view started in the main window, which starts none.
+    std::vector<LPARAM> Drags;
 };
+
+// The main window, noting in its host what the camera windows ask of it.
+class TestFrame : public CMDIFrameWnd {
+public:
+    explicit TestFrame(TestHost& host) : Host(host) {}
+    TestHost& Host;
+
+    LRESULT OnClosed(WPARAM number, LPARAM) {
+        Host.Stops.push_back(static_cast<int>(number));
+        return 0;
+    }
+    LRESULT OnToggle(WPARAM, LPARAM) {
+        ++Host.Toggles;
+        return 0;
+    }
+    LRESULT OnMenu(WPARAM, LPARAM point) {
+        Host.MenuPoints.push_back(PointFromLParam(point));
+        return 0;
+    }
+    LRESULT OnStatusLine(WPARAM, LPARAM text) {
+        Host.Status = reinterpret_cast<const char*>(text);
+        return 0;
+    }
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+        if (wParam != HTCAPTION)
+            return Default(WM_NCLBUTTONDOWN, wParam, lParam);
+        Host.Drags.push_back(lParam);
+        return 0;
+    }
+    static const MessageEntry Entries[];
+    static const MessageMap Map;
+    const MessageMap* GetMessageMap() const override { return &Map; }
+};
+const MessageEntry TestFrame::Entries[] = {
+    dispatch::Msg<&TestFrame::OnClosed>(WM_CAMERA_CLOSED),
+    dispatch::Msg<&TestFrame::OnToggle>(WM_CAMERA_TOGGLE_FRAMELESS),
+    dispatch::Msg<&TestFrame::OnMenu>(WM_CAMERA_AREA_MENU),
+    dispatch::Msg<&TestFrame::OnStatusLine>(WM_CAMERA_STATUS_LINE),
+    dispatch::Msg<&TestFrame::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+};
+const MessageMap TestFrame::Map = {&CMDIFrameWnd::Map, Entries};
 
 using testsupport::Pump;
 using testsupport::PumpUntil;
@@ -94,10 +131,52 @@ constexpr FlipCase FlipCases[] = {
     {1, 1, White, Blue, Green, Red},
 };
 
+// The worker's part of handing a picture over, done on a thread of its own as the camera's
+// worker does it; one thread for all pictures, so a picture handed over allocates nothing.
+class WorkerThread {
+public:
+    WorkerThread() : Thread([this] { Run(); }) {}
+    ~WorkerThread() {
+        Pool = nullptr;
+        ::SetEvent(Go);
+        Thread.join();
+        ::CloseHandle(Go);
+        ::CloseHandle(Done);
+    }
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+    void Prepare(CLumoBufMgr& pool, FrameBuffer& frame, const CameraRecord& camera) {
+        Pool = &pool;
+        Frame = &frame;
+        Camera = &camera;
+        ::SetEvent(Go);
+        ::WaitForSingleObject(Done, INFINITE);
+    }
+
+private:
+    HANDLE Go = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE Done = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    CLumoBufMgr* Pool = nullptr;
+    FrameBuffer* Frame = nullptr;
+    const CameraRecord* Camera = nullptr;
+    std::thread Thread;
+
+    void Run() {
+        for (;;) {
+            ::WaitForSingleObject(Go, INFINITE);
+            if (!Pool)
+                return;
+            Pool->Prepare(*Frame, *Camera);
+            ::SetEvent(Done);
+        }
+    }
+};
+
 class CameraWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDisplayHost(&Host);
+        SetDisplayHost(&Host.Display);
         Host.Settings.MainCx = 800;
         Host.Settings.MainCy = 600;
         Host.Settings.CameraFrameWidth = 1;
@@ -106,7 +185,6 @@ protected:
         ASSERT_TRUE(Frame.CreateEx(0, nullptr, "camera window test",
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 900, nullptr,
                                    nullptr));
-        Host.Main = Frame.m_hWnd;
     }
     void TearDown() override {
         EndFullScreen();
@@ -125,6 +203,36 @@ protected:
         CLumoView* View;
     };
 
+    // A camera of camsim's, not started yet.
+    CameraRecord* AddLiveCamera(const camsim::Session& sim, int speed) {
+        CameraRecord* camera = AddCamera();
+        camera->IpAddr = "127.0.0.1";
+        camera->Port = static_cast<int16_t>(sim.Port(0));
+        camera->Username = camera->Password = "admin";
+        camera->Speed = speed;
+        camera->Running = 0;
+        return camera;
+    }
+    // A camera of camsim's in its window, its worker started.
+    struct Live {
+        CameraRecord* Camera;
+        Open& Window;
+        HANDLE Thread;
+    };
+    Live StartLiveCamera(const camsim::Session& sim, int speed,
+                         const std::atomic<int32_t>& hidden) {
+        CameraRecord* camera = AddLiveCamera(sim, speed);
+        Open& open = OpenWindow(camera);
+        EXPECT_TRUE(StartCameraWorker(camera, &open.View->FramePool(), &hidden));
+        return {camera, open, static_cast<HANDLE>(camera->Thread)};
+    }
+    void StopWorker(CameraRecord* camera, HANDLE thread) {
+        camera->StopRequest = 1;
+        EXPECT_EQ(::WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+        ::CloseHandle(thread);
+        camera->Thread = nullptr;
+        Pump();
+    }
     CameraRecord* AddCamera(int cx = 320, int cy = 240, int x = 0, int y = 0) {
         auto* camera = new CameraRecord;
         camera->Name = "cam" + std::to_string(++Numbers);
@@ -141,7 +249,7 @@ protected:
 
     // As camera control opens a window.
     Open& OpenWindow(CameraRecord* camera) {
-        CLumoView* view = OpenCameraWindow(*camera, Host);
+        CLumoView* view = OpenCameraWindow(*camera, &Frame);
         EXPECT_NE(view, nullptr);
         Windows.push_back({camera, static_cast<CChildFrame*>(view->GetParentFrame()), view});
         Pump();
@@ -149,11 +257,18 @@ protected:
     }
     void Close(Open& open) { CloseCameraWindow(*open.Camera); }
 
-    // Hands a picture to the view as the worker would, and lets it paint.
-    void Show(Open& open, const std::vector<uint8_t>& jpeg) {
+    // Hands a picture to the view as the worker does (decoded on a thread of its own, where the
+    // window can be seen, then handed over), and lets it paint.
+    void Show(Open& open, const std::vector<uint8_t>& jpeg) { Deliver(open, Prepare(open, jpeg)); }
+    // The two halves of it, for pictures on their way side by side.
+    FrameBuffer* Prepare(Open& open, const std::vector<uint8_t>& jpeg) {
         FrameBuffer* buffer = open.View->FramePool().Get();
         std::memcpy(buffer->Data, jpeg.data(), jpeg.size());
         buffer->Length = static_cast<int>(jpeg.size());
+        Worker.Prepare(open.View->FramePool(), *buffer, *open.Camera);
+        return buffer;
+    }
+    void Deliver(Open& open, FrameBuffer* buffer) {
         open.View->SendMessage(WM_CAMERA_FRAME, reinterpret_cast<WPARAM>(buffer),
                                reinterpret_cast<LPARAM>(open.Camera));
         ::UpdateWindow(open.View->m_hWnd);
@@ -227,9 +342,10 @@ protected:
     }
 
     TestHost Host;
-    CMDIFrameWnd Frame;
+    TestFrame Frame{Host};
     std::vector<Open> Windows;
     int Numbers = 0;
+    WorkerThread Worker;
 };
 
 TEST_F(CameraWindow, FlipsPutEachQuadrantWhereItBelongs) {
@@ -424,6 +540,33 @@ TEST_F(CameraWindow, KeepingTheShownPictureAllocatesOnlyForALargerOne) {
     EXPECT_EQ(ViewFrameCounters().Decoded.load() - decoded, 4) << "each one shown";
 }
 
+// Two pictures on their way while one is shown take the third bitmap; once a second has passed
+// without it, it is given back, and the two kept go on as before.
+TEST_F(CameraWindow, AnUnusedThirdBitmapIsGivenBack) {
+    CameraRecord* camera = AddCamera();
+    Open& open = OpenWindow(camera);
+    Show(open, FlatJpeg(320, 240, 255, 0, 0));
+    Show(open, FlatJpeg(320, 240, 0, 255, 0));
+    FrameBuffer* first = Prepare(open, FlatJpeg(320, 240, 0, 0, 255));
+    FrameBuffer* second = Prepare(open, FlatJpeg(320, 240, 255, 255, 255));
+    Deliver(open, first);
+    Deliver(open, second);
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 3);
+    open.View->WatchPicture(*camera); // the tick of the second all three were used in
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 3);
+    open.View->WatchPicture(*camera);
+    EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 2);
+    EXPECT_TRUE(Near(Pixel(open, 160, 120), White));
+    int64_t byWorker = CPictureSlots::WorkerDecodes.load();
+    for (uint8_t shade : {0, 80, 160}) {
+        Show(open, FlatJpeg(320, 240, shade, 0, 0));
+        EXPECT_TRUE(Near(Pixel(open, 160, 120), RGB(shade, 0, 0)));
+        EXPECT_EQ(LumoViewInsides::Bitmaps(*open.View), 2);
+    }
+    EXPECT_EQ(CPictureSlots::WorkerDecodes.load() - byWorker, 3);
+    EXPECT_EQ(open.View->FramePool().Outstanding(), 0);
+}
+
 // A paint waits for an empty queue of posted messages, which a camera at full speed never leaves:
 // so each frame is painted as it is decoded, also one with a newer frame queued behind it.
 TEST_F(CameraWindow, EveryQueuedFrameIsDecodedAndPaintedAtOnce) {
@@ -599,23 +742,6 @@ TEST_F(CameraWindow, CloseBoxStopsOnlyThatCameraAndMouseActionsReachTheHost) {
     EXPECT_EQ(Host.Toggles, 1);
 }
 
-// Notes the caption drag a view starts in it, and starts none.
-struct DragWatch : CWnd {
-    std::vector<LPARAM> Drags;
-    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
-        if (wParam == HTCAPTION)
-            Drags.push_back(lParam);
-        return 0;
-    }
-    static const MessageEntry Entries[];
-    static const MessageMap Map;
-    const MessageMap* GetMessageMap() const override { return &Map; }
-};
-const MessageEntry DragWatch::Entries[] = {
-    dispatch::Msg<&DragWatch::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
-};
-const MessageMap DragWatch::Map = {&CWnd::Map, Entries};
-
 // Monitors left of and above the primary one have negative coordinates, and the keyboard's
 // context menu comes at (-1, -1): every point reaches its handler with its sign.
 TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
@@ -631,9 +757,6 @@ TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
     }
 
     // A frameless main window is dragged from the view by its screen point.
-    DragWatch main;
-    ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    Host.Main = main.m_hWnd;
     Host.Settings.MainFrameLess = 1;
     ::SetWindowPos(Frame.m_hWnd, nullptr, -1500, -900, 1100, 900, SWP_NOZORDER | SWP_NOACTIVATE);
     POINT screen = {10, 12};
@@ -641,10 +764,9 @@ TEST_F(CameraWindow, PointsLeftOfAndAboveThePrimaryMonitorKeepTheirSign) {
     ASSERT_LT(screen.x, 0);
     ASSERT_LT(screen.y, 0);
     open.View->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12));
-    ASSERT_EQ(main.Drags.size(), 1u);
-    EXPECT_EQ(static_cast<short>(LOWORD(main.Drags[0])), screen.x);
-    EXPECT_EQ(static_cast<short>(HIWORD(main.Drags[0])), screen.y);
-    main.DestroyWindow();
+    ASSERT_EQ(Host.Drags.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(Host.Drags[0])), screen.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(Host.Drags[0])), screen.y);
 }
 
 // A covered view holds its worker back; uncovered, the worker fetches again.
@@ -652,16 +774,9 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     camsim::Session sim;
     std::string error;
     ASSERT_TRUE(sim.Start("--size 320x240", &error)) << error;
-    CameraRecord* camera = AddCamera();
-    camera->IpAddr = "127.0.0.1";
-    camera->Port = static_cast<int16_t>(sim.Port(0));
-    camera->Username = camera->Password = "admin";
-    camera->Speed = 10;
-    camera->Running = 0;
-    Open& open = OpenWindow(camera);
     std::atomic<int32_t> hidden{0};
-    ASSERT_TRUE(StartCameraWorker(camera, &open.View->FramePool(), &hidden));
-    HANDLE thread = static_cast<HANDLE>(camera->Thread);
+    auto [camera, open, thread] = StartLiveCamera(sim, 10, hidden);
+    ASSERT_NE(thread, nullptr);
     auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 3; })) << status();
     EXPECT_EQ(camera->Suspended, 0);
@@ -679,11 +794,47 @@ TEST_F(CameraWindow, CoveredViewSuspendsItsCamera) {
     })) << camera->Suspended
         << ", " << camera->FrameCount - frames << " pictures";
 
-    camera->StopRequest = 1;
-    EXPECT_EQ(::WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
-    ::CloseHandle(thread);
-    camera->Thread = nullptr;
-    Pump();
+    StopWorker(camera, thread);
+}
+
+// The camera's worker decodes the pictures of a window that can be seen, and the window shows
+// them; a picture that comes while the main window is hidden is left to the window, which
+// decodes it as it arrives.
+TEST_F(CameraWindow, TheCamerasWorkerDecodesThePicturesThatCanBeSeen) {
+    camsim::Session sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start("--size 320x240", &error)) << error;
+    FrameCounters& counters = ViewFrameCounters();
+    int64_t decoded = counters.Decoded.load();
+    int64_t byWorker = CPictureSlots::WorkerDecodes.load();
+    std::atomic<int32_t> hidden{0};
+    auto [camera, open, thread] = StartLiveCamera(sim, 25, hidden);
+    ASSERT_NE(thread, nullptr);
+    auto status = [&] { return std::string(camera->StatusText ? camera->StatusText : ""); };
+    ASSERT_TRUE(PumpUntil([&] { return counters.Decoded.load() - decoded >= 20; })) << status();
+    // The first picture only, before the window has said what size it shows them at.
+    EXPECT_GE(CPictureSlots::WorkerDecodes.load() - byWorker,
+              counters.Decoded.load() - decoded - 1);
+    EXPECT_EQ(LumoViewInsides::Bitmap(*open.View).GetWidth(), 320);
+    Smear(open);
+    int64_t shown = counters.Decoded.load();
+    ASSERT_TRUE(PumpUntil([&] { return counters.Decoded.load() > shown + 1; }));
+    EXPECT_NE(Pixel(open, 160, 120), RGB(255, 0, 255)) << "the worker's picture is not shown";
+
+    struct ShortPauses {
+        ShortPauses() { CameraWorkerIdlePauseMs = 5; }
+        ~ShortPauses() { CameraWorkerIdlePauseMs = 500; }
+    } shortPauses;
+    hidden = 1;
+    // Once the worker has seen the flag: at most the picture under way.
+    Pump(200);
+    decoded = counters.Decoded.load();
+    byWorker = CPictureSlots::WorkerDecodes.load();
+    // One picture each 240 pauses of 5 ms while hidden.
+    ASSERT_TRUE(PumpUntil([&] { return counters.Decoded.load() - decoded >= 2; }));
+    EXPECT_LE(CPictureSlots::WorkerDecodes.load() - byWorker, 1);
+
+    StopWorker(camera, thread);
 }
 
 // The full screen's pixels, as the screen has them.
@@ -890,12 +1041,7 @@ protected:
     CameraRecord* StartSim(const std::string& args, int speed) {
         std::string error;
         EXPECT_TRUE(Sim.Start(args, &error)) << error;
-        CameraRecord* camera = AddCamera();
-        camera->IpAddr = "127.0.0.1";
-        camera->Port = static_cast<int16_t>(Sim.Port(0));
-        camera->Username = camera->Password = "admin";
-        camera->Speed = speed;
-        camera->Running = 0;
+        CameraRecord* camera = AddLiveCamera(Sim, speed);
         camera->StatisticsBgColor = RGB(255, 0, 255);
         camera->StatisticsTextColor = RGB(0, 0, 0);
         View = OpenWindow(camera).View;

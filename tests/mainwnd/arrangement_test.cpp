@@ -26,7 +26,7 @@ using Points = std::vector<std::pair<LONG, LONG>>;
 class Arrangement : public StartedApp {
 protected:
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -51,7 +51,7 @@ protected:
             camera->Cy = pictures[i].second;
             AppendCamera(theApp.CameraList, camera);
         }
-        theApp.StartCameras(0);
+        theApp.Control.StartCameras(0);
         Pump(100);
     }
     // The open camera windows, in list order.
@@ -140,7 +140,7 @@ TEST_F(Arrangement, TilesAndRowsFromTheMenuAndThePopup) {
     EXPECT_EQ(Places(), (Points{{0, 0}, {336, 0}, {0, 276}}));
 
     // A stopped camera (its window closed) takes no part.
-    theApp.StopCameras(2);
+    theApp.Control.StopCameras(2);
     Command(ID_WINDOW_TILE_VERT);
     EXPECT_EQ(Places(), (Points{{0, 0}, {336, 0}}));
 }

@@ -31,9 +31,9 @@ int64_t EpochMs() {
 class CameraControl : public StartedApp {
 protected:
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
-        theApp.StopPollLimit = 600;
+        theApp.Control.StopPollLimit = 600;
         StartedApp::TearDown();
     }
 
@@ -73,7 +73,7 @@ protected:
         int32_t frames = camera->FrameCount;
         EXPECT_TRUE(PumpUntil([&] { return camera->FrameCount > frames; }));
         frames = camera->FrameCount;
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         return frames;
     }
 
@@ -139,7 +139,7 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     EXPECT_TRUE(Checked(ID_CAMERA_STOP_ALL));
     EXPECT_FALSE(Checked(ID_CAMERA_START_ALL));
 
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     EXPECT_EQ(CameraWindows(), 3);
     for (CameraRecord* camera : {first, second, third}) {
         EXPECT_EQ(camera->Running, 1);
@@ -147,11 +147,11 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     }
     EXPECT_EQ(inactive->WindowOpen, 0);
     EXPECT_EQ(inactive->Thread, nullptr);
-    EXPECT_NE(theApp.TimerId, 0u);
+    EXPECT_NE(theApp.Control.TimerId, 0u);
     // Starting a running or an inactive camera changes nothing.
     void* thread = first->Thread;
-    theApp.StartCameras(first->Number);
-    theApp.StartCameras(inactive->Number);
+    theApp.Control.StartCameras(first->Number);
+    theApp.Control.StartCameras(inactive->Number);
     EXPECT_EQ(first->Thread, thread);
     EXPECT_EQ(CameraWindows(), 3);
     EXPECT_TRUE(Checked(ID_CAMERA_START_BASE + first->Number));
@@ -173,7 +173,7 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
     int requests = Sim(first).Count("request");
     ASSERT_TRUE(PumpUntil([&] { return Sim(first).Count("request") > requests; }));
     int64_t askedAt = EpochMs();
-    theApp.StopCameras(0);
+    theApp.Control.StopCameras(0);
     for (CameraRecord* camera : {second, third}) {
         // Its close is logged after every request it made.
         ASSERT_TRUE(Sim(camera).WaitForCount("close", 1, 20000)) << camera->Name;
@@ -189,13 +189,13 @@ TEST_F(CameraControl, StartStopAndTheStatusLine) {
         EXPECT_EQ(camera->WindowOpen, 0);
         EXPECT_EQ(camera->StatusText, nullptr);
     }
-    EXPECT_EQ(theApp.TimerId, 0u);
+    EXPECT_EQ(theApp.Control.TimerId, 0u);
     EXPECT_EQ(LiveReportTexts(), reports);
     EXPECT_EQ(CLumoBufMgr::LivePools(), pools - 3);
     EXPECT_FALSE(Checked(ID_CAMERA_START_BASE + first->Number));
     EXPECT_TRUE(Checked(ID_CAMERA_STOP_BASE + first->Number));
     // With none running a tick leaves the status bar as it was.
-    theApp.TimerTick();
+    theApp.Control.TimerTick();
     EXPECT_EQ(theApp.MainFrame->StatusBar.GetPaneText(0), "cam1");
 }
 
@@ -203,7 +203,7 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* refused = AddCamera("--password other");
     theApp.AutoStart = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     camsim::Session& sim = Sim(refused);
     ASSERT_TRUE(PumpNotingTicks([&] { return sim.Count("login") >= 3; }));
     std::vector<int64_t> logins;
@@ -234,7 +234,7 @@ TEST_F(CameraControl, RefusedCameraIsRetriedOnlyWithAutoStart) {
     // A stop closes its window and ends the restarts, AutoStart or not. (No camera runs, so
     // the timer has gone: the time of seven ticks.)
     theApp.AutoStart = 1;
-    theApp.StopCameras(refused->Number);
+    theApp.Control.StopCameras(refused->Number);
     EXPECT_EQ(refused->WindowOpen, 0);
     Pump(7000);
     EXPECT_EQ(sim.Count("login"), seen);
@@ -246,18 +246,18 @@ TEST_F(CameraControl, StoppingOneCameraKeepsAnothersRestarts) {
     CameraRecord* healthy = AddCamera("--size 160x120");
     CameraRecord* refused = AddCamera("--password other");
     theApp.AutoStart = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     camsim::Session& sim = Sim(refused);
     ASSERT_TRUE(PumpUntil([&] { return sim.Count("login") >= 1 && refused->Running == 0; }));
-    theApp.StopCameras(healthy->Number);
+    theApp.Control.StopCameras(healthy->Number);
     EXPECT_EQ(healthy->WindowOpen, 0);
-    EXPECT_NE(theApp.TimerId, 0u);
+    EXPECT_NE(theApp.Control.TimerId, 0u);
     int seen = sim.Count("login");
     EXPECT_TRUE(PumpUntil([&] { return sim.Count("login") >= seen + 2; }, 20000))
         << sim.Count("login") - seen << " logins since the stop";
     // Once the failed camera stops too, nothing needs the timer.
-    theApp.StopCameras(refused->Number);
-    EXPECT_EQ(theApp.TimerId, 0u);
+    theApp.Control.StopCameras(refused->Number);
+    EXPECT_EQ(theApp.Control.TimerId, 0u);
 }
 
 // A stored port beyond 16 bits is not cut down to another port: the camera ends with the port
@@ -292,12 +292,12 @@ TEST_F(CameraControl, CameraInAnyWaitStopsWithoutABox) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* trickling = AddCamera("--fault trickle:3");
     CameraRecord* unanswered = AddCamera("--fault unanswered");
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(Sim(trickling).WaitForCount("request", 1, 20000));
     Pump(500);
     ASSERT_EQ(unanswered->Running, 1) << (unanswered->StatusText ? unanswered->StatusText : "");
     DWORD started = ::GetTickCount();
-    theApp.StopCameras(0);
+    theApp.Control.StopCameras(0);
     EXPECT_LT(::GetTickCount() - started, 5000u);
     EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
     EXPECT_EQ(trickling->Running, 0);
@@ -310,11 +310,11 @@ TEST_F(CameraControl, CameraInAnyWaitStopsWithoutABox) {
 TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
     ASSERT_NE(Start(), nullptr);
     // A worker still busy at the stop's first look counts as hung.
-    theApp.StopPollLimit = 1;
+    theApp.Control.StopPollLimit = 1;
     CameraRecord* hanging = AddPacedCamera();
     CameraRecord* healthy = AddCamera("--size 160x120 --fps-cap 10");
     theApp.AutoStart = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0 && healthy->FrameCount > 0; }));
     camsim::Session& sim = Sim(healthy);
     int logins = sim.Count("login");
@@ -349,7 +349,7 @@ TEST_F(CameraControl, NothingStartsWhileAStopShowsItsReport) {
 TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     ASSERT_NE(Start(), nullptr);
     // A worker still busy at the stop's first look counts as hung.
-    theApp.StopPollLimit = 1;
+    theApp.Control.StopPollLimit = 1;
     CameraRecord* hanging = AddPacedCamera();
     camsim::Session healthy;
     std::string error;
@@ -357,7 +357,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
     int reports = LiveReportTexts();
     int pools = CLumoBufMgr::LivePools();
 
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return hanging->FrameCount > 0; }));
     const int32_t framesAtStop = StopWhilePacing(hanging);
     ASSERT_FALSE(Boxes.empty());
@@ -372,7 +372,7 @@ TEST_F(CameraControl, HungWorkerNeverTouchesTheCameraAgain) {
 
     // The camera runs again, from another camsim, in a new window.
     camera->Port = static_cast<int16_t>(healthy.Port(0));
-    theApp.StartCameras(1);
+    theApp.Control.StartCameras(1);
     EXPECT_EQ(CameraWindows(), 1);
     // The old worker sees its stop request within moments; its pool is then the last to go.
     ASSERT_TRUE(PumpUntil([&] { return CLumoBufMgr::LivePools() == pools + 1; }));
@@ -396,7 +396,7 @@ TEST_F(CameraControl, AStartShowsEveryWindowAndLeavesTheLastOneOpenedActive) {
         for (int i = 0; i < 3; ++i)
             cameras.push_back(AddCamera(""));
         cameras[1]->Maximized = maximised;
-        theApp.StartCameras(0);
+        theApp.Control.StartCameras(0);
         auto frame = [](const CameraRecord* camera) {
             return ::GetParent(CameraView(*camera)->m_hWnd);
         };
@@ -410,7 +410,7 @@ TEST_F(CameraControl, AStartShowsEveryWindowAndLeavesTheLastOneOpenedActive) {
         EXPECT_FALSE(::IsZoomed(frame(cameras[1])));
         EXPECT_EQ(cameras[1]->Maximized, 0);
         EXPECT_EQ(cameras[2]->Maximized, maximised);
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         Sims.clear();
     }
@@ -455,18 +455,18 @@ TEST_F(CameraControl, AStartStacksItsWindowsAsStartingThemOneByOneDoes) {
         }
         if (oneByOne) {
             for (const CameraRecord* camera : cameras)
-                theApp.StartCameras(camera->Number);
+                theApp.Control.StartCameras(camera->Number);
         } else {
-            theApp.StartCameras(0);
+            theApp.Control.StartCameras(0);
         }
         EXPECT_EQ(stacking(), lastOnTop);
         EXPECT_EQ(active(), frame(cameras[3]));
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
     }
 
     // The covered first camera is held back, the second one shows its pictures.
     const int32_t before = cameras[1]->FrameCount;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     auto held = [&] {
         return cameras[0]->Suspended == 1 && cameras[1]->Suspended == 0 &&
                cameras[1]->FrameCount > before + 3;
@@ -499,7 +499,7 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
     for (int frameless : {0, 1}) {
         SCOPED_TRACE(frameless ? "frameless" : "framed");
         theApp.CameraFrameLess = frameless;
-        theApp.StartCameras(camera->Number);
+        theApp.Control.StartCameras(camera->Number);
         HWND frame = ::GetParent(CameraView(*camera)->m_hWnd);
         auto fills = [&] {
             return ::IsZoomed(frame) && show(screenClient(frame)) == show(screenClient(client)) &&
@@ -510,7 +510,7 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
             {"restart",
              [&] {
                  ASSERT_TRUE(PumpUntil([&] { return camera->Running == 0; }));
-                 theApp.StartCameras(camera->Number);
+                 theApp.Control.StartCameras(camera->Number);
              }},
             {"style changed", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
             {"style changed back", [] { theApp.MainFrame->ToggleCameraFrameless(); }},
@@ -541,7 +541,7 @@ TEST_F(CameraControl, MaximisedCameraWindowStaysMaximised) {
         EXPECT_EQ(camera->Cy, 240);
         EXPECT_EQ(picture.right - picture.left, 320);
         EXPECT_EQ(picture.bottom - picture.top, 240);
-        theApp.StopCameras(camera->Number);
+        theApp.Control.StopCameras(camera->Number);
         camera->Maximized = 1;
     }
 }
@@ -558,7 +558,7 @@ TEST_F(CameraControl, CameraWindowsStoredOutOfReachOpenInside) {
     left->Y = 0;
     partly->X = -100;
     partly->Y = 10;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     HWND client = theApp.MainFrame->m_hWndMDIClient;
     RECT area;
     ::GetClientRect(client, &area);
@@ -592,7 +592,7 @@ TEST_F(CameraControl, FixSizeResizesEveryCameraWindow) {
     ASSERT_NE(Start(), nullptr);
     CameraRecord* first = AddCamera("--size 160x120");
     CameraRecord* second = AddCamera("--size 160x120");
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_EQ(CameraWindows(), 2);
     theApp.MainFrame->SetStatusText("kept");
 
@@ -651,7 +651,7 @@ TEST_F(CameraControl, LivePicturesShowInTheirWindows) {
     }
     mirrored->X = 340;
     mirrored->FlipH = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     auto red = [](const CameraRecord* camera, int x, int y) {
         HDC dc = ::GetDC(CameraView(*camera)->m_hWnd);
         COLORREF color = ::GetPixel(dc, x, y);

@@ -2,6 +2,8 @@
 // greying (the same in both), the toolbar's idle update and the tray icon's record.
 #include "mainwnd_test_support.h"
 
+#include "display/camera_window.h"
+#include "display/lumo_view.h"
 #include "shell/lumo_app.h"
 #include "display/window_messages.h"
 #include "mainwnd/main_frame.h"
@@ -426,6 +428,43 @@ TEST_F(TrayMode, ContextMenuOpensWithTheCamerasAndCloses) {
         tray,
         (std::vector<std::pair<std::string, UINT>>{
             {"About", 57664}, {"Preferences", 32838}, {"Quit", 32793}, {"Exit and Save", 57665}}));
+}
+
+using CameraPicture = StartedApp;
+
+// A right click in a camera's picture opens the camera-area popup, and a double click there turns
+// the camera windows' frames off and on again: the view asks its main window, which answers.
+TEST_F(CameraPicture, RightClickOpensTheCameraAreaPopupAndDoubleClickTogglesTheFrames) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto* camera = new CameraRecord;
+    camera->Name = "Porch";
+    camera->Active = 1;
+    camera->Cx = 320;
+    camera->Cy = 240;
+    AppendCamera(theApp.CameraList, camera);
+    CLumoView* view = OpenCameraWindow(*camera, frame);
+    ASSERT_NE(view, nullptr);
+
+    OpenEntries.clear();
+    ASSERT_NE(::SetTimer(nullptr, 0, 200, ReadOpenMenu), 0u);
+    POINT at = {20, 30};
+    ::ClientToScreen(view->m_hWnd, &at);
+    view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd),
+                      MAKELPARAM(at.x, at.y));
+    std::vector<std::string> popups;
+    for (const Entry& entry : OpenEntries)
+        popups.push_back(entry.Text);
+    EXPECT_EQ(popups, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help"}));
+
+    ASSERT_EQ(theApp.CameraFrameLess, 0);
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(theApp.CameraFrameLess, 1);
+    EXPECT_FALSE(view->GetParentFrame()->GetStyle() & WS_CAPTION);
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(theApp.CameraFrameLess, 0);
+    EXPECT_TRUE(view->GetParentFrame()->GetStyle() & WS_CAPTION);
+    CloseCameraWindow(*camera);
 }
 
 } // namespace

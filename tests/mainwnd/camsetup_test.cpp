@@ -85,7 +85,7 @@ protected:
         ASSERT_NE(Start(), nullptr);
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         theApp.AutoStart = 0;
         StartedApp::TearDown();
@@ -94,8 +94,8 @@ protected:
     static void Seed(const std::vector<CameraRecord*>& records) {
         for (CameraRecord* record : records)
             AppendCamera(theApp.CameraList, record);
-        theApp.SaveCameras();
-        theApp.LoadCameras();
+        theApp.Store.SaveCameras();
+        theApp.Store.LoadCameras();
         theApp.BuildCameraMenus();
     }
     static CameraRecord* Camera(const char* name, short port, int speed = 1) {
@@ -341,8 +341,8 @@ TEST_F(CameraSetup, EnterOrAltAAfterTypingANameShowsThatCameraAndStoresNothingUn
     // What the second Enter stores is what the user saw and typed; a new camera never inherits
     // another camera's password.
     RemoveCamera(theApp.CameraList, "Gate");
-    theApp.SaveCameras();
-    theApp.LoadCameras();
+    theApp.Store.SaveCameras();
+    theApp.Store.LoadCameras();
     Boxes.clear();
     std::vector<std::string> shownBeforeTyping;
     Setup([&](HWND d) {
@@ -641,7 +641,7 @@ TEST_F(CameraSetup, CamerasStopWhileTheDialogIsOpenAndRestartOnlyWithAutoStart) 
     camera->Username = camera->Password = "admin";
     Seed({camera});
     theApp.AutoStart = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_EQ(theApp.CameraList->Running, 1);
     int runningInside = -1, windowInside = -1;
     auto look = [&](HWND d) {
@@ -692,7 +692,7 @@ TEST_F(CameraSetup, ColoursStartAtTheWorkingCopyAndTheLoginHint) {
             Click(c, IDOK);
         };
     };
-    CCamsetup dialog(theApp, theApp.MainFrame);
+    CCamsetup dialog(theApp.Store, theApp, theApp.MainFrame);
     std::string userTip, passwordTip;
     WhenDialogOpens([&](HWND d) {
         ::UpdateWindow(d);

@@ -174,7 +174,7 @@ TEST_F(CustomSize, EscapeAndTheCloseBoxChangeNothing) {
 class CustomCommand : public StartedApp {
 protected:
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -198,7 +198,7 @@ TEST_F(CustomCommand, OkGivesEveryCameraWindowTheWidthAndItsHeight) {
         camera->Cy = 120;
         AppendCamera(theApp.CameraList, camera);
     }
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     auto pictures = [] {
         std::vector<std::pair<LONG, LONG>> sizes;
         for (const CameraRecord* camera = theApp.CameraList; camera; camera = camera->Next) {

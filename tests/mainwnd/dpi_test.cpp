@@ -89,7 +89,7 @@ protected:
         apptest::SetRawDwords("Settings", {{"MainCx", 1400}, {"MainCy", 1150}});
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -159,7 +159,7 @@ protected:
         // Ten a second: pictures at full speed would only load the machine.
         camera->Speed = 10;
         int64_t decoded = ViewFrameCounters().Decoded.load();
-        theApp.StartCameras(0);
+        theApp.Control.StartCameras(0);
         EXPECT_TRUE(PumpUntil([&] { return ViewFrameCounters().Decoded.load() > decoded; }))
             << "no picture arrived";
         return camera;
@@ -431,7 +431,7 @@ TEST_F(HighDpi, TextsInThePictureUseAFontOfTheDpi) {
     dead->X = 400;
     dead->Cx = 320;
     dead->Cy = 240;
-    theApp.StartCameras(dead->Number);
+    theApp.Control.StartCameras(dead->Number);
     ASSERT_TRUE(PumpUntil([&] { return CameraView(*dead) && IsReportText(dead->StatusText); }))
         << "the camera did not stop";
     HWND panel = CameraView(*dead)->m_hWnd;

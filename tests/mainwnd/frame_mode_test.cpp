@@ -46,13 +46,13 @@ TEST_F(Placement, StoredPositionsAreClampedToTheVirtualScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         theApp.MainX = c.X;
         theApp.MainY = c.Y;
         theApp.MainCx = 400;
         theApp.MainCy = 300;
         theApp.MainFrameLess = c.Frameless;
-        CMainFrame frame(theApp);
+        CMainFrame frame(theApp, theApp.Control, theApp.Store);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         EXPECT_EQ(r.left, c.WantX);
@@ -66,12 +66,12 @@ TEST_F(Placement, StoredPositionsAreClampedToTheVirtualScreen) {
 TEST_F(Placement, StoredOffEveryMonitorOpensOnTheNearestWorkArea) {
     for (POINT stored : {POINT{5000, 5000}, POINT{-3000, 0}}) {
         SCOPED_TRACE(std::to_string(stored.x) + "," + std::to_string(stored.y));
-        theApp.LoadSettings();
+        theApp.Store.LoadSettings();
         theApp.MainX = stored.x;
         theApp.MainY = stored.y;
         theApp.MainCx = 400;
         theApp.MainCy = 300;
-        CMainFrame frame(theApp);
+        CMainFrame frame(theApp, theApp.Control, theApp.Store);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         RECT r = WindowRect(frame.GetSafeHwnd());
         MONITORINFO monitor = {};

@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         EndFullScreen();
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(FullScreen, KeysAndMenusRoundTripAndTheSavedPlacesStayTheSame) {
     CameraRecord* second = AddSimCamera(2, Sim.Port(1));
     second->Maximized = 1;
     theApp.BuildCameraMenus();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
     CMainFrame* frame = theApp.MainFrame;
     theApp.SaveSettings(TRUE);
@@ -151,7 +151,7 @@ TEST_F(FullScreen, ArrowsSkipStoppedCamerasAndStoppingTheShownOneEndsIt) {
     CameraRecord* off = AddSimCamera(3, 1); // inactive: never runs
     off->Active = 0;
     theApp.BuildCameraMenus();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
     ASSERT_TRUE(BeginFullScreen(*CameraView(*first)));
     HWND full = CameraView(*first)->FullScreen;
@@ -161,7 +161,7 @@ TEST_F(FullScreen, ArrowsSkipStoppedCamerasAndStoppingTheShownOneEndsIt) {
             PumpUntil([&] { return FullScreenView() == CameraView(*next); }, 20000, AsTheProgram))
             << next->Name;
     }
-    theApp.StopCameras(second->Number);
+    theApp.Control.StopCameras(second->Number);
     EXPECT_EQ(FullScreenView(), nullptr);
     EXPECT_FALSE(::IsWindow(full));
 }
@@ -172,7 +172,7 @@ TEST_F(FullScreen, TheNameShowsAtEachStepAndTheLastCameraStaysActive) {
     CameraRecord* first = AddSimCamera(1, Sim.Port(0));
     CameraRecord* second = AddSimCamera(2, Sim.Port(1));
     theApp.BuildCameraMenus();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
     CMainFrame* frame = theApp.MainFrame;
     ::SendMessageA(frame->m_hWndMDIClient, WM_MDIACTIVATE,
@@ -213,7 +213,7 @@ TEST_F(FullScreen, TheStatisticsLineIsDrawnInFullScreenToo) {
     camera->StatisticsTransparent = 0;
     camera->StatisticsFormat = "%n statistics";
     camera->StatisticsBgColor = RGB(0xF0, 0x80, 0x10);
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
     ASSERT_TRUE(BeginFullScreen(*CameraView(*camera)));
     HWND full = CameraView(*camera)->FullScreen;
@@ -233,13 +233,13 @@ TEST_F(FullScreen, TheStatisticsLineIsDrawnInFullScreenToo) {
 // the arrows still step meanwhile, and Escape still ends it.
 TEST_F(FullScreen, CCyclesThroughTheRunningCamerasAtTheStoredInterval) {
     apptest::SetRawDword("Settings", "CycleSeconds", 3);
-    theApp.LoadSettings();
+    theApp.Store.LoadSettings();
     ASSERT_EQ(theApp.CycleSeconds, 3);
     CameraRecord* first = AddSimCamera(1, Sim.Port(0));
     CameraRecord* second = AddSimCamera(2, Sim.Port(1));
     CameraRecord* stopped = AddSimCamera(3, 1); // nothing listens there: it fails at once
     theApp.BuildCameraMenus();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil(
         [&] { return first->FrameCount > 0 && second->FrameCount > 0 && stopped->Running == 0; }));
     ASSERT_TRUE(BeginFullScreen(*CameraView(*first)));

@@ -74,7 +74,7 @@ protected:
         Icons[1] = {ICON_SMALL, ::GetSystemMetrics(SM_CXSMICON)};
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         theApp.Minimize = 0;
         theApp.FollowMinimizeChoice();
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(Health, ARefusedCameraMarksTheIconsAndIsNamedInTheTipUntilItRunsAgain) {
     CameraRecord* yard = AddDoorAndRefusedYard();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
 
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; }))
         << Tip() << "; status line \"" << theApp.StatusBarText << "\"";
@@ -144,7 +144,7 @@ TEST_F(Health, ARefusedCameraIsToldOnceByABalloonAndItsReturnOnceMore) {
     CameraRecord* yard = AddDoorAndRefusedYard();
     const int before = theApp.AlertsShown;
     const DWORD startedAt = ::GetTickCount();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before; }, 5000))
         << "no alert " << ::GetTickCount() - startedAt << " ms after the start; Yard shows \""
         << (yard->StatusText ? yard->StatusText : "") << "\"";
@@ -177,7 +177,7 @@ TEST_F(Health, WithoutATrayIconAStopIsToldWithoutABalloon) {
     ASSERT_FALSE(theApp.TrayIconAdded);
     CameraRecord* yard = AddDoorAndRefusedYard();
     const int before = theApp.AlertsShown;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return theApp.AlertsShown > before; }, 5000));
     EXPECT_STREQ(theApp.TrayIconData.szInfo, "");
     int logins = Sim.Count("login");
@@ -191,7 +191,7 @@ TEST_F(Health, AlertsTurnedOffTellNothing) {
     theApp.Alerts = 0;
     CameraRecord* yard = AddDoorAndRefusedYard();
     const int before = theApp.AlertsShown;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
     int logins = Sim.Count("login");
     ASSERT_TRUE(PumpUntil([&] { return Sim.Count("login") > logins; }, 30000));
@@ -208,10 +208,10 @@ TEST_F(Health, AlertsTurnedOffTellNothing) {
 // tip names the stopped camera and, once the line is made, shows it too.
 TEST_F(Health, TheTipShowsTheStatusLineEvenWhenAStopWasNoticedBeforeItWasMade) {
     CameraRecord* yard = AddDoorAndRefusedYard();
-    theApp.StartCameras(2);
+    theApp.Control.StartCameras(2);
     // No message is handled meanwhile, so no tick runs before Door's start sees Yard stopped.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return yard->Running == 0; }));
-    theApp.StartCameras(1);
+    theApp.Control.StartCameras(1);
     EXPECT_EQ(Tip().rfind("1 camera stopped: Yard", 0), 0u) << Tip();
     ASSERT_TRUE(PumpUntil([&] { return Tip() == "1 camera stopped: Yard\r\nDoor"; })) << Tip();
     ExpectIcons(true);
@@ -232,7 +232,7 @@ TEST_F(Health, ACameraThatEndsWhileHiddenInTheTrayIsLoggedInAgainOnceItIsBack) {
     ::ShowWindow(Main, SW_MINIMIZE);
     ASSERT_TRUE(PumpUntil([] { return theApp.MainWindowHidden == 1; }));
     EXPECT_FALSE(::IsWindowVisible(Main));
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     // Started while hidden, the camera gives its first picture at once; then its worker idles.
     ASSERT_TRUE(PumpUntil([&] { return door->FrameCount > 0; })) << Tip();
     ASSERT_TRUE(first.WaitForCount("picture", 1, 20000));

@@ -66,7 +66,7 @@ protected:
         theApp.StatusbarFormat = "%n: Rate: %f";
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -212,7 +212,7 @@ TEST_F(Preferences, OkAppliesEverythingAtOnceAndWritesNothing) {
     camera->Cx = 160;
     camera->Cy = 120;
     AppendCamera(theApp.CameraList, camera);
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     HWND frame = ::GetParent(CameraView(*camera)->m_hWnd);
     ASSERT_TRUE(::GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION);
 

@@ -135,7 +135,7 @@ protected:
         theApp.BuildCameraMenus();
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -195,7 +195,7 @@ void PressInsert(HWND window) {
 }
 
 TEST_F(Snapshot, SavesTheShownPictureAsTheCameraSentItOnceForEachCommand) {
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 2; }));
 
     // The key, the Camera menu's item and the popup's, one after the other without a message in
@@ -246,7 +246,7 @@ TEST_F(Snapshot, AnOldPictureIsNamedWhenItCameAndTheLineSaysItsAge) {
     ASSERT_TRUE(stalling.Start("--size 160x120 --fault half-header --fault-after 1", &error))
         << error;
     Camera->Port = static_cast<int16_t>(stalling.Port(0));
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1; }));
     PressInsert(CameraView(*Camera)->m_hWnd);
     std::string young = StatusLine();
@@ -279,7 +279,7 @@ TEST_F(Snapshot, WithoutAPictureNothingIsSavedAndTheBarSaysWhy) {
     // A camera whose window is open and that has sent nothing: its port refuses.
     Camera->Port = static_cast<int16_t>(Sim.Port(0));
     Sim.Stop();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return Camera->Running == 0; }));
     ::SendMessageA(theApp.MainFrame->m_hWnd, WM_COMMAND, ID_CAMERA_SNAPSHOT, 0);
     EXPECT_EQ(StatusLine(), "Snapshot of \"Yard\": no picture yet");
@@ -287,7 +287,7 @@ TEST_F(Snapshot, WithoutAPictureNothingIsSavedAndTheBarSaysWhy) {
 }
 
 TEST_F(Snapshot, AFolderThatCannotBeMadeOrWrittenLosesNothingElse) {
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1; }));
 
     // A file where the program's folder would be.
@@ -329,7 +329,7 @@ TEST_F(Snapshot, InFullScreenALineInThePictureSaysWhatBecameOfIt) {
     CameraRecord* door = AddSimCamera(2, Sim.Port(0));
     door->Name = "Door";
     theApp.BuildCameraMenus();
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpNotingPictures([&] { return ShownCount >= 1 && door->FrameCount > 0; }));
     // Yard's window is the active one, Door the one shown.
     ::SendMessageA(theApp.MainFrame->m_hWndMDIClient, WM_MDIACTIVATE,

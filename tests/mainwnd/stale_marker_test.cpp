@@ -36,7 +36,7 @@ int MarkerPixels(const CameraRecord& camera) {
 class StaleInTheProgram : public StartedApp {
 protected:
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -52,7 +52,7 @@ TEST_F(StaleInTheProgram, ALateCameraIsMarkedByTheApplicationsTickUntilItsNextPi
     CameraRecord* camera = AddSimCamera(1, Sim.Port(0));
     camera->StatisticsBgColor = RGB(255, 0, 255);
     camera->StatisticsTextColor = RGB(0, 0, 0);
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
 
     ASSERT_TRUE(PumpUntil([&] { return MarkerPixels(*camera) > 100; }, 30000));
     int32_t frames = camera->FrameCount;
@@ -75,7 +75,7 @@ TEST_F(StaleInTheProgram, AnOldPictureShownAgainAfterARestartIsNeverUnmarked) {
     CameraRecord* camera = AddSimCamera(1, port);
     camera->StatisticsBgColor = RGB(255, 0, 255);
     camera->StatisticsTextColor = RGB(0, 0, 0);
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount >= 1; }, 30000));
     Sim.Stop();
     ULONGLONG lastPicture = ::GetTickCount64(); // the last one came before this

@@ -380,7 +380,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
         camera->Cy = 120;
         AppendCamera(theApp.CameraList, camera);
     }
-    theApp.SaveCameras();
+    theApp.Store.SaveCameras();
     FreeCameras(theApp.CameraList);
     SetRawDwords("Settings",
                  {{"MainX", 0}, {"MainY", 0}, {"MainCx", 400}, {"MainCy", 300}, {"AutoStart", 1}});
@@ -422,7 +422,7 @@ TEST_F(FirstStart, ACameraWindowBroughtIntoReachKeepsItsStoredPlaceUntilTheUserM
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     theApp.SaveSettings(TRUE);
     EXPECT_EQ(savedPlace("Far"), "40,50");
-    theApp.StopCameras(0);
+    theApp.Control.StopCameras(0);
     FreeCameras(theApp.CameraList);
 }
 
@@ -457,7 +457,7 @@ TEST_F(Endings, QuitCloseBoxAltF4AndExitAndSave) {
         SCOPED_TRACE(ending.Name);
         RemoveOrvantaKey();
         AddSimCamera(1, sim.Port(0));
-        theApp.SaveCameras();
+        theApp.Store.SaveCameras();
         FreeCameras(theApp.CameraList);
         SetRawDword("Settings", "Minimize", 2); // taskbar and tray
         SetRawDword("Settings", "AutoStart", 1);

@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(Start(), nullptr);
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         FreeCameras(theApp.CameraList);
         StartedApp::TearDown();
     }
@@ -97,7 +97,7 @@ TEST_F(WindowEndings, ACameraWindowClosedWhileItsCameraRunsStopsOnlyThatCamera) 
     for (const Way& way : ways) {
         SCOPED_TRACE(way.Name);
         int pools = CLumoBufMgr::LivePools();
-        theApp.StartCameras(0);
+        theApp.Control.StartCameras(0);
         ASSERT_TRUE(PumpUntil([&] { return closed->FrameCount > 0 && other->FrameCount > 0; }));
         HWND frame = FrameOf(closed);
         ASSERT_NE(frame, nullptr);
@@ -109,7 +109,7 @@ TEST_F(WindowEndings, ACameraWindowClosedWhileItsCameraRunsStopsOnlyThatCamera) 
         int frames = other->FrameCount;
         EXPECT_EQ(other->Running, 1);
         EXPECT_TRUE(PumpUntil([&] { return other->FrameCount > frames; }));
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         EXPECT_EQ(CLumoBufMgr::LivePools(), pools);
         closed->FrameCount = other->FrameCount = 0;
     }
@@ -119,7 +119,7 @@ TEST_F(WindowEndings, ACameraWindowClosedWhileItsCameraRunsStopsOnlyThatCamera) 
 TEST_F(WindowEndings, AFailedCamerasWindowClosesByItsCloseBox) {
     CameraRecord* refused = AddCamera(Sim.Port(0));
     refused->Password = "wrong";
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return refused->Running == 0 && refused->StatusText; }));
     HWND frame = FrameOf(refused);
     ASSERT_NE(frame, nullptr);
@@ -131,7 +131,7 @@ TEST_F(WindowEndings, AFailedCamerasWindowClosesByItsCloseBox) {
 // A camera window whose camera has let go of it has nothing to stop, and still closes.
 TEST_F(WindowEndings, AWindowWithoutItsCameraClosesByItsSystemMenu) {
     CameraRecord* camera = AddCamera(Sim.Port(0));
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return camera->FrameCount > 0; }));
     HWND frame = FrameOf(camera);
     ASSERT_NE(frame, nullptr);
@@ -150,7 +150,7 @@ TEST_F(WindowEndings, AWindowWithoutItsCameraClosesByItsSystemMenu) {
 TEST_F(WindowEndings, StopAllClosesEveryCameraWindow) {
     CameraRecord* first = AddCamera(Sim.Port(0));
     CameraRecord* second = AddCamera(Sim.Port(1));
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(PumpUntil([&] { return first->FrameCount > 0 && second->FrameCount > 0; }));
     HWND frames[] = {FrameOf(first), FrameOf(second)};
     ::PostMessageA(theApp.MainFrame->m_hWnd, WM_COMMAND, ID_CAMERA_STOP_ALL, 0);

@@ -7,9 +7,13 @@
 #include <vector>
 
 struct LumoViewInsides {
-    static CImage& Bitmap(CLumoView& view) { return view.Bitmap; }
-    static int BitmapCreated(const CLumoView& view) { return view.BitmapCreated; }
-    static const void* Bits(const CLumoView& view) { return view.Bits; }
+    static CImage& Bitmap(CLumoView& view) { return view.ShownBitmap(); }
+    static int BitmapCreated(const CLumoView& view) { return view.Slots.Shown() ? 1 : 0; }
+    static const void* Bits(const CLumoView& view) {
+        return view.Slots.Shown() ? view.Slots.Shown()->Bits : nullptr;
+    }
+    // The picture bitmaps the view holds, shown or spare.
+    static int Bitmaps(const CLumoView& view) { return view.Slots.Bitmaps(); }
     static const char* MarkerText(const CLumoView& view) { return view.MarkerText; }
     static bool UpdateBitmap(CLumoView& view, const std::vector<uint8_t>& jpeg) {
         return view.UpdateBitmap(jpeg.data(), static_cast<int>(jpeg.size()));
