@@ -83,7 +83,7 @@ protected:
         theApp.BuildCameraMenus();
     }
     void TearDown() override {
-        theApp.StopCameras(0);
+        theApp.Control.StopCameras(0);
         theApp.Recorder.Shutdown();
         FreeCameras(theApp.CameraList);
         for (const std::string& name : AviFilesIn(CameraFolder()))
@@ -131,7 +131,7 @@ TEST_F(Recording, TheCameraMenusOfferRecordAndRecordingRightAfterSnapshot) {
 TEST_F(Recording, RecordRecordsTheActiveCameraUntilItIsChosenAgainFromEitherMenu) {
     EXPECT_TRUE(ItemState(ID_CAMERA_RECORD) & (MF_GRAYED | MF_DISABLED))
         << "no camera window is active";
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(Pump([&] { return Camera->FrameCount.load() >= 1; }));
     EXPECT_FALSE(ItemState(ID_CAMERA_RECORD) & (MF_CHECKED | MF_GRAYED));
 
@@ -166,13 +166,13 @@ TEST_F(Recording, RecordRecordsTheActiveCameraUntilItIsChosenAgainFromEitherMenu
 
 TEST_F(Recording, TheChoiceResumesWhenTheCameraStartsAgain) {
     Camera->Record = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_NE(Camera->Recording.load(), nullptr) << "a camera set to record records from its start";
     ASSERT_TRUE(Pump([&] { return AviFilesIn(CameraFolder()).size() == 1; }));
-    theApp.StopCameras(0);
+    theApp.Control.StopCameras(0);
     EXPECT_EQ(Camera->Recording.load(), nullptr);
     EXPECT_EQ(Camera->Record, 1) << "a stop keeps the choice";
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_NE(Camera->Recording.load(), nullptr);
     ASSERT_TRUE(Pump([&] { return AviFilesIn(CameraFolder()).size() == 2; }))
         << "a new file for the new run";
@@ -180,7 +180,7 @@ TEST_F(Recording, TheChoiceResumesWhenTheCameraStartsAgain) {
 
 TEST_F(Recording, ACameraThatRecordsKeepsItsRateWhileLumoIsHidden) {
     Camera->Record = 1;
-    theApp.StartCameras(0);
+    theApp.Control.StartCameras(0);
     ASSERT_TRUE(Pump([&] { return Camera->FrameCount.load() >= 1; }));
     // As the tray hides the main window: a camera that does not record then asks for a
     // picture only every two minutes.
