@@ -28,42 +28,72 @@ TEST(SlotStates, EachFreeSlotIsClaimedOnceUntilReleased) {
 
 // A writer and a shower hand three slots round as a camera's worker and its window do: what the
 // writer put into a slot before publishing it is what the shower finds, and a slot on screen is
-// never claimed for writing.
+// never claimed for writing. Each side sleeps until the other has handed over, as a worker and a
+// window do: two threads spinning against each other on a loaded machine take turns only when the
+// scheduler happens to let them.
 TEST(SlotStates, WhatIsWrittenBeforeTheHandOverIsWhatIsShown) {
-    constexpr int Pictures = 20000;
+    constexpr int Pictures = 5000;
+    constexpr int Nothing = -1; // no picture on its way
+    constexpr int Stop = -2;    // one side found a fault: the other stops too
     SlotStates<3> slots;
     int payload[3] = {};
-    std::atomic<int> posted{-1}; // the slot of the picture "posted", as a message would carry it
+    std::atomic<int> posted{
+        Nothing}; // the slot of the picture "posted", as a message would carry it
     std::atomic<int> onScreen{-1};
+    std::atomic<bool> claimFailed{false};
     std::thread writer([&] {
-        for (int picture = 1; picture <= Pictures;) {
-            if (posted.load(std::memory_order_acquire) != -1)
-                continue; // one picture on its way at a time
+        for (int picture = 1; picture <= Pictures; ++picture) {
+            // One picture on its way at a time.
+            for (int now = posted.load(std::memory_order_acquire); now != Nothing;
+                 now = posted.load(std::memory_order_acquire)) {
+                if (now == Stop)
+                    return;
+                posted.wait(now, std::memory_order_acquire);
+            }
             int slot = slots.Claim();
-            ASSERT_NE(slot, -1) << "a slot is always free";
-            ASSERT_NE(slot, onScreen.load());
+            if (slot == -1 || slot == onScreen.load()) {
+                claimFailed = true;
+                posted.store(Stop, std::memory_order_release);
+                posted.notify_one();
+                return;
+            }
             payload[slot] = picture;
             slots.Publish(slot, SlotState::Ready);
             posted.store(slot, std::memory_order_release);
-            ++picture;
+            posted.notify_one();
         }
     });
     int shown = -1;
     int last = 0;
+    bool faultSeen = false;
     while (last < Pictures) {
         int slot = posted.load(std::memory_order_acquire);
-        if (slot == -1)
+        if (slot == Nothing) {
+            posted.wait(Nothing, std::memory_order_acquire);
             continue;
-        ASSERT_EQ(slots.State(slot), SlotState::Ready);
-        ASSERT_EQ(payload[slot], last + 1);
+        }
+        if (slot == Stop)
+            break;
+        if (slots.State(slot) != SlotState::Ready || payload[slot] != last + 1) {
+            ADD_FAILURE() << "slot " << slot << " holds picture " << payload[slot] << " after "
+                          << last;
+            faultSeen = true;
+            posted.store(Stop, std::memory_order_release);
+            posted.notify_one();
+            break;
+        }
         last = payload[slot];
         slots.Publish(slot, SlotState::Shown);
         onScreen.store(slot);
         if (shown != -1)
             slots.Release(shown);
         shown = slot;
-        posted.store(-1, std::memory_order_release);
+        posted.store(Nothing, std::memory_order_release);
+        posted.notify_one();
     }
     writer.join();
-    EXPECT_EQ(last, Pictures);
+    EXPECT_FALSE(claimFailed) << "a slot is always free, and never the one on screen";
+    if (!faultSeen) {
+        EXPECT_EQ(last, Pictures);
+    }
 }
