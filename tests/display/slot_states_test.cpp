@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using lumo::SlotState;
@@ -37,40 +39,48 @@ TEST(SlotStates, WhatIsWrittenBeforeTheHandOverIsWhatIsShown) {
     constexpr int Stop = -2;    // one side found a fault: the other stops too
     SlotStates<3> slots;
     int payload[3] = {};
-    std::atomic<int> posted{
-        Nothing}; // the slot of the picture "posted", as a message would carry it
+    // The slot of the picture "posted", as a message would carry it.
+    std::mutex handOver;
+    std::condition_variable changed;
+    int posted = Nothing;
     std::atomic<int> onScreen{-1};
-    std::atomic<bool> claimFailed{false};
+    bool claimFailed = false;
+    auto post = [&](int value) {
+        {
+            std::lock_guard<std::mutex> lock(handOver);
+            posted = value;
+        }
+        changed.notify_all();
+    };
     std::thread writer([&] {
         for (int picture = 1; picture <= Pictures; ++picture) {
-            // One picture on its way at a time.
-            for (int now = posted.load(std::memory_order_acquire); now != Nothing;
-                 now = posted.load(std::memory_order_acquire)) {
-                if (now == Stop)
+            {
+                // One picture on its way at a time.
+                std::unique_lock<std::mutex> lock(handOver);
+                changed.wait(lock, [&] { return posted != Nothing ? posted == Stop : true; });
+                if (posted == Stop)
                     return;
-                posted.wait(now, std::memory_order_acquire);
             }
             int slot = slots.Claim();
             if (slot == -1 || slot == onScreen.load()) {
                 claimFailed = true;
-                posted.store(Stop, std::memory_order_release);
-                posted.notify_one();
+                post(Stop);
                 return;
             }
             payload[slot] = picture;
             slots.Publish(slot, SlotState::Ready);
-            posted.store(slot, std::memory_order_release);
-            posted.notify_one();
+            post(slot);
         }
     });
     int shown = -1;
     int last = 0;
     bool faultSeen = false;
     while (last < Pictures) {
-        int slot = posted.load(std::memory_order_acquire);
-        if (slot == Nothing) {
-            posted.wait(Nothing, std::memory_order_acquire);
-            continue;
+        int slot = Nothing;
+        {
+            std::unique_lock<std::mutex> lock(handOver);
+            changed.wait(lock, [&] { return posted != Nothing; });
+            slot = posted;
         }
         if (slot == Stop)
             break;
@@ -78,8 +88,7 @@ TEST(SlotStates, WhatIsWrittenBeforeTheHandOverIsWhatIsShown) {
             ADD_FAILURE() << "slot " << slot << " holds picture " << payload[slot] << " after "
                           << last;
             faultSeen = true;
-            posted.store(Stop, std::memory_order_release);
-            posted.notify_one();
+            post(Stop);
             break;
         }
         last = payload[slot];
@@ -88,8 +97,7 @@ TEST(SlotStates, WhatIsWrittenBeforeTheHandOverIsWhatIsShown) {
         if (shown != -1)
             slots.Release(shown);
         shown = slot;
-        posted.store(Nothing, std::memory_order_release);
-        posted.notify_one();
+        post(Nothing);
     }
     writer.join();
     EXPECT_FALSE(claimFailed) << "a slot is always free, and never the one on screen";
